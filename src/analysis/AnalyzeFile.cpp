@@ -1,0 +1,92 @@
+#include "analysis/AnalyzeFile.h"
+
+#include <new>
+
+#include "analysis/CheckSequence.h"
+#include "analysis/LoadStatement.h"
+#include "analysis/StatementRecords.h"
+
+namespace {
+
+// One run over one file: the report grows line by line and the pane is
+// refreshed after nearly every step, since the run holds the thread.
+class FileRun {
+public:
+    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view)
+        : m_fileName(fileName), m_report(reportText), m_view(view) {}
+
+    RunOutcome Run() {
+        m_report.clear();
+        Refresh();
+        Say("Running Data Through Parser\r\n");
+        Refresh();
+        Say("Reading Data Into Buffer\r\n");
+        const bool loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) {
+            Say(line);
+        });
+        if (!loaded) {
+            Say("Failed to Open Source File\r\n");
+            return {RunStatus::FailedRead, false};
+        }
+        Say("Analyzing Data\r\n");
+        const bool findings = RunChecks();
+        Say("Done Analyzing File\r\n");
+        m_view.ShowMessage("Completed Analyzing File.");
+        return {RunStatus::Completed, findings};
+    }
+
+    void FreeRecords() { m_records.Free(); }
+
+private:
+    bool RunChecks() {
+        bool findings = false;
+        for (const CheckStep& step : kCheckSequence) {
+            if (!step.progressLine.empty()) {
+                Say(step.progressLine);
+            }
+            if (step.run != nullptr) {
+                const std::size_t before = m_report.size();
+                step.run(m_records, m_report);
+                findings = findings || m_report.size() != before;
+            }
+            Refresh();
+        }
+        return findings;
+    }
+
+    void Say(std::string_view line) {
+        m_report.append(line);
+        Refresh();
+    }
+
+    void Refresh() { m_view.UpdateControls(m_fileName, m_report, true); }
+
+    std::string& m_fileName;
+    std::string& m_report;
+    AnalysisView& m_view;
+    StatementRecords m_records;
+};
+
+}  // namespace
+
+RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view) {
+    view.SetButtonsEnabled(false);
+    view.UpdateMembers(fileName, reportText);
+    RunOutcome outcome;
+    FileRun run(fileName, reportText, view);
+    try {
+        outcome = run.Run();
+    } catch (const std::bad_alloc&) {
+        run.FreeRecords();
+        outcome = {RunStatus::OutOfMemory, false};
+        try {
+            view.ShowMessage("Out of memory while analyzing " + fileName +
+                             ". The file is too large for the memory available.");
+        } catch (const std::bad_alloc&) {
+            view.ShowMessage("Out of memory.");
+        }
+    }
+    run.FreeRecords();
+    view.SetButtonsEnabled(true);
+    return outcome;
+}

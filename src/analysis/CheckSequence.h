@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "analysis/StatementRecords.h"
+
+// One call of a content check in the order every run makes them.
+struct CheckStep {
+    std::string_view progressLine;  // written before the call in a single-file run; may be empty
+    std::string_view heading;       // heads the call's findings in a directory run's report
+    void (*run)(StatementRecords& records, std::string& report);
+};
+
+extern const std::array<CheckStep, 7> kCheckSequence;

@@ -1,0 +1,8 @@
+#include "analysis/StatementRecords.h"
+
+void StatementRecords::Free() {
+    for (RecordList* list : {&invTrans, &positions, &securities, &stmtTrans, &payments}) {
+        list->clear();
+        list->shrink_to_fit();
+    }
+}

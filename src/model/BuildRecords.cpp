@@ -1,0 +1,129 @@
+#include "model/BuildRecords.h"
+
+#include "model/AggregateTable.h"
+#include "model/Codes.h"
+#include "model/ElementReading.h"
+#include "model/FieldExtraction.h"
+#include "model/SecurityIndex.h"
+
+namespace {
+
+std::unique_ptr<OfxRecord> NewRecord(std::string_view name, std::int32_t category,
+                                     std::int32_t tokenId) {
+    auto record = std::make_unique<OfxRecord>();
+    record->aggregateName = name;
+    record->category = category;
+    record->tokenId = tokenId;
+    record->findingCode = FindingCode::None;
+    return record;
+}
+
+// Calls read(record, aggregate) for every aggregate with the tag, in file
+// order, and appends the records to the collection.
+template <typename Read>
+void CollectAggregates(CTokenList& tokens, std::string_view name, std::int32_t category,
+                       std::int32_t tokenId, RecordList& collection, Read read) {
+    CTokenList aggregate;
+    tokens.SetPosition(0);
+    while (tokens.NextAggregate(name, aggregate)) {
+        auto record = NewRecord(name, category, tokenId);
+        read(*record, aggregate);
+        collection.push_back(std::move(record));
+    }
+}
+
+void ReadSecurity(OfxRecord& record, const CTokenList& aggregate) {
+    ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
+    ReadElement(aggregate, "<SECNAME>", record.SECNAME);
+    ReadElement(aggregate, "<TICKER>", record.TICKER);
+    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE, record.UNITPRICE_value);
+    if (record.tokenId == TokenId::DEBTINFO) {
+        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE, record.PARVALUE_value);
+        ReadElement(aggregate, "<DEBTTYPE>", record.DEBTTYPE);
+    } else if (record.tokenId == TokenId::OPTINFO) {
+        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT, record.SHPERCTRCT_value);
+    }
+}
+
+void ReadPosition(OfxRecord& record, const CTokenList& aggregate) {
+    ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
+    ReadElement(aggregate, "<POSTYPE>", record.POSTYPE);
+    ReadElement(aggregate, "<UNITS>", record.UNITS, record.UNITS_value);
+    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE, record.UNITPRICE_value);
+    ReadElement(aggregate, "<MKTVAL>", record.MKTVAL, record.MKTVAL_value);
+    if (record.tokenId == TokenId::POSDEBT) {
+        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE, record.PARVALUE_value);
+    } else if (record.tokenId == TokenId::POSOPT) {
+        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT, record.SHPERCTRCT_value);
+    }
+}
+
+void ReadTransaction(OfxRecord& record, const CTokenList& aggregate, const SecurityIndex& securities) {
+    switch (record.tokenId) {
+    case TokenId::BUYDEBT:
+    case TokenId::BUYMF:
+    case TokenId::BUYOPT:
+    case TokenId::BUYOTHER:
+    case TokenId::BUYSTOCK:
+    case TokenId::SELLDEBT:
+    case TokenId::SELLMF:
+    case TokenId::SELLOPT:
+    case TokenId::SELLOTHER:
+    case TokenId::SELLSTOCK:
+        ReadTradeFields(aggregate, securities, record);
+        break;
+    case TokenId::INCOME:
+    case TokenId::INVEXPENSE:
+    case TokenId::MARGININTEREST:
+    case TokenId::RETOFCAP:
+        ReadTotalFields(aggregate, record);
+        break;
+    case TokenId::REINVEST:
+        ReadReinvestFields(aggregate, securities, record);
+        break;
+    case TokenId::SPLIT:
+        ReadSplitFields(aggregate, record);
+        break;
+    case TokenId::TRANSFER:
+        ReadTransferFields(aggregate, record);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadStmtTran(OfxRecord& record, const CTokenList& aggregate) {
+    ReadElement(aggregate, "<TRNTYPE>", record.TRNTYPE);
+    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
+    ReadElement(aggregate, "<FITID>", record.FITID);
+}
+
+void ReadPayment(OfxRecord& record, const CTokenList& aggregate) {
+    ReadElement(aggregate, "<SRVRTID>", record.SRVRTID);
+    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
+}
+
+template <typename Read>
+void CollectRows(CTokenList& tokens, std::size_t firstRow, std::size_t lastRow,
+                 RecordList& collection, Read read) {
+    for (std::size_t row = firstRow; row <= lastRow; ++row) {
+        const AggregateRow& aggregate = AggregateTable[row];
+        CollectAggregates(tokens, aggregate.name, aggregate.category, aggregate.tokenId, collection, read);
+    }
+}
+
+}  // namespace
+
+void BuildRecords(RecordList& invTrans, RecordList& positions, RecordList& securities,
+                  RecordList& stmtTrans, RecordList& payments, CTokenList tokens) {
+    CollectRows(tokens, kFirstSecurityRow, kLastSecurityRow, securities, ReadSecurity);
+    CollectRows(tokens, kFirstPositionRow, kLastPositionRow, positions, ReadPosition);
+    // Securities are complete here, so debt trades can be linked to theirs.
+    const SecurityIndex securityIndex(securities);
+    CollectRows(tokens, kFirstTransactionRow, kLastTransactionRow, invTrans,
+                [&securityIndex](OfxRecord& record, const CTokenList& aggregate) {
+                    ReadTransaction(record, aggregate, securityIndex);
+                });
+    CollectAggregates(tokens, "<STMTTRN>", Category::Other, TokenId::STMTTRN, stmtTrans, ReadStmtTran);
+    CollectAggregates(tokens, "<PMTRS>", Category::Other, TokenId::PMTRS, payments, ReadPayment);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/OfxRecord.h"
+#include "model/SecurityIndex.h"
+#include "tokens/TokenList.h"
+
+// Reads the elements an investment transaction of each kind carries from the
+// aggregate's tokens into its record.
+void ReadTradeFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record);
+void ReadTotalFields(const CTokenList& tokens, OfxRecord& record);
+void ReadReinvestFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record);
+void ReadSplitFields(const CTokenList& tokens, OfxRecord& record);
+void ReadTransferFields(const CTokenList& tokens, OfxRecord& record);

@@ -1,0 +1,49 @@
+#include "tokens/NormalizeSource.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string_view Trim(std::string_view piece) {
+    const std::size_t first = piece.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = piece.find_last_not_of(kWhiteSpace);
+    return piece.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void NormalizeSource(std::string& text) {
+    const std::string source = std::move(text);
+    const std::string_view all(source);
+    text.clear();
+    text.reserve(source.size() + source.size() / 8);
+    // Pieces are the maximal runs of characters other than "<". The first is
+    // the file's first tag, normally the root, and is dropped.
+    std::size_t start = all.find_first_not_of('<');
+    bool first = true;
+    while (start != std::string_view::npos) {
+        const std::size_t end = all.find('<', start);
+        const std::string_view piece =
+            Trim(all.substr(start, end == std::string_view::npos ? end : end - start));
+        start = end == std::string_view::npos ? end : all.find_first_not_of('<', end);
+        if (first) {
+            first = false;
+        } else if (start != std::string_view::npos) {
+            text.push_back('<');
+            text.append(piece);
+            text.append("\r\n");
+        } else {
+            // The last line ends at its last ">"; without one it is dropped.
+            const std::size_t close = piece.rfind('>');
+            if (close != std::string_view::npos) {
+                text.push_back('<');
+                text.append(piece.substr(0, close + 1));
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A text split into tokens, with a current position and the searches the
+// record builder reads aggregates and elements with. Tags are found by plain,
+// case-sensitive substring search that includes the angle brackets.
+//
+// The tokens live in one buffer; searches for a tag ("<NAME>" or "</NAME>")
+// on a large list go through an index of every tag occurrence, built on first
+// use, so that finding every aggregate of a large file stays linear.
+class CTokenList {
+public:
+    CTokenList();
+    CTokenList(std::string_view text, std::string_view delimiters);
+    CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last);
+    CTokenList(const CTokenList& other);
+    CTokenList(CTokenList&& other) noexcept;
+    CTokenList& operator=(const CTokenList& other);
+    CTokenList& operator=(CTokenList&& other) noexcept;
+    ~CTokenList();
+
+    std::string GetToken(std::int32_t index) const;
+    std::string_view TokenView(std::int32_t index) const;
+    bool SetPosition(std::int32_t index);
+    std::int32_t FindToken(std::string_view pattern, std::int32_t first, std::int32_t last) const;
+    bool NextAggregate(std::string_view startTag, CTokenList& out);
+    bool GetElementValue(std::string_view tag, std::string& out) const;
+
+    std::int32_t m_nPosition = 0;
+    std::int32_t m_nCount = 0;
+
+private:
+    class TagIndex;
+
+    struct Span {
+        std::size_t offset;
+        std::size_t length;
+    };
+
+    void Append(std::string_view token);
+    const TagIndex& Index() const;
+
+    std::string m_text;
+    std::vector<Span> m_spans;
+    mutable std::unique_ptr<TagIndex> m_index;
+};
