@@ -1,39 +1,56 @@
 #include "analysis/ReadSourceFile.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
-#include <memory>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Reads everything the descriptor gives, sized by the file's size when known.
+std::string ReadAll(int descriptor, off_t sizeHint) {
+    std::string bytes;
+    bytes.resize(sizeHint > 0 ? static_cast<std::size_t>(sizeHint) : 0);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() + (bytes.size() < 65536 ? 65536 : bytes.size() / 2));
+        }
+        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (got <= 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
 
 }  // namespace
 
 bool ReadSourceFile(const std::string& path, std::string& text) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
         return false;
     }
     std::string bytes;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file.get());
-        if (size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-        }
-        std::rewind(file.get());
+    try {
+        bytes = ReadAll(descriptor, status.st_size);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
     }
-    // Whatever can be read is the text; a file that shrank meanwhile gives less.
-    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    bytes.resize(read);
-    file.reset();
+    ::close(descriptor);
 
     // The text ends at its first NUL byte, as a zero-terminated block does,
     // and begins at its first "<".
-    const std::size_t end = std::min(bytes.size(), std::strlen(bytes.c_str()));
+    const std::size_t end = std::strlen(bytes.c_str());
     const std::size_t begin = bytes.find('<');
     if (begin >= end) {
         text.clear();

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "analysis/AnalyzeFile.h"
+#include "support/Golden.h"
+#include "support/RecordingView.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = kTestDir / "analysis" / "fixtures";
+
+class AnalysisGolden : public testing::TestWithParam<std::string> {};
+
+TEST_P(AnalysisGolden, ReportMatches) { ExpectReportMatchesGolden(kFixtures, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AnalysisGolden, testing::ValuesIn(GoldenCases(kFixtures)),
+                         GoldenCaseName);
+
+struct FileRunResult {
+    RecordingView view;
+    std::string fileName;
+    std::string reportText;
+    RunOutcome outcome;
+};
+
+FileRunResult AnalyzeInView(const fs::path& file) {
+    FileRunResult run;
+    run.view.fieldText = file.string();
+    run.view.paneText = "report of an earlier run\r\n";
+    run.reportText = run.view.paneText;
+    run.outcome = AnalyzeFile(run.fileName, run.reportText, run.view);
+    return run;
+}
+
+TEST(AnalyzeFile, CompletedRunKeepsButtonsDisabledUntilTheBoxIsClosed) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "clean.ofx";
+    fs::copy_file(kFixtures / "no_aggregates.ofx", file);
+    const FileRunResult run = AnalyzeInView(file);
+    EXPECT_EQ(run.outcome.status, RunStatus::Completed);
+    EXPECT_FALSE(run.outcome.findings);
+    EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
+    ASSERT_EQ(run.view.messages.size(), 1u);
+    EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing File.");
+    EXPECT_FALSE(run.view.messages[0].buttonsEnabled);
+    EXPECT_EQ(run.view.messages[0].paneText, run.reportText);
+    // The first refresh clears the pane of the earlier run.
+    ASSERT_FALSE(run.view.repaints.empty());
+    EXPECT_EQ(run.view.repaints.front(), "");
+    EXPECT_EQ(run.fileName, file.string());
+}
+
+TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
+    TempDir temp;
+    const FileRunResult run = AnalyzeInView(temp.Path() / "missing.ofx");
+    EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
+    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
+    const std::string tail = "Failed to Open Source File\r\n";
+    ASSERT_GE(run.reportText.size(), tail.size());
+    EXPECT_EQ(run.reportText.substr(run.reportText.size() - tail.size()), tail);
+    EXPECT_EQ(run.view.paneText, run.reportText);
+}
+
+// Whatever the bytes, the run ends with a report and the buttons back.
+TEST(AnalyzeFile, AnyBytesGiveAReport) {
+    std::mt19937 random(7);
+    std::string binary(1 << 16, '\0');
+    for (char& c : binary) {
+        c = static_cast<char>(random());
+    }
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) {
+        nested += "<STMTTRN><BUYSTOCK>";
+    }
+    const std::string longLine = "<OFX>" + std::string(20 << 20, 'x') + "<STMTTRN><TRNAMT>-1" +
+                                 std::string(1 << 20, ' ') + "</STMTTRN></OFX>";
+    const std::vector<std::string> inputs = {
+        "", binary, std::string("<OFX>\0<STMTTRN>", 15), "no tag open at all", nested, longLine,
+        "<OFX><BUYSTOCK><INVBUY><UNITS>5", std::string(1000, '<'), std::string(1000, '>')};
+    TempDir temp;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const fs::path file = temp.Path() / ("input" + std::to_string(i) + ".ofx");
+        WriteBytes(file, inputs[i]);
+        const FileRunResult run = AnalyzeInView(file);
+        EXPECT_NE(run.outcome.status, RunStatus::OutOfMemory) << "input " << i;
+        EXPECT_FALSE(run.reportText.empty()) << "input " << i;
+        EXPECT_TRUE(run.view.buttonsEnabled) << "input " << i;
+    }
+}
+
+}  // namespace

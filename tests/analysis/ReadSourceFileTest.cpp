@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/ReadSourceFile.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+class ReadSourceFileCases : public testing::TestWithParam<Case> {};
+
+TEST_P(ReadSourceFileCases, DropsTheHeaderAndEndsAtTheFirstNul) {
+    TempDir temp;
+    const auto file = temp.Path() / "f.ofx";
+    WriteBytes(file, GetParam().bytes);
+    std::string text = "stale";
+    ASSERT_TRUE(ReadSourceFile(file.string(), text));
+    EXPECT_EQ(text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadSourceFileCases,
+    testing::Values(Case{"Empty", "", ""},
+                    Case{"Header", "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>x</OFX>", "<OFX>x</OFX>"},
+                    Case{"StartsWithTag", "<OFX>", "<OFX>"},
+                    Case{"NoTagOpen", "OFXHEADER:100\r\n", ""},
+                    Case{"NulEndsText", std::string("<OFX>a\0<B>b", 11), "<OFX>a"},
+                    Case{"NulBeforeFirstTag", std::string("x\0<OFX>", 7), ""}),
+    [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+TEST(ReadSourceFile, MissingFileIsReported) {
+    TempDir temp;
+    std::string text;
+    EXPECT_FALSE(ReadSourceFile((temp.Path() / "none.ofx").string(), text));
+    EXPECT_FALSE(ReadSourceFile(temp.Path().string(), text));
+}
+
+}  // namespace

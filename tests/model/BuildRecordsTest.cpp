@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/StatementRecords.h"
+#include "model/AggregateTable.h"
+#include "model/BuildRecords.h"
+#include "model/Codes.h"
+#include "tokens/NormalizeSource.h"
+
+namespace {
+
+StatementRecords Build(std::string text) {
+    text = "<OFX>" + text + "</OFX>";
+    NormalizeSource(text);
+    StatementRecords records;
+    BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
+                 records.payments, CTokenList(text, "\r\n"));
+    return records;
+}
+
+std::vector<std::string> Names(const RecordList& list) {
+    std::vector<std::string> names;
+    for (const auto& record : list) {
+        names.push_back(record->aggregateName + record->UNIQUEID + record->FITID);
+    }
+    return names;
+}
+
+TEST(AggregateTable, HoldsTheTwentySevenRowsInOrder) {
+    EXPECT_STREQ(AggregateTable[0].name, "<BUYDEBT>");
+    EXPECT_EQ(AggregateTable[13].tokenId, TokenId::REINVEST);
+    EXPECT_EQ(AggregateTable[13].category, Category::Income);
+    EXPECT_STREQ(AggregateTable[17].name, "<POSDEBT>");
+    EXPECT_STREQ(AggregateTable[26].name, "<STOCKINFO>");
+    EXPECT_EQ(AggregateTable[26].tokenId, 331);
+}
+
+TEST(BuildRecords, NoAggregatesGivesEmptyCollections) {
+    const StatementRecords records = Build("<SONRS><CODE>0</SONRS>");
+    EXPECT_TRUE(records.invTrans.empty() && records.positions.empty() && records.securities.empty() &&
+                records.stmtTrans.empty() && records.payments.empty());
+}
+
+TEST(BuildRecords, CollectionsGoByTableRowThenFileOrder) {
+    const StatementRecords records = Build(
+        "<SELLMF><FITID>1<UNIQUEID>M</SELLMF>"
+        "<BUYSTOCK><FITID>2<UNIQUEID>S</BUYSTOCK>"
+        "<BUYMF><FITID>3<UNIQUEID>M</BUYMF>"
+        "<BUYSTOCK><FITID>4<UNIQUEID>S</BUYSTOCK>"
+        "<STOCKINFO><SECINFO><SECID><UNIQUEID>S</SECID></SECINFO></STOCKINFO>"
+        "<DEBTINFO><SECINFO><SECID><UNIQUEID>D</SECID></SECINFO></DEBTINFO>");
+    EXPECT_EQ(Names(records.invTrans),
+              (std::vector<std::string>{"<BUYMF>M3", "<BUYSTOCK>S2", "<BUYSTOCK>S4", "<SELLMF>M1"}));
+    EXPECT_EQ(Names(records.securities), (std::vector<std::string>{"<DEBTINFO>D", "<STOCKINFO>S"}));
+}
+
+TEST(BuildRecords, ReadsElementsFromNestedAggregatesAndKeepsTextAsWritten) {
+    const StatementRecords records = Build(
+        "<POSSTOCK><INVPOS><SECID><UNIQUEID>S1<UNIQUEIDTYPE>CUSIP</SECID><POSTYPE>LONG"
+        "<UNITS> 1,000.00<UNITPRICE>12abc<MKTVAL>abc</INVPOS></POSSTOCK>");
+    ASSERT_EQ(records.positions.size(), 1u);
+    const OfxRecord& position = *records.positions[0];
+    EXPECT_EQ(position.UNIQUEID, "S1");
+    EXPECT_EQ(position.UNITS, " 1,000.00");
+    EXPECT_EQ(position.UNITS_value, 1.0);
+    EXPECT_EQ(position.UNITPRICE_value, 12.0);
+    EXPECT_EQ(position.MKTVAL_value, 0.0);
+    EXPECT_EQ(position.category, Category::Position);
+    EXPECT_EQ(position.tokenId, TokenId::POSSTOCK);
+}
+
+TEST(BuildRecords, MissingEndTagStopsOnlyThatTag) {
+    const StatementRecords records = Build(
+        "<STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><TRNAMT>2<PMTRS><SRVRTID>P</PMTRS>"
+        "<STMTTRN><TRNAMT>3");
+    ASSERT_EQ(records.stmtTrans.size(), 1u);
+    EXPECT_EQ(records.stmtTrans[0]->TRNAMT, "1");
+    ASSERT_EQ(records.payments.size(), 1u);
+    EXPECT_EQ(records.payments[0]->SRVRTID, "P");
+}
+
+TEST(BuildRecords, LowerCaseTagsAndLookalikePaymentsAreNotCollected) {
+    const StatementRecords records = Build("<stmttrn><TRNAMT>1</stmttrn><BILLPMTRS><X>1</BILLPMTRS>");
+    EXPECT_TRUE(records.stmtTrans.empty());
+    EXPECT_TRUE(records.payments.empty());
+}
+
+TEST(BuildRecords, SecuritiesReadOnlyTheirKindsExtraElements) {
+    const StatementRecords records = Build(
+        "<DEBTINFO><UNIQUEID>D<PARVALUE>1000<SHPERCTRCT>5</DEBTINFO>"
+        "<OPTINFO><UNIQUEID>O<SHPERCTRCT>100<PARVALUE>7<DEBTTYPE>ZERO</OPTINFO>");
+    ASSERT_EQ(records.securities.size(), 2u);
+    const OfxRecord& debt = *records.securities[0];
+    EXPECT_EQ(debt.PARVALUE_value, 1000.0);
+    EXPECT_EQ(debt.DEBTTYPE, "");
+    EXPECT_EQ(debt.SHPERCTRCT, "");
+    const OfxRecord& option = *records.securities[1];
+    EXPECT_EQ(option.SHPERCTRCT_value, 100.0);
+    EXPECT_EQ(option.PARVALUE, "");
+    EXPECT_EQ(option.DEBTTYPE, "");
+}
+
+TEST(FieldExtraction, ReinvestIsClassedByTheSignOfItsUnits) {
+    const StatementRecords records = Build(
+        "<REINVEST><FITID>a<UNITS>-3</REINVEST><REINVEST><FITID>b<UNITS>3</REINVEST>"
+        "<REINVEST><FITID>c<UNITS></REINVEST><REINVEST><FITID>d</REINVEST>"
+        "<REINVEST><FITID>e<UNITS>-0.00</REINVEST><SELLSTOCK><UNITS>5</SELLSTOCK>"
+        "<BUYSTOCK><UNITS>-5</BUYSTOCK>");
+    std::vector<std::int32_t> categories;
+    for (const auto& record : records.invTrans) {
+        categories.push_back(record->category);
+    }
+    // Collection order: BUYSTOCK, SELLSTOCK, then the reinvestments a to e.
+    EXPECT_EQ(categories, (std::vector<std::int32_t>{Category::Buy, Category::Sell, Category::Sell,
+                                                     Category::Buy, Category::Buy, Category::Buy,
+                                                     Category::Buy}));
+}
+
+TEST(FieldExtraction, DebtTradesCopyTheirFirstSecurityOrAreMarkedMissing) {
+    const StatementRecords records = Build(
+        "<STOCKINFO><UNIQUEID>X<PARVALUE>5</STOCKINFO>"
+        "<DEBTINFO><UNIQUEID>X<PARVALUE>1000<DEBTTYPE>ZERO<SECNAME>Bond</DEBTINFO>"
+        "<BUYDEBT><FITID>1<UNIQUEID>X<ACCRDINT>-5</BUYDEBT>"
+        "<BUYDEBT><FITID>2<UNIQUEID>NONE<ACCRDINT>-6</BUYDEBT>"
+        "<BUYOPT><FITID>3<UNIQUEID>X<SHPERCTRCT>100</BUYOPT>"
+        "<REINVEST><FITID>4<UNIQUEID>X<ACCRDINT>1<SHPERCTRCT>9</REINVEST>");
+    ASSERT_EQ(records.invTrans.size(), 4u);
+    const OfxRecord& linked = *records.invTrans[0];
+    EXPECT_EQ(linked.PARVALUE, "1000");
+    EXPECT_EQ(linked.PARVALUE_value, 1000.0);
+    EXPECT_EQ(linked.DEBTTYPE, "ZERO");
+    EXPECT_EQ(linked.SECNAME, "");
+    EXPECT_EQ(linked.ACCRDINT_value, -5.0);
+    EXPECT_EQ(linked.findingCode, FindingCode::None);
+    const OfxRecord& orphan = *records.invTrans[1];
+    EXPECT_EQ(orphan.findingCode, FindingCode::MissingSecurity);
+    EXPECT_EQ(orphan.PARVALUE, "");
+    EXPECT_EQ(orphan.ACCRDINT, "-6");
+    EXPECT_EQ(records.invTrans[2]->SHPERCTRCT_value, 100.0);
+    EXPECT_EQ(records.invTrans[2]->PARVALUE, "");
+    const OfxRecord& reinvest = *records.invTrans[3];
+    EXPECT_EQ(reinvest.ACCRDINT, "");
+    EXPECT_EQ(reinvest.SHPERCTRCT, "");
+    EXPECT_EQ(reinvest.PARVALUE, "");
+}
+
+TEST(FieldExtraction, EachKindReadsOnlyItsOwnElements) {
+    const StatementRecords records = Build(
+        "<INCOME><FITID>1<UNIQUEID>U<UNITS>5<TOTAL>10</INCOME>"
+        "<SPLIT><FITID>2<NUMERATOR>2<DENOMINATOR>1<OLDUNITS>5<NEWUNITS>10<FRACCASH>0.5<UNITS>7</SPLIT>"
+        "<TRANSFER><FITID>3<TFERACTION>in<UNITS>4<TOTAL>9</TRANSFER>");
+    ASSERT_EQ(records.invTrans.size(), 3u);
+    const OfxRecord& income = *records.invTrans[0];
+    EXPECT_EQ(income.UNITS, "");
+    EXPECT_EQ(income.TOTAL_value, 10.0);
+    const OfxRecord& split = *records.invTrans[1];
+    EXPECT_EQ(split.UNITS, "");
+    EXPECT_EQ(split.NEWUNITS_value, 10.0);
+    EXPECT_EQ(split.FRACCASH_value, 0.5);
+    const OfxRecord& transfer = *records.invTrans[2];
+    EXPECT_EQ(transfer.TFERACTION, "in");
+    EXPECT_EQ(transfer.UNITS_value, 4.0);
+    EXPECT_EQ(transfer.TOTAL, "");
+}
+
+}  // namespace

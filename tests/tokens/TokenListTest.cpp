@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tokens/TokenList.h"
+
+namespace {
+
+std::vector<std::string> Tokens(const CTokenList& list) {
+    std::vector<std::string> tokens;
+    for (std::int32_t i = 0; i < list.m_nCount; ++i) {
+        tokens.push_back(list.GetToken(i));
+    }
+    return tokens;
+}
+
+// A list long enough that tag searches go through the tag index.
+CTokenList LongList(const std::string& tail) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "<FILLER>" + std::to_string(i) + "\r\n";
+    }
+    return CTokenList(text + tail, "\r\n");
+}
+
+TEST(TokenList, SplitsAtDelimiterRunsWithoutEmptyTokens) {
+    const CTokenList list("\r\na\r\n\r\nb\r\n  \r\n", "\r\n");
+    EXPECT_EQ(Tokens(list), (std::vector<std::string>{"a", "b", "  "}));
+    EXPECT_EQ(list.m_nCount, 3);
+    EXPECT_EQ(list.m_nPosition, 0);
+}
+
+TEST(TokenList, EmptyTextGivesEmptyList) {
+    CTokenList list("", "\r\n");
+    CTokenList out;
+    EXPECT_EQ(list.m_nCount, 0);
+    EXPECT_FALSE(list.SetPosition(0));
+    EXPECT_EQ(list.FindToken("<A>", 0, -1), -1);
+    EXPECT_FALSE(list.NextAggregate("<A>", out));
+}
+
+TEST(TokenList, SetPositionAcceptsOnlyExistingIndexes) {
+    CTokenList list("a\nb\nc", "\n");
+    EXPECT_TRUE(list.SetPosition(2));
+    EXPECT_EQ(list.m_nPosition, 2);
+    EXPECT_FALSE(list.SetPosition(3));
+    EXPECT_FALSE(list.SetPosition(-1));
+    EXPECT_EQ(list.m_nPosition, 2);
+}
+
+TEST(TokenList, CopiesAreDeepAndRangesKeepOrder) {
+    CTokenList list("a\nb\nc\nd", "\n");
+    list.SetPosition(3);
+    CTokenList copy(list);
+    EXPECT_EQ(copy.m_nPosition, 3);
+    list = CTokenList("x", "\n");
+    EXPECT_EQ(Tokens(copy), (std::vector<std::string>{"a", "b", "c", "d"}));
+    const CTokenList range(copy, 1, 2);
+    EXPECT_EQ(Tokens(range), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(range.m_nPosition, 0);
+}
+
+// Both search paths (short lists scanned, long lists indexed) must agree.
+class FindTokenPaths : public testing::TestWithParam<bool> {
+protected:
+    CTokenList Make(const std::string& text) const {
+        return GetParam() ? LongList(text) : CTokenList(text, "\r\n");
+    }
+    std::int32_t Offset() const { return GetParam() ? 400 : 0; }
+};
+
+TEST_P(FindTokenPaths, MatchesCaseSensitiveSubstringsWithBrackets) {
+    const CTokenList list = Make("<OLDUNITS>5\r\n<units>6\r\n</UNITS>\r\n<UNITS>7\r\nx<UNITS>8");
+    EXPECT_EQ(list.FindToken("<UNITS>", 0, -1), Offset() + 3);
+    EXPECT_EQ(list.FindToken("<UNITS>", Offset() + 4, -1), Offset() + 4);
+    EXPECT_EQ(list.FindToken("<UNITS>", 0, Offset() + 2), -1);
+    EXPECT_EQ(list.FindToken("</UNITS>", 0, -1), Offset() + 2);
+    EXPECT_EQ(list.FindToken("UNITS>", 0, -1), Offset() + 0);
+}
+
+TEST_P(FindTokenPaths, NextAggregateTakesFirstEndTagAndMovesPast) {
+    CTokenList list = Make("</A>\r\n<A>\r\n<B>1\r\n<A>\r\n</A>\r\n<A>\r\n<B>2\r\n</A>");
+    CTokenList out;
+    ASSERT_TRUE(list.NextAggregate("<A>", out));
+    EXPECT_EQ(Tokens(out), (std::vector<std::string>{"<A>", "<B>1", "<A>", "</A>"}));
+    EXPECT_EQ(list.m_nPosition, Offset() + 5);
+    ASSERT_TRUE(list.NextAggregate("<A>", out));
+    EXPECT_EQ(Tokens(out), (std::vector<std::string>{"<A>", "<B>2", "</A>"}));
+    // The aggregate ended with the last token: the position rests on it.
+    EXPECT_EQ(list.m_nPosition, list.m_nCount - 1);
+    EXPECT_FALSE(list.NextAggregate("<A>", out));
+}
+
+TEST_P(FindTokenPaths, UnclosedAggregateStopsTheSearchAndKeepsPosition) {
+    CTokenList list = Make("<A>\r\n<B>1\r\n<C>\r\n</C>");
+    list.SetPosition(1);
+    CTokenList out;
+    EXPECT_FALSE(list.NextAggregate("<A>", out));
+    EXPECT_FALSE(list.NextAggregate("<B>", out));
+    EXPECT_EQ(list.m_nPosition, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, FindTokenPaths, testing::Bool());
+
+TEST(TokenList, GetElementValueReadsFirstOccurrenceFromTheStart) {
+    CTokenList list("<A>\r\n<NAME> Bob \r\n<NAME>Ann\r\nrest", "\r\n");
+    list.SetPosition(2);
+    std::string value = "stale";
+    EXPECT_TRUE(list.GetElementValue("<NAME>", value));
+    EXPECT_EQ(value, " Bob ");
+    EXPECT_FALSE(list.GetElementValue("<MISSING>", value));
+    EXPECT_EQ(value, "");
+}
+
+}  // namespace
