@@ -8,6 +8,6 @@ bash scripts/build.sh >/dev/null
 mkdir -p build/sample
 cp examples/sample.ofx build/sample/sample.ofx
 status=0
-build/src/cli/ofx-analyzer build/sample/sample.ofx || status=$?
+build/bin/ofx-analyzer build/sample/sample.ofx || status=$?
 echo "ofx-analyzer exit status: $status (0 no findings, 1 findings, 2 failed)"
 [ "$status" -le 1 ]

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/AnalysisView.h"
+
+struct DirectoryOutcome {
+    bool searched = false;      // the directory could be searched and held OFX files
+    bool anyReport = false;     // some file got a .OUT report
+    bool anyUnreadable = false; // some file passed the parser but could not be read
+};
+
+// The directory analysis started by the Analyze Dir button: every *.ofx file
+// of the directory named in fileName goes through the same stages as a
+// single-file run, and each file's findings are written to a .OUT file
+// beside it. The pane lists the files processed.
+DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view);
