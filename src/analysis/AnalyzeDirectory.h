@@ -1,13 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisView.h"
 
 struct DirectoryOutcome {
-    bool searched = false;      // the directory could be searched and held OFX files
-    bool anyReport = false;     // some file got a .OUT report
-    bool anyUnreadable = false; // some file passed the parser but could not be read
+    bool searched = false;       // the directory could be searched
+    bool anyReport = false;      // some file got a .OUT report
+    bool anyUnreadable = false;  // some file passed the parser but could not be read
+    bool outOfMemory = false;    // the run ended early for want of memory
+    std::vector<std::string> unwrittenReports;  // .OUT files that could not be created
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

@@ -4,6 +4,7 @@
 
 #include "analysis/CheckSequence.h"
 #include "analysis/LoadStatement.h"
+#include "analysis/OutOfMemoryMessage.h"
 #include "analysis/StatementRecords.h"
 
 namespace {
@@ -79,12 +80,7 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
     } catch (const std::bad_alloc&) {
         run.FreeRecords();
         outcome = {RunStatus::OutOfMemory, false};
-        try {
-            view.ShowMessage("Out of memory while analyzing " + fileName +
-                             ". The file is too large for the memory available.");
-        } catch (const std::bad_alloc&) {
-            view.ShowMessage("Out of memory.");
-        }
+        ShowOutOfMemory(view, fileName);
     }
     run.FreeRecords();
     view.SetButtonsEnabled(true);

@@ -1,0 +1,110 @@
+#include "analysis/AnalyzeDirectory.h"
+
+#include <new>
+
+#include "analysis/CheckSequence.h"
+#include "analysis/FindOfxFiles.h"
+#include "analysis/LoadStatement.h"
+#include "analysis/OutOfMemoryMessage.h"
+#include "analysis/StatementRecords.h"
+#include "analysis/WriteReportFile.h"
+
+namespace {
+
+constexpr const char* kPaneIntroduction =
+    "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
+    "Files being processed:\r\n";
+
+// One run over a directory: the pane lists the files, each file's findings
+// go to its own report file.
+class DirectoryRun {
+public:
+    DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view)
+        : m_directory(fileName), m_pane(reportText), m_view(view) {}
+
+    void Run(const std::vector<std::string>& names) {
+        m_pane = kPaneIntroduction;
+        Refresh();
+        for (const std::string& name : names) {
+            m_current = m_directory + name;
+            AnalyzeOne(m_current, m_directory + name.substr(0, name.size() - 4) + ".OUT");
+            m_records.Free();
+        }
+    }
+
+    const std::string& CurrentFile() const { return m_current; }
+    DirectoryOutcome& Outcome() { return m_outcome; }
+    void FreeRecords() { m_records.Free(); }
+
+private:
+    void AnalyzeOne(const std::string& sourcePath, const std::string& outputPath) {
+        m_pane += "\t" + sourcePath + "\r\n";
+        Refresh();
+        std::string fileReport;
+        if (!LoadStatement(sourcePath, m_records, [](std::string_view) {})) {
+            fileReport += "Failed to Open Source File\r\n";
+            m_outcome.anyUnreadable = true;
+        } else {
+            RunChecks(fileReport);
+        }
+        if (fileReport.empty()) {
+            return;  // an earlier report of this name stays as it is
+        }
+        m_outcome.anyReport = true;
+        if (!WriteReportFile(outputPath, std::move(fileReport))) {
+            m_outcome.unwrittenReports.push_back(outputPath);
+        }
+    }
+
+    // Each check writes into its own text; only a check that found something
+    // leaves its heading in the file's report.
+    void RunChecks(std::string& fileReport) {
+        std::string checkText;
+        for (const CheckStep& step : kCheckSequence) {
+            if (step.run == nullptr) {
+                continue;
+            }
+            step.run(m_records, checkText);
+            if (!checkText.empty()) {
+                fileReport.append(step.heading).append(checkText);
+                checkText.clear();
+            }
+        }
+    }
+
+    void Refresh() { m_view.UpdateControls(m_directory, m_pane, true); }
+
+    std::string& m_directory;
+    std::string& m_pane;
+    AnalysisView& m_view;
+    StatementRecords m_records;
+    std::string m_current;
+    DirectoryOutcome m_outcome;
+};
+
+}  // namespace
+
+DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view) {
+    view.SetButtonsEnabled(false);
+    view.UpdateMembers(fileName, reportText);
+    if (fileName.empty() || fileName.back() != '/') {
+        fileName += '/';
+        view.UpdateControls(fileName, reportText, false);
+    }
+    DirectoryRun run(fileName, reportText, view);
+    try {
+        const auto names = FindOfxFiles(fileName);
+        run.Outcome().searched = names.has_value();
+        if (names && !names->empty()) {
+            run.Run(*names);
+        }
+    } catch (const std::bad_alloc&) {
+        run.FreeRecords();
+        run.Outcome().outOfMemory = true;
+        ShowOutOfMemory(view, run.CurrentFile().empty() ? fileName : run.CurrentFile());
+    }
+    run.FreeRecords();
+    view.SetButtonsEnabled(true);
+    view.ShowMessage("Completed Analyzing Directory.");
+    return run.Outcome();
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/AnalyzeDirectory.h"
+#include "support/Golden.h"
+#include "support/RecordingView.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCleanStatement = kTestDir / "analysis" / "fixtures" / "no_aggregates.ofx";
+
+constexpr const char* kPaneIntroduction =
+    "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
+    "Files being processed:\r\n";
+
+struct DirectoryRunResult {
+    RecordingView view;
+    std::string fileName;
+    std::string reportText;
+    DirectoryOutcome outcome;
+};
+
+DirectoryRunResult AnalyzeInView(const std::string& field) {
+    DirectoryRunResult run;
+    run.view.fieldText = field;
+    run.view.paneText = "report of an earlier run\r\n";
+    run.outcome = AnalyzeDirectory(run.fileName, run.reportText, run.view);
+    return run;
+}
+
+std::vector<std::string> FilesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AnalyzeDirectory, ListsOfxFilesByNameAndWritesNoReportForCleanFiles) {
+    TempDir temp;
+    const std::string directory = temp.Path().string();
+    for (const char* name : {"b.ofx", "Mixed.Ofx", "a.OFX"}) {
+        fs::copy_file(kCleanStatement, temp.Path() / name);
+    }
+    WriteBytes(temp.Path() / "notes.txt", "<OFX>");
+    fs::create_directory(temp.Path() / "folder.ofx");
+
+    const DirectoryRunResult run = AnalyzeInView(directory);
+
+    // The missing trailing "/" is added and shown in the field without a repaint.
+    EXPECT_EQ(run.fileName, directory + "/");
+    EXPECT_EQ(run.view.fieldText, directory + "/");
+    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "/Mixed.Ofx\r\n" +
+                                  "\t" + directory + "/a.OFX\r\n" + "\t" + directory +
+                                  "/b.ofx\r\n");
+    EXPECT_EQ(run.view.paneText, run.reportText);
+    EXPECT_EQ(run.view.repaints.front(), kPaneIntroduction);
+    EXPECT_TRUE(run.outcome.searched);
+    EXPECT_FALSE(run.outcome.anyReport);
+    for (const std::string& name : FilesIn(temp.Path())) {
+        EXPECT_EQ(name.find(".OUT"), std::string::npos) << name;
+    }
+}
+
+TEST(AnalyzeDirectory, ButtonsComeBackBeforeTheFinalBox) {
+    TempDir temp;
+    fs::copy_file(kCleanStatement, temp.Path() / "a.ofx");
+    const DirectoryRunResult run = AnalyzeInView(temp.Path().string() + "/");
+    EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
+    ASSERT_EQ(run.view.messages.size(), 1u);
+    EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing Directory.");
+    EXPECT_TRUE(run.view.messages[0].buttonsEnabled);
+}
+
+// A directory that cannot be searched, or holds no OFX file, leaves the pane
+// as it was; the final box is shown all the same.
+TEST(AnalyzeDirectory, NothingToSearchLeavesThePaneAlone) {
+    TempDir temp;
+    fs::copy_file(kCleanStatement, temp.Path() / "a.ofx");
+    fs::create_directory(temp.Path() / "empty");
+    struct Case {
+        std::string field;
+        bool searched;
+    };
+    const std::vector<Case> cases = {
+        {(temp.Path() / "missing").string(), false},
+        {(temp.Path() / "a.ofx").string(), false},
+        {(temp.Path() / "empty").string(), true},
+    };
+    for (const Case& test : cases) {
+        const DirectoryRunResult run = AnalyzeInView(test.field);
+        EXPECT_EQ(run.outcome.searched, test.searched) << test.field;
+        EXPECT_EQ(run.reportText, "report of an earlier run\r\n") << test.field;
+        EXPECT_TRUE(run.view.repaints.empty()) << test.field;
+        ASSERT_EQ(run.view.messages.size(), 1u) << test.field;
+        EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing Directory.");
+        EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
+    }
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.ofx", "empty"}));
+}
+
+}  // namespace
