@@ -13,8 +13,7 @@ bool LoadStatement(const std::string& path, StatementRecords& records,
     }
     NormalizeSource(text);
     announce("Tokenizing Data\r\n");
-    CTokenList tokens(text, "\r\n");
-    text = std::string();
+    CTokenList tokens(std::move(text), "\r\n");
     announce("Initializing Data Structures\r\n");
     BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
                  records.payments, std::move(tokens));

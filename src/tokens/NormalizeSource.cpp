@@ -4,15 +4,20 @@
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Without the white space at both ends; a hand loop, since pieces are short
+// and there are millions of them.
 std::string_view Trim(std::string_view piece) {
-    const std::size_t first = piece.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) {
-        return {};
+    std::size_t first = 0;
+    std::size_t last = piece.size();
+    while (first < last && IsWhiteSpace(piece[first])) {
+        ++first;
     }
-    const std::size_t last = piece.find_last_not_of(kWhiteSpace);
-    return piece.substr(first, last - first + 1);
+    while (last > first && IsWhiteSpace(piece[last - 1])) {
+        --last;
+    }
+    return piece.substr(first, last - first);
 }
 
 }  // namespace

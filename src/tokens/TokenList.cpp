@@ -1,13 +1,15 @@
 #include "tokens/TokenList.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace {
 
-// Lists shorter than this are searched token by token; an index would cost
-// more to build than it saves.
-constexpr std::int32_t kIndexThreshold = 256;
+// Lists this long keep their tag occurrences grouped by tag, so that a search
+// is a hash lookup and a binary search; shorter lists keep them in token
+// order, where a walk over them beats hashing.
+constexpr std::int32_t kGroupThreshold = 256;
 
 // A pattern "<NAME>" whose inside holds neither "<" nor ">" occurs in a token
 // exactly where a "<" of the token is followed by NAME and the next ">".
@@ -19,37 +21,58 @@ bool IsIndexableTag(std::string_view pattern) {
     return inside.find_first_of("<>") == std::string_view::npos;
 }
 
+// Calls found(tag) for every tag text "<...>" in the token, from left to right.
+template <typename Found>
+void ForEachTag(std::string_view token, Found found) {
+    std::size_t open = token.find('<');
+    while (open != std::string_view::npos) {
+        std::size_t close = open + 1;
+        while (close < token.size() && token[close] != '<' && token[close] != '>') {
+            ++close;
+        }
+        if (close == token.size()) {
+            return;
+        }
+        if (token[close] == '>') {
+            found(token.substr(open, close - open + 1));
+            open = token.find('<', close + 1);
+        } else {
+            open = close;
+        }
+    }
+}
+
 }  // namespace
 
-// For every tag text "<...>" occurring in the list, the indexes of the tokens
-// holding it, in ascending order.
+// Every tag text "<...>" occurring in the list, with the tokens holding it.
 class CTokenList::TagIndex {
 public:
-    explicit TagIndex(const CTokenList& list) {
+    explicit TagIndex(const CTokenList& list) : m_grouped(list.m_nCount >= kGroupThreshold) {
         for (std::int32_t i = 0; i < list.m_nCount; ++i) {
-            const std::string_view token = list.TokenView(i);
-            std::size_t open = token.find('<');
-            while (open != std::string_view::npos) {
-                const std::size_t close = token.find_first_of("<>", open + 1);
-                if (close == std::string_view::npos) {
-                    break;
+            ForEachTag(list.TokenView(i), [&](std::string_view tag) {
+                if (!m_grouped) {
+                    m_inTokenOrder.push_back({tag, i});
+                    return;
                 }
-                if (token[close] == '>') {
-                    std::vector<std::int32_t>& hits = m_tokens[token.substr(open, close - open + 1)];
-                    if (hits.empty() || hits.back() != i) {
-                        hits.push_back(i);
-                    }
-                    open = token.find('<', close + 1);
-                } else {
-                    open = close;
+                std::vector<std::int32_t>& hits = m_byTag[tag];
+                if (hits.empty() || hits.back() != i) {
+                    hits.push_back(i);
                 }
-            }
+            });
         }
     }
 
     std::int32_t Find(std::string_view tag, std::int32_t first, std::int32_t last) const {
-        const auto found = m_tokens.find(tag);
-        if (found == m_tokens.end()) {
+        if (!m_grouped) {
+            for (const Occurrence& occurrence : m_inTokenOrder) {
+                if (occurrence.token >= first && occurrence.token <= last && occurrence.tag == tag) {
+                    return occurrence.token;
+                }
+            }
+            return -1;
+        }
+        const auto found = m_byTag.find(tag);
+        if (found == m_byTag.end()) {
             return -1;
         }
         const std::vector<std::int32_t>& hits = found->second;
@@ -58,24 +81,43 @@ public:
     }
 
 private:
-    std::unordered_map<std::string_view, std::vector<std::int32_t>> m_tokens;
+    struct Occurrence {
+        std::string_view tag;
+        std::int32_t token;
+    };
+
+    bool m_grouped;
+    std::vector<Occurrence> m_inTokenOrder;
+    std::unordered_map<std::string_view, std::vector<std::int32_t>> m_byTag;
 };
 
 CTokenList::CTokenList() = default;
 
-CTokenList::CTokenList(std::string_view text, std::string_view delimiters) {
-    m_text.reserve(text.size());
-    std::size_t start = text.find_first_not_of(delimiters);
-    while (start != std::string_view::npos) {
-        const std::size_t end = text.find_first_of(delimiters, start);
-        const std::size_t length = (end == std::string_view::npos ? text.size() : end) - start;
-        Append(text.substr(start, length));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = text.find_first_not_of(delimiters, end);
+CTokenList::CTokenList(std::string text, std::string_view delimiters) : m_text(std::move(text)) {
+    // A byte table instead of find_first_of, which tests every character of
+    // the text against the delimiter set one call at a time.
+    std::array<bool, 256> isDelimiter{};
+    for (const char delimiter : delimiters) {
+        isDelimiter[static_cast<unsigned char>(delimiter)] = true;
     }
-    m_text.shrink_to_fit();
+    const std::size_t size = m_text.size();
+    const auto delimiterAt = [&](std::size_t at) {
+        return isDelimiter[static_cast<unsigned char>(m_text[at])];
+    };
+    std::size_t at = 0;
+    while (at < size) {
+        while (at < size && delimiterAt(at)) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < size && !delimiterAt(at)) {
+            ++at;
+        }
+        if (at > start) {
+            m_spans.push_back({start, at - start});
+        }
+    }
+    m_nCount = static_cast<std::int32_t>(m_spans.size());
 }
 
 CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last) {
@@ -96,11 +138,14 @@ CTokenList::CTokenList(const CTokenList& other)
 
 CTokenList::CTokenList(CTokenList&& other) noexcept
     : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount), m_text(std::move(other.m_text)),
-      m_spans(std::move(other.m_spans)), m_index(std::move(other.m_index)) {
+      m_spans(std::move(other.m_spans)) {
+    // The index is not carried over: it holds views of the text, which a
+    // short text leaves behind in the moved-from object.
     other.m_nPosition = 0;
     other.m_nCount = 0;
     other.m_text.clear();
     other.m_spans.clear();
+    other.m_index.reset();
 }
 
 CTokenList& CTokenList::operator=(const CTokenList& other) {
@@ -117,22 +162,17 @@ CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
         m_nCount = other.m_nCount;
         m_text = std::move(other.m_text);
         m_spans = std::move(other.m_spans);
-        m_index = std::move(other.m_index);
+        m_index.reset();
         other.m_nPosition = 0;
         other.m_nCount = 0;
         other.m_text.clear();
         other.m_spans.clear();
+        other.m_index.reset();
     }
     return *this;
 }
 
 CTokenList::~CTokenList() = default;
-
-void CTokenList::Append(std::string_view token) {
-    m_spans.push_back({m_text.size(), token.size()});
-    m_text.append(token);
-    m_nCount = static_cast<std::int32_t>(m_spans.size());
-}
 
 std::string CTokenList::GetToken(std::int32_t index) const { return std::string(TokenView(index)); }
 
@@ -166,7 +206,7 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
     if (first > last) {
         return -1;
     }
-    if (m_nCount >= kIndexThreshold && IsIndexableTag(pattern)) {
+    if (IsIndexableTag(pattern)) {
         return Index().Find(pattern, first, last);
     }
     for (std::int32_t i = first; i <= last; ++i) {

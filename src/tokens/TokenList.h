@@ -10,13 +10,13 @@
 // record builder reads aggregates and elements with. Tags are found by plain,
 // case-sensitive substring search that includes the angle brackets.
 //
-// The tokens live in one buffer; searches for a tag ("<NAME>" or "</NAME>")
-// on a large list go through an index of every tag occurrence, built on first
-// use, so that finding every aggregate of a large file stays linear.
+// The tokens are spans of the one text the list owns. Searches for a tag
+// ("<NAME>" or "</NAME>") go through an index of every tag occurrence, built
+// on first use, so that reading every aggregate of a large file stays linear.
 class CTokenList {
 public:
     CTokenList();
-    CTokenList(std::string_view text, std::string_view delimiters);
+    CTokenList(std::string text, std::string_view delimiters);
     CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last);
     CTokenList(const CTokenList& other);
     CTokenList(CTokenList&& other) noexcept;
@@ -42,7 +42,6 @@ private:
         std::size_t length;
     };
 
-    void Append(std::string_view token);
     const TagIndex& Index() const;
 
     std::string m_text;
