@@ -104,6 +104,13 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters) : m_text(s
     const auto delimiterAt = [&](std::size_t at) {
         return isDelimiter[static_cast<unsigned char>(m_text[at])];
     };
+    // Tokens are separated by delimiters, so there is at most one more token
+    // than delimiter bytes; reserving that touches no memory it does not use.
+    std::size_t delimiterBytes = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+        delimiterBytes += delimiterAt(at) ? 1 : 0;
+    }
+    m_spans.reserve(delimiterBytes + 1);
     std::size_t at = 0;
     while (at < size) {
         while (at < size && delimiterAt(at)) {
