@@ -1,0 +1,181 @@
+#include "checks/InvTranSigns.h"
+
+#include <array>
+#include <string_view>
+
+#include "checks/SignedElement.h"
+#include "model/Codes.h"
+
+namespace {
+
+using namespace SignedElements;
+
+// Which trades a rule of the trade table applies to.
+enum class TradeScope { EveryTrade, Sells, Buys, Options, DebtBuys, DebtSells };
+
+struct TradeRule {
+    SignedElement element;
+    TradeScope scope;
+    SignRule rule;
+};
+
+// On a buy the units are positive and the cash moved negative, on a sell the
+// reverse; prices and charges are never negative.
+constexpr std::array<TradeRule, 13> kTradeRules = {{
+    {UNITPRICE, TradeScope::EveryTrade, SignRule::GreaterOrEqualZero},
+    {COMMISSION, TradeScope::EveryTrade, SignRule::GreaterOrEqualZero},
+    {TAXES, TradeScope::EveryTrade, SignRule::GreaterOrEqualZero},
+    {FEES, TradeScope::EveryTrade, SignRule::GreaterOrEqualZero},
+    {LOAD, TradeScope::EveryTrade, SignRule::GreaterOrEqualZero},
+    {MARKDOWN, TradeScope::Sells, SignRule::GreaterOrEqualZero},
+    {WITHHOLDING, TradeScope::Sells, SignRule::GreaterOrEqualZero},
+    {UNITS, TradeScope::Sells, SignRule::LessOrEqualZero},
+    {TOTAL, TradeScope::Sells, SignRule::GreaterOrEqualZero},
+    {MARKUP, TradeScope::Buys, SignRule::GreaterOrEqualZero},
+    {UNITS, TradeScope::Buys, SignRule::GreaterOrEqualZero},
+    {TOTAL, TradeScope::Buys, SignRule::LessOrEqualZero},
+    {SHPERCTRCT, TradeScope::Options, SignRule::GreaterThanZero},
+}};
+
+// Reported in a block of their own that leaves the record's finding code as
+// it was, so the later checks of debt trades still examine the record.
+constexpr std::array<TradeRule, 2> kAccruedInterestRules = {{
+    {ACCRDINT, TradeScope::DebtBuys, SignRule::LessOrEqualZero},
+    {ACCRDINT, TradeScope::DebtSells, SignRule::GreaterOrEqualZero},
+}};
+
+struct ElementRule {
+    SignedElement element;
+    SignRule rule;
+};
+
+constexpr std::array<ElementRule, 5> kSplitRules = {{
+    {NUMERATOR, SignRule::GreaterOrEqualZero},
+    {DENOMINATOR, SignRule::GreaterThanZero},
+    {OLDUNITS, SignRule::GreaterOrEqualZero},
+    {NEWUNITS, SignRule::GreaterOrEqualZero},
+    {FRACCASH, SignRule::GreaterOrEqualZero},
+}};
+
+constexpr std::string_view kInvalidTferaction = " is an invalid TFERACTION\r\n\r\n";
+
+bool InScope(const OfxRecord& record, TradeScope scope) {
+    switch (scope) {
+    case TradeScope::EveryTrade: return true;
+    case TradeScope::Sells: return record.category == Category::Sell;
+    case TradeScope::Buys: return record.category == Category::Buy;
+    case TradeScope::Options:
+        return record.tokenId == TokenId::BUYOPT || record.tokenId == TokenId::SELLOPT;
+    case TradeScope::DebtBuys: return record.tokenId == TokenId::BUYDEBT;
+    case TradeScope::DebtSells: return record.tokenId == TokenId::SELLDEBT;
+    }
+    return false;
+}
+
+template <std::size_t N>
+void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& rules,
+                     std::string& findings) {
+    for (const TradeRule& row : rules) {
+        if (InScope(record, row.scope)) {
+            CheckElementSign(record, row.element, row.rule, findings);
+        }
+    }
+}
+
+// Header and context lines, then the findings; the context lines carry no tab.
+void AppendBlock(const OfxRecord& record, const std::string& findings, std::string& reportText) {
+    reportText.append("ERROR in ").append(record.aggregateName).append(":\r\n");
+    reportText.append("<FITID>").append(record.FITID).append("\r\n");
+    reportText.append("<UNIQUEID>").append(record.UNIQUEID).append("\r\n");
+    reportText.append(findings);
+}
+
+void ReportAndMark(OfxRecord& record, const std::string& findings, std::string& reportText) {
+    if (!findings.empty()) {
+        AppendBlock(record, findings, reportText);
+        record.findingCode = FindingCode::Sign;
+    }
+}
+
+void CheckTradeSigns(OfxRecord& record, std::string& reportText) {
+    std::string findings;
+    ApplyTradeRules(record, kTradeRules, findings);
+    ReportAndMark(record, findings, reportText);
+
+    findings.clear();
+    ApplyTradeRules(record, kAccruedInterestRules, findings);
+    if (!findings.empty()) {
+        AppendBlock(record, findings, reportText);
+    }
+}
+
+void CheckMarginInterestSigns(OfxRecord& record, std::string& reportText) {
+    std::string findings;
+    CheckElementSign(record, TOTAL, SignRule::LessOrEqualZero, findings);
+    ReportAndMark(record, findings, reportText);
+}
+
+void CheckRetOfCapSigns(OfxRecord& record, std::string& reportText) {
+    std::string findings;
+    CheckElementSign(record, TOTAL, SignRule::GreaterOrEqualZero, findings);
+    ReportAndMark(record, findings, reportText);
+}
+
+void CheckSplitSigns(OfxRecord& record, std::string& reportText) {
+    std::string findings;
+    for (const ElementRule& row : kSplitRules) {
+        CheckElementSign(record, row.element, row.rule, findings);
+    }
+    ReportAndMark(record, findings, reportText);
+}
+
+// Units come in on "IN" and go out on "OUT"; any other action text, a lower
+// case "in" or an absent one included, is itself the finding.
+void CheckTransferSigns(OfxRecord& record, std::string& reportText) {
+    std::string findings;
+    if (record.TFERACTION == "IN") {
+        CheckElementSign(record, UNITS, SignRule::GreaterOrEqualZero, findings);
+    } else if (record.TFERACTION == "OUT") {
+        CheckElementSign(record, UNITS, SignRule::LessOrEqualZero, findings);
+    } else {
+        findings.append(record.TFERACTION).append(kInvalidTferaction);
+    }
+    ReportAndMark(record, findings, reportText);
+}
+
+}  // namespace
+
+void CheckInvTranSigns(RecordList& invTrans, std::string& reportText) {
+    for (const std::unique_ptr<OfxRecord>& record : invTrans) {
+        switch (record->tokenId) {
+        case TokenId::BUYDEBT:
+        case TokenId::BUYMF:
+        case TokenId::BUYOPT:
+        case TokenId::BUYOTHER:
+        case TokenId::BUYSTOCK:
+        case TokenId::SELLDEBT:
+        case TokenId::SELLMF:
+        case TokenId::SELLOPT:
+        case TokenId::SELLOTHER:
+        case TokenId::SELLSTOCK:
+        case TokenId::REINVEST:
+            CheckTradeSigns(*record, reportText);
+            break;
+        case TokenId::MARGININTEREST:
+            CheckMarginInterestSigns(*record, reportText);
+            break;
+        case TokenId::RETOFCAP:
+            CheckRetOfCapSigns(*record, reportText);
+            break;
+        case TokenId::SPLIT:
+            CheckSplitSigns(*record, reportText);
+            break;
+        case TokenId::TRANSFER:
+            CheckTransferSigns(*record, reportText);
+            break;
+        default:
+            // INCOME and INVEXPENSE carry no sign rules.
+            break;
+        }
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "model/OfxRecord.h"
+
+// Sign rules of the investment transactions: each record goes to the rule set
+// of its kind, and a record that breaks a rule is reported and marked.
+void CheckInvTranSigns(RecordList& invTrans, std::string& reportText);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "model/OfxRecord.h"
+
+// Sign rules of the positions: only long positions with units of zero or more
+// are accepted; every other position is reported as skipped.
+void CheckPositionSigns(RecordList& positions, std::string& reportText);

@@ -1,0 +1,42 @@
+#include "checks/SecuritySigns.h"
+
+#include <array>
+#include <cstdint>
+
+#include "checks/SignedElement.h"
+#include "model/Codes.h"
+
+namespace {
+
+struct SecurityRule {
+    std::int32_t tokenId;
+    SignedElement element;
+    SignRule rule;
+};
+
+// Mutual funds, stocks and other securities carry no signed element.
+constexpr std::array<SecurityRule, 2> kSecurityRules = {{
+    {TokenId::DEBTINFO, SignedElements::PARVALUE, SignRule::GreaterThanZero},
+    {TokenId::OPTINFO, SignedElements::SHPERCTRCT, SignRule::GreaterThanZero},
+}};
+
+}  // namespace
+
+void CheckSecuritySigns(RecordList& securities, std::string& reportText) {
+    for (const std::unique_ptr<OfxRecord>& record : securities) {
+        std::string findings;
+        for (const SecurityRule& row : kSecurityRules) {
+            if (record->tokenId == row.tokenId) {
+                CheckElementSign(*record, row.element, row.rule, findings);
+            }
+        }
+        if (!findings.empty()) {
+            // Each context line ends by opening the next with a tab.
+            reportText.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
+            reportText.append("<FITID>").append(record->FITID).append("\r\n\t");
+            reportText.append("<UNIQUEID>").append(record->UNIQUEID).append("\r\n\t");
+            reportText.append(findings);
+            record->findingCode = FindingCode::Sign;
+        }
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "model/OfxRecord.h"
+
+// Sign rules of the security descriptions: a debt's par value and an
+// option's shares per contract must be positive.
+void CheckSecuritySigns(RecordList& securities, std::string& reportText);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The sign an amount must have in its context; every rule compares with zero.
+enum class SignRule : std::int32_t {
+    GreaterThanZero = 0,
+    GreaterOrEqualZero = 1,
+    LessThanZero = 2,
+    LessOrEqualZero = 3,
+    NotEqualZero = 4,
+};
+
+// Tests value against rule, exactly and without tolerance (-0.0 is zero).
+// When the rule is broken, appends the two lines of a sign finding and an
+// empty line to findings, showing the element's stored text after its tag,
+// and returns false; otherwise returns true and appends nothing.
+bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
+               std::string& findings);

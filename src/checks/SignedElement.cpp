@@ -1,0 +1,6 @@
+#include "checks/SignedElement.h"
+
+bool CheckElementSign(const OfxRecord& record, const SignedElement& element, SignRule rule,
+                      std::string& findings) {
+    return CheckSign(record.*element.value, rule, element.tag, record.*element.text, findings);
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "checks/SignCorrectness.h"
+#include "model/Codes.h"
+#include "model/NumericText.h"
+
+namespace {
+
+enum class Collection { InvTrans, Positions, Securities, StmtTrans, Payments };
+
+struct CodeCase {
+    const char* what;
+    Collection collection;
+    std::int32_t tokenId;
+    std::int32_t category;
+    std::int32_t codeBefore;
+    std::function<void(OfxRecord&)> fill;
+    std::int32_t codeAfter;
+};
+
+// An element as the builder stores it: its text and the number it starts with.
+void Set(std::string& text, double& value, std::string number) {
+    value = TextToNumber(number);
+    text = std::move(number);
+}
+
+// The codes that later checks read: 3 for a reported record (overwriting an
+// earlier code), 4 for a position that is not long, and no change for a
+// record without a block or whose only block is on accrued interest.
+const CodeCase kCases[] = {
+    {"buy with a wrong total overwrites a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK,
+     Category::Buy, FindingCode::DuplicateFitid,
+     [](OfxRecord& r) { Set(r.TOTAL, r.TOTAL_value, "10"); }, FindingCode::Sign},
+    {"clean buy keeps a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK, Category::Buy,
+     FindingCode::DuplicateFitid, [](OfxRecord& r) { Set(r.TOTAL, r.TOTAL_value, "-10"); },
+     FindingCode::DuplicateFitid},
+    {"debt buy with wrong accrued interest only keeps its code", Collection::InvTrans,
+     TokenId::BUYDEBT, Category::Buy, FindingCode::None,
+     [](OfxRecord& r) { Set(r.ACCRDINT, r.ACCRDINT_value, "5"); }, FindingCode::None},
+    {"debt sell with wrong accrued interest only keeps a missing security", Collection::InvTrans,
+     TokenId::SELLDEBT, Category::Sell, FindingCode::MissingSecurity,
+     [](OfxRecord& r) { Set(r.ACCRDINT, r.ACCRDINT_value, "-5"); },
+     FindingCode::MissingSecurity},
+    {"debt buy with wrong units and accrued interest", Collection::InvTrans, TokenId::BUYDEBT,
+     Category::Buy, FindingCode::None,
+     [](OfxRecord& r) {
+         Set(r.UNITS, r.UNITS_value, "-1");
+         Set(r.ACCRDINT, r.ACCRDINT_value, "5");
+     },
+     FindingCode::Sign},
+    {"transfer with a lower-case action", Collection::InvTrans, TokenId::TRANSFER, Category::Other,
+     FindingCode::None, [](OfxRecord& r) { r.TFERACTION = "in"; }, FindingCode::Sign},
+    {"income is never judged", Collection::InvTrans, TokenId::INCOME, Category::Income,
+     FindingCode::None, [](OfxRecord& r) { Set(r.TOTAL, r.TOTAL_value, "-100"); },
+     FindingCode::None},
+    {"negative long position", Collection::Positions, TokenId::POSSTOCK, Category::Position,
+     FindingCode::None,
+     [](OfxRecord& r) {
+         r.POSTYPE = "LONG";
+         Set(r.UNITS, r.UNITS_value, "-0.5");
+     },
+     FindingCode::Sign},
+    {"long position keeps its code", Collection::Positions, TokenId::POSSTOCK, Category::Position,
+     FindingCode::DuplicateUniqueId, [](OfxRecord& r) { r.POSTYPE = "LONG"; },
+     FindingCode::DuplicateUniqueId},
+    {"position without a type", Collection::Positions, TokenId::POSMF, Category::Position,
+     FindingCode::None, [](OfxRecord&) {}, FindingCode::NotLong},
+    {"short position with negative units", Collection::Positions, TokenId::POSSTOCK,
+     Category::Position, FindingCode::Sign,
+     [](OfxRecord& r) {
+         r.POSTYPE = "SHORT";
+         Set(r.UNITS, r.UNITS_value, "-100");
+     },
+     FindingCode::NotLong},
+    {"debt security without par value", Collection::Securities, TokenId::DEBTINFO,
+     Category::Security, FindingCode::DuplicateTicker, [](OfxRecord&) {}, FindingCode::Sign},
+    {"stock security", Collection::Securities, TokenId::STOCKINFO, Category::Security,
+     FindingCode::None, [](OfxRecord&) {}, FindingCode::None},
+    {"positive debit", Collection::StmtTrans, TokenId::STMTTRN, Category::Other,
+     FindingCode::DuplicateFitid,
+     [](OfxRecord& r) {
+         r.TRNTYPE = "DEBIT";
+         Set(r.TRNAMT, r.TRNAMT_value, "25.00");
+     },
+     FindingCode::Sign},
+    {"negative payment", Collection::Payments, TokenId::PMTRS, Category::Other, FindingCode::None,
+     [](OfxRecord& r) { Set(r.TRNAMT, r.TRNAMT_value, "-30.00"); }, FindingCode::Sign},
+};
+
+TEST(CheckSigns, SetsTheFindingCodesLaterChecksRead) {
+    for (const CodeCase& row : kCases) {
+        RecordList lists[5];
+        auto record = std::make_unique<OfxRecord>();
+        record->tokenId = row.tokenId;
+        record->category = row.category;
+        record->findingCode = row.codeBefore;
+        row.fill(*record);
+        OfxRecord& checked = *record;
+        lists[static_cast<int>(row.collection)].push_back(std::move(record));
+        std::string report;
+        CheckSigns(lists[0], lists[1], lists[2], lists[3], lists[4], report);
+        EXPECT_EQ(checked.findingCode, row.codeAfter) << row.what;
+    }
+}
+
+TEST(CheckSigns, FiveEmptyCollectionsAddNothing) {
+    RecordList invTrans, positions, securities, stmtTrans, payments;
+    std::string report = "before\r\n";
+    CheckSigns(invTrans, positions, securities, stmtTrans, payments, report);
+    EXPECT_EQ(report, "before\r\n");
+}
+
+}  // namespace
