@@ -11,7 +11,9 @@ namespace {
 // Reads everything the descriptor gives, sized by the file's size when known.
 std::string ReadAll(int descriptor, off_t sizeHint) {
     std::string bytes;
-    bytes.resize(sizeHint > 0 ? static_cast<std::size_t>(sizeHint) : 0);
+    // One byte more than the size, so that the end of the file shows without
+    // growing the buffer.
+    bytes.resize(sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 0);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -1,5 +1,6 @@
 #include "tokens/NormalizeSource.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -26,7 +27,8 @@ void NormalizeSource(std::string& text) {
     const std::string source = std::move(text);
     const std::string_view all(source);
     text.clear();
-    text.reserve(source.size() + source.size() / 8);
+    // Every line is at most a piece of the source and a line end.
+    text.reserve(source.size() + 2 * static_cast<std::size_t>(std::count(all.begin(), all.end(), '<')));
     // Pieces are the maximal runs of characters other than "<". The first is
     // the file's first tag, normally the root, and is dropped.
     std::size_t start = all.find_first_not_of('<');

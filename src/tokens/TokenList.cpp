@@ -21,21 +21,29 @@ bool IsIndexableTag(std::string_view pattern) {
     return inside.find_first_of("<>") == std::string_view::npos;
 }
 
-// Calls found(tag) for every tag text "<...>" in the token, from left to right.
+// Calls found(tag) for every tag text "<...>" in the token, from left to
+// right. Hand loops: tokens are short and there are millions of them.
 template <typename Found>
 void ForEachTag(std::string_view token, Found found) {
-    std::size_t open = token.find('<');
-    while (open != std::string_view::npos) {
+    const std::size_t size = token.size();
+    std::size_t open = 0;
+    while (open < size && token[open] != '<') {
+        ++open;
+    }
+    while (open < size) {
         std::size_t close = open + 1;
-        while (close < token.size() && token[close] != '<' && token[close] != '>') {
+        while (close < size && token[close] != '<' && token[close] != '>') {
             ++close;
         }
-        if (close == token.size()) {
+        if (close == size) {
             return;
         }
         if (token[close] == '>') {
             found(token.substr(open, close - open + 1));
-            open = token.find('<', close + 1);
+            open = close + 1;
+            while (open < size && token[open] != '<') {
+                ++open;
+            }
         } else {
             open = close;
         }
