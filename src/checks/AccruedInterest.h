@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "model/OfxRecord.h"
+
+// Checks the accrued interest of every debt trade not yet reported: it may not
+// exceed the TOTAL in magnitude, and a zero-coupon bond has none. Only the
+// investment transactions are read; the other collections travel with them.
+void CheckAccruedInterest(const RecordList& invTrans, const RecordList& positions,
+                          const RecordList& securities, const RecordList& stmtTrans,
+                          std::string& reportText);

@@ -1,0 +1,86 @@
+#include "checks/Totals.h"
+
+#include <cmath>
+
+#include "checks/CalcText.h"
+#include "model/Codes.h"
+
+namespace {
+
+constexpr double kPercent = 0.01;          // turns a price in percent of par into an amount
+constexpr double kTolerance = 0.02;
+constexpr double kFundTolerance = 0.05;    // mutual fund trades
+
+bool IsTrade(std::int32_t tokenId) {
+    switch (tokenId) {
+    case TokenId::BUYDEBT:
+    case TokenId::BUYMF:
+    case TokenId::BUYOPT:
+    case TokenId::BUYOTHER:
+    case TokenId::BUYSTOCK:
+    case TokenId::REINVEST:
+    case TokenId::SELLDEBT:
+    case TokenId::SELLMF:
+    case TokenId::SELLOPT:
+    case TokenId::SELLOTHER:
+    case TokenId::SELLSTOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The total the trade's amounts give. Each step is one double operation in
+// the order the parentheses give, so the result is reproducible to the bit.
+double CalculatedTotal(const OfxRecord& trade) {
+    double units = trade.UNITS_value;
+    double price = trade.UNITPRICE_value;
+    if (trade.tokenId == TokenId::BUYOPT || trade.tokenId == TokenId::SELLOPT) {
+        // Units count contracts; the price is per share.
+        units = trade.UNITS_value * trade.SHPERCTRCT_value;
+    } else if (trade.tokenId == TokenId::BUYDEBT || trade.tokenId == TokenId::SELLDEBT) {
+        // Units are a face amount and the price a percentage of par: count bonds
+        // and price each one, so a markup or markdown is an amount per bond.
+        units = trade.UNITS_value / trade.PARVALUE_value;
+        price = (trade.UNITPRICE_value * trade.PARVALUE_value) * kPercent;
+    }
+    if (trade.category == Category::Sell) {
+        return -((price - trade.MARKDOWN_value) * units) -
+               ((((trade.WITHHOLDING_value + trade.TAXES_value) + trade.LOAD_value) + trade.FEES_value) +
+                trade.COMMISSION_value);
+    }
+    return -((trade.MARKUP_value + price) * units) -
+           (((trade.TAXES_value + trade.LOAD_value) + trade.FEES_value) + trade.COMMISSION_value);
+}
+
+double ToleranceOf(std::int32_t tokenId) {
+    return tokenId == TokenId::BUYMF || tokenId == TokenId::SELLMF ? kFundTolerance : kTolerance;
+}
+
+}  // namespace
+
+void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
+                 std::string& reportText) {
+    for (const auto& trade : invTrans) {
+        if (trade->findingCode != FindingCode::None || !IsTrade(trade->tokenId)) {
+            continue;
+        }
+        const double calc = CalculatedTotal(*trade);
+        // A difference that is not a number is not greater than the tolerance.
+        if (!(std::fabs(trade->TOTAL_value - calc) > ToleranceOf(trade->tokenId))) {
+            continue;
+        }
+        reportText.append("ERROR: TOTAL calculation incorrect for ")
+            .append(trade->aggregateName)
+            .append(":\r\n\t<FITID>")
+            .append(trade->FITID)
+            .append("\r\n\t<UNIQUEID>")
+            .append(trade->UNIQUEID)
+            .append("\r\n\t<TOTAL>")
+            .append(trade->TOTAL)
+            .append("\r\n\tCalculated Total == ")
+            .append(FormatCalc(calc))
+            .append("\r\n\r\n");
+        trade->findingCode = FindingCode::Total;
+    }
+}
