@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kCleanStatement = kTestDir / "analysis" / "fixtures" / "no_aggregates.ofx";
+const fs::path kDirectoryFixtures = kTestDir / "analysis" / "fixtures" / "directory";
 
 constexpr const char* kPaneIntroduction =
     "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
@@ -103,6 +104,40 @@ TEST(AnalyzeDirectory, NothingToSearchLeavesThePaneAlone) {
         EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
     }
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.ofx", "empty"}));
+}
+
+// Two clean files and one whose only problem is a FITID used twice: only the
+// third gets a report, and an older report of that name is replaced whole.
+TEST(AnalyzeDirectory, OnlyAFileWithFindingsGetsAReport) {
+    TempDir temp;
+    for (const char* name : {"clean_a.ofx", "clean_b.ofx", "duplicate_fitid.ofx"}) {
+        fs::copy_file(kDirectoryFixtures / name, temp.Path() / name);
+    }
+    WriteBytes(temp.Path() / "duplicate_fitid.OUT", std::string(100000, 'x'));
+    WriteBytes(temp.Path() / "clean_b.OUT", "report of an earlier run");
+    const std::string directory = temp.Path().string() + "/";
+
+    const DirectoryRunResult run = AnalyzeInView(directory);
+
+    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "clean_a.ofx\r\n" +
+                                  "\t" + directory + "clean_b.ofx\r\n" + "\t" + directory +
+                                  "duplicate_fitid.ofx\r\n");
+    EXPECT_TRUE(run.outcome.anyReport);
+    EXPECT_FALSE(run.outcome.anyUnreadable);
+    ExpectMatchesGolden(kDirectoryFixtures / "duplicate_fitid.OUT.expected",
+                        ReadBytes(temp.Path() / "duplicate_fitid.OUT"));
+    EXPECT_FALSE(fs::exists(temp.Path() / "clean_a.OUT"));
+    EXPECT_EQ(ReadBytes(temp.Path() / "clean_b.OUT"), "report of an earlier run");
+}
+
+// A report that cannot be created is not lost silently: the outcome names it.
+TEST(AnalyzeDirectory, AReportThatCannotBeWrittenIsNamed) {
+    TempDir temp;
+    fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", temp.Path() / "duplicate_fitid.ofx");
+    fs::create_directory(temp.Path() / "duplicate_fitid.OUT");
+    const DirectoryRunResult run = AnalyzeInView(temp.Path().string());
+    EXPECT_EQ(run.outcome.unwrittenReports,
+              (std::vector<std::string>{temp.Path().string() + "/duplicate_fitid.OUT"}));
 }
 
 }  // namespace

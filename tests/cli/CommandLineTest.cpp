@@ -40,6 +40,10 @@ TEST(CommandLine, ExitStatusTellsTheOutcome) {
     TempDir temp;
     const fs::path clean = temp.Path() / "clean.ofx";
     fs::copy_file(kTestDir / "analysis" / "fixtures" / "no_aggregates.ofx", clean);
+    const fs::path withFindings = temp.Path() / "findings";
+    fs::create_directory(withFindings);
+    fs::copy_file(kTestDir / "analysis" / "fixtures" / "directory" / "duplicate_fitid.ofx",
+                  withFindings / "duplicate_fitid.ofx");
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -47,7 +51,9 @@ TEST(CommandLine, ExitStatusTellsTheOutcome) {
     const std::vector<Case> cases = {
         {{clean.string()}, 0},
         {{(temp.Path() / "missing.ofx").string()}, 2},
+        {{(withFindings / "duplicate_fitid.ofx").string()}, 1},
         {{"--dir", temp.Path().string()}, 0},
+        {{"--dir", withFindings.string()}, 1},
         {{"--dir", (temp.Path() / "missing").string()}, 2},
         {{}, 64},
         {{"--dir"}, 64},
