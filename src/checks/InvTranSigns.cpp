@@ -147,20 +147,11 @@ void CheckTransferSigns(OfxRecord& record, std::string& reportText) {
 
 void CheckInvTranSigns(RecordList& invTrans, std::string& reportText) {
     for (const std::unique_ptr<OfxRecord>& record : invTrans) {
-        switch (record->tokenId) {
-        case TokenId::BUYDEBT:
-        case TokenId::BUYMF:
-        case TokenId::BUYOPT:
-        case TokenId::BUYOTHER:
-        case TokenId::BUYSTOCK:
-        case TokenId::SELLDEBT:
-        case TokenId::SELLMF:
-        case TokenId::SELLOPT:
-        case TokenId::SELLOTHER:
-        case TokenId::SELLSTOCK:
-        case TokenId::REINVEST:
+        if (TokenId::IsBuyOrSell(record->tokenId) || record->tokenId == TokenId::REINVEST) {
             CheckTradeSigns(*record, reportText);
-            break;
+            continue;
+        }
+        switch (record->tokenId) {
         case TokenId::MARGININTEREST:
             CheckMarginInterestSigns(*record, reportText);
             break;

@@ -12,22 +12,7 @@ constexpr double kTolerance = 0.02;
 constexpr double kFundTolerance = 0.05;    // mutual fund trades
 
 bool IsTrade(std::int32_t tokenId) {
-    switch (tokenId) {
-    case TokenId::BUYDEBT:
-    case TokenId::BUYMF:
-    case TokenId::BUYOPT:
-    case TokenId::BUYOTHER:
-    case TokenId::BUYSTOCK:
-    case TokenId::REINVEST:
-    case TokenId::SELLDEBT:
-    case TokenId::SELLMF:
-    case TokenId::SELLOPT:
-    case TokenId::SELLOTHER:
-    case TokenId::SELLSTOCK:
-        return true;
-    default:
-        return false;
-    }
+    return TokenId::IsBuyOrSell(tokenId) || tokenId == TokenId::REINVEST;
 }
 
 // The total the trade's amounts give. Each step is one double operation in

@@ -59,19 +59,11 @@ void ReadPosition(OfxRecord& record, const CTokenList& aggregate) {
 }
 
 void ReadTransaction(OfxRecord& record, const CTokenList& aggregate, const SecurityIndex& securities) {
-    switch (record.tokenId) {
-    case TokenId::BUYDEBT:
-    case TokenId::BUYMF:
-    case TokenId::BUYOPT:
-    case TokenId::BUYOTHER:
-    case TokenId::BUYSTOCK:
-    case TokenId::SELLDEBT:
-    case TokenId::SELLMF:
-    case TokenId::SELLOPT:
-    case TokenId::SELLOTHER:
-    case TokenId::SELLSTOCK:
+    if (TokenId::IsBuyOrSell(record.tokenId)) {
         ReadTradeFields(aggregate, securities, record);
-        break;
+        return;
+    }
+    switch (record.tokenId) {
     case TokenId::INCOME:
     case TokenId::INVEXPENSE:
     case TokenId::MARGININTEREST:

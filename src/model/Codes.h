@@ -33,6 +33,11 @@ inline constexpr std::int32_t MFINFO = 328;
 inline constexpr std::int32_t OPTINFO = 329;
 inline constexpr std::int32_t OTHERINFO = 330;
 inline constexpr std::int32_t STOCKINFO = 331;
+
+// The buy and sell aggregates (BUYxxx, SELLxxx), which carry the trade amounts.
+constexpr bool IsBuyOrSell(std::int32_t tokenId) {
+    return (tokenId >= BUYDEBT && tokenId <= BUYSTOCK) || (tokenId >= SELLDEBT && tokenId <= SELLSTOCK);
+}
 }  // namespace TokenId
 
 // Values of OfxRecord::category.
