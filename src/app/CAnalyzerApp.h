@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include <QApplication>
+
+// The application object: shows the main dialog modally and lets the program
+// end when it closes.
+class CAnalyzerApp : public QApplication {
+    Q_OBJECT
+
+public:
+    // Qt takes its own options out of argc and argv; what is left is the
+    // program's command line.
+    CAnalyzerApp(int& argc, char** argv);
+
+    void InitInstance();
+
+private:
+    std::string m_fileToOpen;  // the file named on the command line, if any
+};

@@ -1,0 +1,429 @@
+// The main dialog driven as a user drives it, on the offscreen platform.
+// Message boxes, the file picker, the window menu and the About box are
+// answered by ModalAnswers.
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ModalAnswers.h"
+#include "app/CAboutBox.h"
+#include "app/CAnalyzerDlg.h"
+
+namespace {
+
+const QString kFixtures = QStringLiteral(OFX_TEST_DIR "/analysis/fixtures");
+const QString kCleanStatement = kFixtures + QStringLiteral("/no_aggregates.ofx");
+
+// The five buttons in the order the runs disable and enable them.
+const char* const kButtonNames[] = {"browseButton", "analyzeButton", "analyzeDirButton",
+                                    "exitButton", "viewFileButton"};
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+// The pane shows the report's CR LF line ends as plain line breaks.
+QString AsPaneText(QString report) { return report.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+QString CopyInto(const QTemporaryDir& directory, const QString& source, const QString& name) {
+    const QString copy = directory.filePath(name);
+    QFile::copy(source, copy);
+    return copy;
+}
+
+// The dialog shown, as the application shows it, with the field filled.
+struct ShownDialog {
+    explicit ShownDialog(const QString& fileName)
+        : dialog(QFile::encodeName(fileName).toStdString()) {
+        dialog.show();
+        dialog.activateWindow();
+    }
+
+    QLineEdit* Field() { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameField")); }
+    QPlainTextEdit* Pane() { return dialog.findChild<QPlainTextEdit*>(QStringLiteral("outputPane")); }
+    QPushButton* Button(const char* name) { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
+
+    QList<bool> ButtonStates() {
+        QList<bool> states;
+        for (const char* name : kButtonNames) {
+            states.append(Button(name)->isEnabled());
+        }
+        return states;
+    }
+
+    CAnalyzerDlg dialog;
+};
+
+const QList<bool> kAllEnabled{true, true, true, true, true};
+const QList<bool> kAllDisabled{false, false, false, false, false};
+
+// What a message box showed, and the dialog's state while it was up.
+struct BoxSeen {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<bool> buttons;
+    QString pane;
+};
+
+ModalAnswers::Step AcceptBox(ShownDialog& shown, BoxSeen& seen) {
+    return [&shown, &seen](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr) {
+            window->close();  // not the box the test waits for: fail, do not hang
+            return;
+        }
+        seen = {box->text(), box->windowTitle(), box->icon(), shown.ButtonStates(),
+                shown.Pane()->toPlainText()};
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+}  // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsFollowTheTemplateInTabOrder();
+    void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data();
+    void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses();
+    void windowCannotBeClosedWhileARunHoldsIt();
+    void analyzeDirListsTheFilesAndWritesTheirReports();
+    void analyzeDirOnAFolderWithoutOfxFilesKeepsThePane();
+    void browseStoresTheChosenPathAndCancelRestoresIt();
+    void viewFileHandsTheWholeFieldToTheOpener_data();
+    void viewFileHandsTheWholeFieldToTheOpener();
+    void windowMenuOpensTheAboutBox();
+    void realStatementsRunToTheEnd_data();
+    void realStatementsRunToTheEnd();
+    void screenshotAfterARunOnTheSample();
+};
+
+void DialogTest::controlsFollowTheTemplateInTabOrder() {
+    ShownDialog shown(QString{});
+    QCOMPARE(shown.dialog.windowTitle(), QStringLiteral("Tallora OFX Data Analyzer"));
+    QCOMPARE(shown.dialog.minimumSize(), shown.dialog.maximumSize());
+    const Qt::WindowFlags flags = shown.dialog.windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(shown.Button("analyzeButton")->isDefault());
+    QCOMPARE(shown.dialog.focusWidget(), shown.Field());
+
+    const QStringList tabOrder{"fileNameField",  "browseButton",   "analyzeButton",   "exitButton",
+                               "outputPane",     "viewFileButton", "analyzeDirButton"};
+    QStringList visited;
+    QWidget* widget = shown.Field();
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            visited.append(widget->objectName());
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != shown.Field());
+    QCOMPARE(visited, tabOrder);
+
+    const QStringList texts{"&Browse...", "&Analyze", "Analyze &Dir", "E&xit", "&View File"};
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(shown.Button(kButtonNames[i])->text(), texts[i]);
+    }
+    QVERIFY(shown.Pane()->isReadOnly());
+}
+
+void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Analyze button") << false;
+    QTest::newRow("Enter in the filename field") << true;
+}
+
+void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses() {
+    QFETCH(bool, byEnter);
+    QTemporaryDir directory;
+    ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("no_aggregates.ofx")));
+    shown.Pane()->setPlainText(QStringLiteral("report of an earlier run"));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+
+    if (byEnter) {
+        shown.Field()->setFocus();
+        QTest::keyClick(shown.Field(), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    }
+
+    QVERIFY(answers.Done());
+    const QString expected = AsPaneText(ReadText(kFixtures + QStringLiteral("/no_aggregates.expected")));
+    QVERIFY(expected.endsWith(QStringLiteral("Done Analyzing File\n")));
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+    QCOMPARE(seen.caption, QStringLiteral("Tallora OFX Investment Analyzer"));
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QCOMPARE(seen.buttons, kAllDisabled);
+    QCOMPARE(seen.pane, expected);
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
+    QCOMPARE(shown.Pane()->toPlainText(), expected);
+}
+
+void DialogTest::windowCannotBeClosedWhileARunHoldsIt() {
+    QTemporaryDir directory;
+    ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
+    bool closedDuringRun = true;
+    ModalAnswers answers({[&](QWidget* box) {
+        QTest::keyClick(&shown.dialog, Qt::Key_Escape);
+        shown.dialog.close();
+        closedDuringRun = !shown.dialog.isVisible();
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    }});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QVERIFY(!closedDuringRun);
+    QVERIFY(shown.dialog.isVisible());
+
+    QTest::mouseClick(shown.Button("exitButton"), Qt::LeftButton);
+    QVERIFY(!shown.dialog.isVisible());
+    QCOMPARE(shown.dialog.result(), int(QDialog::Rejected));
+
+    ShownDialog again(QString{});
+    QTest::keyClick(again.Field(), Qt::Key_Escape);
+    QVERIFY(!again.dialog.isVisible());
+}
+
+// Only the file with findings gets a report, holding the findings under
+// their check's heading, as the single-file run reports them.
+void DialogTest::analyzeDirListsTheFilesAndWritesTheirReports() {
+    const QString withFindings = QStringLiteral(OFX_TEST_DIR "/checks/fixtures/signs_payments");
+    const QString singleFileReport = ReadText(withFindings + QStringLiteral(".expected"));
+    const QString heading = QStringLiteral("Verifying Sign Correctness\r\n");
+    const qsizetype findingsStart = singleFileReport.indexOf(heading) + heading.size();
+    const QString findings = singleFileReport.mid(
+        findingsStart,
+        singleFileReport.indexOf(QStringLiteral("Verifying Total Calculations\r\n")) - findingsStart);
+    QVERIFY(!findings.isEmpty());
+
+    QTemporaryDir directory;
+    CopyInto(directory, withFindings + QStringLiteral(".ofx"), QStringLiteral("b.ofx"));
+    CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx"));
+    CopyInto(directory, kCleanStatement, QStringLiteral("notes.txt"));
+    ShownDialog shown(directory.path());
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+
+    QVERIFY(answers.Done());
+    const QString folder = directory.path() + QStringLiteral("/");
+    QCOMPARE(shown.Field()->text(), folder);
+    const QString listing = QStringLiteral(
+                                "Analyze Dir only analyzes OFX files.\nOutput for each file is in "
+                                ".OUT file.\n\nFiles being processed:\n\t") +
+                            folder + QStringLiteral("a.ofx\n\t") + folder + QStringLiteral("b.ofx\n");
+    QCOMPARE(shown.Pane()->toPlainText(), listing);
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
+    QCOMPARE(seen.caption, QStringLiteral("Tallora OFX Investment Analyzer"));
+    QCOMPARE(seen.buttons, kAllEnabled);
+    QCOMPARE(QDir(directory.path()).entryList({QStringLiteral("*.OUT")}, QDir::Files),
+             QStringList{"b.OUT"});
+    QCOMPARE(ReadText(directory.filePath(QStringLiteral("b.OUT"))), heading + findings);
+}
+
+// The pane's text makes the round trip through ReportText and back unchanged.
+void DialogTest::analyzeDirOnAFolderWithoutOfxFilesKeepsThePane() {
+    QTemporaryDir directory;
+    CopyInto(directory, kCleanStatement, QStringLiteral("statement.ofx"));
+    QTemporaryDir empty;
+    ShownDialog shown(directory.filePath(QStringLiteral("statement.ofx")));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen), AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    const QString report = shown.Pane()->toPlainText();
+
+    shown.Field()->setText(empty.path());
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
+    QCOMPARE(shown.Field()->text(), empty.path() + QStringLiteral("/"));
+    QCOMPARE(shown.Pane()->toPlainText(), report);
+}
+
+void DialogTest::browseStoresTheChosenPathAndCancelRestoresIt() {
+    QTemporaryDir directory;
+    const QString chosen = CopyInto(directory, kCleanStatement, QStringLiteral("chosen.ofx"));
+    ShownDialog shown(QStringLiteral("/stored/name.ofx"));
+    QStringList filters;
+    QString suffix;
+    QString initialName;
+    const auto cancel = [](QWidget* window) { qobject_cast<QFileDialog*>(window)->reject(); };
+
+    ModalAnswers answers({
+        [&](QWidget* window) {
+            auto* picker = qobject_cast<QFileDialog*>(window);
+            filters = picker->nameFilters();
+            suffix = picker->defaultSuffix();
+            initialName = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            picker->reject();
+        },
+        [&](QWidget* window) {
+            auto* picker = qobject_cast<QFileDialog*>(window);
+            picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+            static_cast<QDialog*>(picker)->accept();  // public in QDialog
+        },
+        cancel,
+    });
+
+    shown.Field()->setText(QStringLiteral("typed but never stored"));
+    QTest::mouseClick(shown.Button("browseButton"), Qt::LeftButton);
+    QCOMPARE(shown.Field()->text(), QStringLiteral("/stored/name.ofx"));
+    QCOMPARE(filters, (QStringList{"OFX Files (*.ofx)", "All Files (*)"}));
+    QCOMPARE(suffix, QStringLiteral("OFX"));
+    QCOMPARE(initialName, QStringLiteral("*.OFX"));
+
+    QTest::mouseClick(shown.Button("browseButton"), Qt::LeftButton);
+    QCOMPARE(shown.Field()->text(), chosen);
+
+    QTest::mouseClick(shown.Button("browseButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(shown.Field()->text(), chosen);
+}
+
+void DialogTest::viewFileHandsTheWholeFieldToTheOpener_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("spaces and shell characters") << QStringLiteral("/tmp/my statements/$(id); a&b.ofx");
+    QTest::newRow("empty field") << QString{};
+}
+
+// A stand-in opener, first on the PATH, writes down the arguments it got.
+void DialogTest::viewFileHandsTheWholeFieldToTheOpener() {
+    QFETCH(QString, field);
+    QTemporaryDir bin;
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    const QString argumentsFile = bin.filePath(QStringLiteral("arguments"));
+    {
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
+                     QFile::encodeName(argumentsFile) + "\"\n");
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    ShownDialog shown(field);
+
+    QTest::mouseClick(shown.Button("viewFileButton"), Qt::LeftButton);
+
+    if (field.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(!QFile::exists(argumentsFile));
+    } else {
+        QTRY_VERIFY(QFile::exists(argumentsFile));
+        QCOMPARE(ReadText(argumentsFile), QStringLiteral("1\n") + field + QStringLiteral("\n"));
+    }
+}
+
+void DialogTest::windowMenuOpensTheAboutBox() {
+    ShownDialog shown(QString{});
+    QStringList menuItems;
+    QString aboutTitle;
+    QStringList aboutTexts;
+    bool aboutHasIcon = false;
+    ModalAnswers answers({
+        [&](QWidget* window) {
+            for (const QAction* action : window->actions()) {
+                menuItems.append(action->text());
+            }
+            QTest::keyClick(window, Qt::Key_A);
+        },
+        [&](QWidget* window) {
+            auto* about = qobject_cast<CAboutBox*>(window);
+            aboutTitle = about->windowTitle();
+            for (const QLabel* label : about->findChildren<QLabel*>()) {
+                if (label->pixmap().isNull()) {
+                    aboutTexts.append(label->text());
+                } else {
+                    aboutHasIcon = true;
+                }
+            }
+            QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
+        },
+    });
+
+    const QPoint background(4, shown.dialog.height() - 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, background, shown.dialog.mapToGlobal(background));
+    QApplication::sendEvent(&shown.dialog, &event);
+
+    QTRY_VERIFY(answers.Done());
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(menuItems, QStringList{"&About Tallora OFX Data Analyzer..."});
+    QCOMPARE(aboutTitle, QStringLiteral("About Tallora OFX Data Analyzer"));
+    QVERIFY(aboutTexts.contains(QStringLiteral("Tallora OFX Data Analyzer Version 1.3")));
+    QVERIFY(aboutHasIcon);
+}
+
+void DialogTest::realStatementsRunToTheEnd_data() {
+    QTest::addColumn<QString>("file");
+    if (!QFileInfo::exists(QStringLiteral(OFX_CORPUS_DIR))) {
+        QSKIP("the folder of real statements is absent");
+    }
+    QDirIterator files(QStringLiteral(OFX_CORPUS_DIR), {QStringLiteral("*.ofx")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
+    }
+}
+
+// Files from banks and brokerages, in their own encodings and layouts: the
+// run ends with one of its two boxes and gives the buttons back.
+void DialogTest::realStatementsRunToTheEnd() {
+    QFETCH(QString, file);
+    QTemporaryDir directory;
+    ShownDialog shown(CopyInto(directory, file, QFileInfo(file).fileName()));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    if (seen.text != QStringLiteral("File Failed Parse.")) {
+        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+        QVERIFY(shown.Pane()->toPlainText().endsWith(QStringLiteral("\nDone Analyzing File\n")));
+    }
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
+}
+
+// Saves the picture of the dialog that the README shows.
+void DialogTest::screenshotAfterARunOnTheSample() {
+    QTemporaryDir directory;
+    ShownDialog shown(CopyInto(directory, QStringLiteral(OFX_EXAMPLES_DIR "/sample.ofx"),
+                               QStringLiteral("sample.ofx")));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QVERIFY(shown.Pane()->toPlainText().contains(QStringLiteral("Done Analyzing File\n")));
+
+    const QPixmap picture = shown.dialog.grab();
+    QCOMPARE(picture.size(), shown.dialog.size());
+    QVERIFY(picture.save(QStringLiteral(OFX_SCREENSHOT)));
+}
+
+int main(int argc, char** argv) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    DialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DialogTest.moc"
