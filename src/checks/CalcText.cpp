@@ -1,17 +1,19 @@
 #include "checks/CalcText.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kSignificantDigits = 10;
 
-std::string Printed(const char* format, int precision, double value) {
-    char buffer[64];  // fixed forms here have at most 21 characters, exponential ones 25
-    const int length = std::snprintf(buffer, sizeof buffer, format, precision, value);
-    return std::string(buffer, static_cast<std::size_t>(length));
+// The value with the given digits after the point, by to_chars so that the
+// point is "." whatever the locale (the dialog runs in the user's locale).
+std::string Printed(std::chars_format format, int precision, double value) {
+    char buffer[64];  // fixed forms here have at most 22 characters, exponential ones 25
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return std::string(buffer, end.ptr);
 }
 
 // Digits before the point for a magnitude of 1 or more, else one minus the
@@ -21,7 +23,7 @@ int DecimalExponent(double calc) {
     if (calc == 0.0) {
         return 0;
     }
-    const std::string rounded = Printed("%.*e", 16, calc);
+    const std::string rounded = Printed(std::chars_format::scientific, 16, calc);
     return std::atoi(rounded.c_str() + rounded.find('e') + 1) + 1;
 }
 
@@ -34,7 +36,7 @@ void TrimFraction(std::string& digits) {
 }
 
 std::string Exponential(double calc) {
-    const std::string printed = Printed("%.*e", kSignificantDigits - 1, calc);
+    const std::string printed = Printed(std::chars_format::scientific, kSignificantDigits - 1, calc);
     const std::size_t e = printed.find('e');
     std::string mantissa = printed.substr(0, e);
     TrimFraction(mantissa);
@@ -62,7 +64,7 @@ std::string FormatCalc(double calc) {
     if (exponent < 0 || exponent > kSignificantDigits) {
         return Exponential(calc);
     }
-    std::string fixed = Printed("%.*f", kSignificantDigits - exponent, calc);
+    std::string fixed = Printed(std::chars_format::fixed, kSignificantDigits - exponent, calc);
     TrimFraction(fixed);
     return fixed;
 }
