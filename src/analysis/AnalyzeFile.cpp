@@ -6,6 +6,7 @@
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/StatementRecords.h"
+#include "parser/ParseAndReport.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ public:
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
+        if (!ParseAndReport(m_fileName, m_report)) {
+            m_view.ShowMessage("File Failed Parse.");
+            Refresh();
+            return {RunStatus::FailedParse, false};
+        }
         Refresh();
         Say("Reading Data Into Buffer\r\n");
         const bool loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) {

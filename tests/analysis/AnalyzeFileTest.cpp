@@ -55,15 +55,18 @@ TEST(AnalyzeFile, CompletedRunKeepsButtonsDisabledUntilTheBoxIsClosed) {
     EXPECT_EQ(run.fileName, file.string());
 }
 
-TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
+// A file that cannot be opened already fails the parser stage, which reads
+// it first: the box says so and the pane shows the stage's line after it.
+TEST(AnalyzeFile, MissingFileFailsAtTheParserStage) {
     TempDir temp;
     const FileRunResult run = AnalyzeInView(temp.Path() / "missing.ofx");
-    EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
-    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_EQ(run.outcome.status, RunStatus::FailedParse);
+    ASSERT_EQ(run.view.messages.size(), 1u);
+    EXPECT_EQ(run.view.messages[0].text, "File Failed Parse.");
+    EXPECT_EQ(run.view.messages[0].paneText, "Running Data Through Parser\r\n");
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
-    const std::string tail = "Failed to Open Source File\r\n";
-    ASSERT_GE(run.reportText.size(), tail.size());
-    EXPECT_EQ(run.reportText.substr(run.reportText.size() - tail.size()), tail);
+    EXPECT_EQ(run.reportText, "Running Data Through Parser\r\n"
+                              "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n");
     EXPECT_EQ(run.view.paneText, run.reportText);
 }
 

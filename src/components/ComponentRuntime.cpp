@@ -1,0 +1,116 @@
+#include "components/ComponentRuntime.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The component state of one thread: how often it called CoInitialize and
+// the libraries loaded for it since.
+struct ThreadComponents {
+    int initializations = 0;
+    std::vector<void*> libraries;
+};
+
+thread_local ThreadComponents threadComponents;
+
+fs::path ProgramFolder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : program.parent_path();
+}
+
+// The folders searched for a component library, in order.
+std::vector<fs::path> ComponentFolders() {
+    const fs::path programFolder = ProgramFolder();
+    if (programFolder.empty()) {
+        return {};
+    }
+    return {programFolder, (programFolder / OFX_COMPONENT_DIR_FROM_PROGRAM).lexically_normal()};
+}
+
+void* LoadComponentLibrary(const GUID& clsid) {
+    const std::string fileName = InprocServerFileName(clsid);
+    for (const fs::path& folder : ComponentFolders()) {
+        const fs::path candidate = folder / fileName;
+        std::error_code error;
+        if (!fs::is_regular_file(candidate, error)) {
+            continue;
+        }
+        if (void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            return library;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string InprocServerFileName(const GUID& clsid) { return "inproc-" + GuidText(clsid) + ".so"; }
+
+HRESULT CoInitialize(void* reserved) {
+    if (reserved != nullptr) {
+        return E_FAIL;
+    }
+    ++threadComponents.initializations;
+    return S_OK;
+}
+
+void CoUninitialize() {
+    if (threadComponents.initializations == 0) {
+        return;
+    }
+    if (--threadComponents.initializations > 0) {
+        return;
+    }
+    for (auto library = threadComponents.libraries.rbegin();
+         library != threadComponents.libraries.rend(); ++library) {
+        ::dlclose(*library);
+    }
+    threadComponents.libraries.clear();
+}
+
+HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context,
+                         const GUID& iid, void** object) {
+    if (object == nullptr) {
+        return E_FAIL;
+    }
+    *object = nullptr;
+    if (outer != nullptr) {
+        return E_FAIL;
+    }
+    if ((context & CLSCTX_INPROC_SERVER) == 0) {
+        return REGDB_E_CLASSNOTREG;
+    }
+    if (threadComponents.initializations == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    try {
+        threadComponents.libraries.reserve(threadComponents.libraries.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    void* library = nullptr;
+    try {
+        library = LoadComponentLibrary(clsid);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (library == nullptr) {
+        return REGDB_E_CLASSNOTREG;
+    }
+    const auto factory = reinterpret_cast<ComponentFactory>(::dlsym(library, kComponentFactoryName));
+    if (factory == nullptr) {
+        ::dlclose(library);
+        return REGDB_E_CLASSNOTREG;
+    }
+    threadComponents.libraries.push_back(library);
+    return factory(clsid, iid, object);
+}

@@ -1,0 +1,90 @@
+#include "ofxsyntax/OfxSyntaxParser.h"
+
+#include <limits>
+#include <new>
+#include <string_view>
+
+#include "ofxsyntax/CanonicalText.h"
+#include "ofxsyntax/ErrorList.h"
+#include "ofxsyntax/SyntaxParser.h"
+#include "ofxsyntax/TokenChainBuilder.h"
+
+HRESULT OfxSyntaxParser::QueryInterface(const GUID& iid, void** object) {
+    if (object == nullptr) {
+        return E_FAIL;
+    }
+    if (iid == IID_IUnknown || iid == IID_IOfxParser) {
+        *object = static_cast<IOfxParser*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t OfxSyntaxParser::AddRef() { return ++m_references; }
+
+std::uint32_t OfxSyntaxParser::Release() {
+    const std::uint32_t left = --m_references;
+    if (left == 0) {
+        delete this;
+    }
+    return left;
+}
+
+HRESULT OfxSyntaxParser::ParseText(const char* text, std::uint32_t length, TokenList** tokens,
+                                   ParseError** errors, std::uint32_t mode1, std::uint32_t mode2) {
+    if (tokens == nullptr || errors == nullptr || (text == nullptr && length != 0)) {
+        return E_FAIL;
+    }
+    *tokens = nullptr;
+    *errors = nullptr;
+    const std::string_view source(text == nullptr ? "" : text, length);
+    const bool buildTokens = (mode1 & 1) != 0;
+    m_tokens.dialect = DetectDialect(source);
+    TokenChainBuilder chain(m_tokens.list);
+    SyntaxParseOutcome outcome = SyntaxParseOutcome::OutOfMemory;
+    ErrorList found(source);
+    try {
+        outcome = ParseOfxSyntax(source, m_tokens.dialect, {(mode2 & 1) != 0}, found,
+                                 buildTokens ? &chain : nullptr);
+    } catch (const std::bad_alloc&) {
+        outcome = SyntaxParseOutcome::OutOfMemory;
+    }
+    if (outcome != SyntaxParseOutcome::Clean) {
+        chain.FreeAll();
+        *errors = found.Release();
+        return outcome == SyntaxParseOutcome::OutOfMemory ? E_OUTOFMEMORY : E_FAIL;
+    }
+    if (buildTokens) {
+        *tokens = &m_tokens.list;
+    }
+    return S_OK;
+}
+
+HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, TokenList* tokens,
+                                      ParseError** errors, std::uint32_t mode) {
+    if (output == nullptr || count == nullptr || errors == nullptr) {
+        return E_FAIL;
+    }
+    *output = nullptr;
+    *count = 0;
+    *errors = nullptr;
+    if (tokens != &m_tokens.list) {
+        *errors = NewPlainError(SyntaxError::ForeignTokenList, "GenerateText takes the token list of this "
+                                                               "object's last successful ParseText");
+        return E_FAIL;
+    }
+    if (mode != 0) {
+        *errors = NewPlainError(SyntaxError::UnknownGenerationMode, "mode 0, the canonical layout, is the only one");
+        return E_FAIL;
+    }
+    std::size_t length = 0;
+    *output = GenerateCanonicalText(m_tokens, length);
+    if (*output == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    *count = length > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                                : static_cast<std::uint32_t>(length);
+    return S_OK;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+// The errors the component reports, with their codes, letters and messages.
+enum class SyntaxError : std::int32_t {
+    MalformedTag = 101,
+    InvalidTagName = 102,
+    CrossedEndTag = 103,
+    StrayEndTag = 104,
+    UnclosedAggregate = 105,
+    TextOutsideRoot = 106,
+    MissingRoot = 107,
+    SecondRoot = 108,
+    ElementNotClosed = 109,
+    InvalidEntity = 110,
+    MissingOfxInstruction = 111,
+    MisplacedXmlDeclaration = 112,
+    MisplacedText = 113,
+    NestingTooDeep = 114,
+    ForeignTokenList = 201,
+    UnknownGenerationMode = 202,
+};
+
+// Severity 'E' is an error the parse goes on after, 'F' one that stops it.
+// Type 'M' markup, 'S' structure, 'D' document, 'C' character data,
+// 'G' generation.
+struct SyntaxErrorDescription {
+    SyntaxError code;
+    char severity;
+    char type;
+    const char* message;
+};
+
+inline constexpr std::uint32_t kMaxDepth = 128;
+inline constexpr std::uint32_t kMaxErrors = 100;
+
+const SyntaxErrorDescription& Describe(SyntaxError code);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Line and column of byte offsets in a text. A line ends at a line feed, or
+// at a carriage return that no line feed follows. Offsets are mostly asked
+// for in increasing order, so the locator moves on from the last one.
+class TextLocator {
+public:
+    explicit TextLocator(std::string_view text);
+
+    struct Place {
+        std::size_t line;    // from 1
+        std::size_t column;  // from 1, in bytes
+        std::size_t lineStart;
+    };
+    Place Locate(std::size_t offset);
+
+    // Up to maxLength bytes of the line holding offset, from its start or,
+    // on a long line, from a little before the offset.
+    std::string_view LineAround(std::size_t offset, std::size_t maxLength);
+
+private:
+    bool IsLineEnd(std::size_t index) const;
+
+    std::string_view m_text;
+    Place m_place{1, 1, 0};
+    std::size_t m_offset = 0;
+};

@@ -1,0 +1,75 @@
+#include "parser/ErrorTrace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "components/TaskMemory.h"
+
+namespace {
+
+// A text field of a node up to its terminator, or up to the field's end
+// when a component left it unterminated.
+template <std::size_t Size>
+std::string FieldText(const char (&field)[Size]) {
+    return std::string(field, strnlen(field, Size));
+}
+
+void AppendLine(std::string& trace, const char* label, const std::string& value) {
+    trace += label;
+    trace += value;
+    trace += '\n';
+}
+
+// One entry: the labels padded so that their "=" stands in the fifteenth
+// column, except the last two.
+void AppendEntry(std::string& trace, const ParseError& error) {
+    AppendLine(trace, "HRESULT       = ", std::to_string(error.result));
+    AppendLine(trace, "Error Code    = ", std::to_string(error.errorCode));
+    if (error.severity != '\0') {
+        AppendLine(trace, "Severity      = ", std::string(1, error.severity));
+    }
+    if (error.type != '\0') {
+        AppendLine(trace, "Type          = ", std::string(1, error.type));
+    }
+    const std::pair<const char*, std::string> texts[] = {
+        {"Error Message = ", FieldText(error.errorMessage)},
+        {"Other Info    = ", FieldText(error.otherInfo)},
+        {"Current Buffer = ", FieldText(error.currentBuffer)},
+        {"Error Location = ", FieldText(error.errorLocation)},
+    };
+    for (const auto& [label, text] : texts) {
+        if (!text.empty()) {
+            AppendLine(trace, label, text);
+        }
+    }
+    trace += '\n';
+}
+
+}  // namespace
+
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, OwnedText& errorText) {
+    std::string trace;
+    try {
+        for (const ParseError* error = errors; error != nullptr; error = error->next) {
+            AppendEntry(trace, *error);
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT written = WriteTextFile(tr1Name, trace.c_str());
+    if (FAILED(written)) {
+        return written;
+    }
+    return LoadFileText(tr1Name, errorText, false);
+}
+
+void FreeErrorList(ParseError** head) {
+    ParseError* error = *head;
+    while (error != nullptr) {
+        ParseError* next = error->next;
+        CoTaskMemFree(error);
+        error = next;
+    }
+    *head = nullptr;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The parser stage: passes the file through the OFX parser component, writes
+// its regenerated text beside the file (NAME.OR1) and, when the component
+// finds errors, their trace (NAME.TR1), and appends exactly one outcome to
+// the report. Returns true when the file passed.
+bool ParseAndReport(const std::string& path, std::string& report);

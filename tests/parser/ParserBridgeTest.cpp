@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "components/TaskMemory.h"
+#include "parser/ErrorTrace.h"
+#include "parser/FileText.h"
+#include "parser/ParseAndReport.h"
+#include "parser/ParserOutputNames.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = kTestDir / "parser" / "fixtures";
+constexpr const char* kUnknownFailure =
+    "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n";
+
+struct BaseCase {
+    const char* path;
+    const char* base;
+};
+
+void PrintTo(const BaseCase& row, std::ostream* out) { *out << '"' << row.path << '"'; }
+
+class OutputBase : public testing::TestWithParam<BaseCase> {};
+
+TEST_P(OutputBase, CutsTheFileNameAtItsFirstDot) {
+    EXPECT_EQ(ParserOutputBase(GetParam().path), GetParam().base) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputBase,
+                         testing::Values(BaseCase{"/data/stmt.ofx", "/data/stmt"},
+                                         BaseCase{"/srv/bank.exports/stmt.ofx", "/srv/bank.exports/stmt"},
+                                         BaseCase{"stmt.2024.ofx", "stmt"},
+                                         BaseCase{"../data/stmt.ofx", "../data/stmt"},
+                                         BaseCase{"stmt", ""}, BaseCase{"", ""},
+                                         BaseCase{"/data/.hidden.ofx", ""}, BaseCase{".ofx", ""},
+                                         BaseCase{"/data.d/", ""}));
+
+struct StageResult {
+    bool passed;
+    std::string report;
+};
+
+// Runs the stage and checks that it left no task-allocator block behind.
+StageResult RunStage(const fs::path& file) {
+    const std::size_t blocksBefore = CoTaskMemBlocksInUse();
+    StageResult result;
+    result.report = "earlier line\r\n";
+    result.passed = ParseAndReport(file.string(), result.report);
+    EXPECT_EQ(CoTaskMemBlocksInUse(), blocksBefore) << "task-allocator blocks left over";
+    EXPECT_EQ(result.report.substr(0, 14), "earlier line\r\n");
+    result.report.erase(0, 14);
+    return result;
+}
+
+TEST(ParseAndReport, CleanFileWritesItsRegeneratedTextWithCrLf) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "stmt.ofx";
+    WriteBytes(file, "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>\r\n<STMTTRN><TRNAMT>-1.5</TRNAMT></STMTTRN>\r\n</OFX>");
+    WriteBytes(temp.Path() / "stmt.TR1", "trace of an earlier run");
+    const StageResult result = RunStage(file);
+    EXPECT_TRUE(result.passed);
+    EXPECT_EQ(result.report, "No Parse Errors\r\n\r\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.OR1"), "<OFX>\r\n  <STMTTRN>\r\n    <TRNAMT>-1.5\r\n  </STMTTRN>\r\n</OFX>\r\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.TR1"), "trace of an earlier run");
+}
+
+TEST(ParseAndReport, TextEndsAtANulByte) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "nul.ofx";
+    WriteBytes(file, std::string("<OFX><A>1</OFX>\0< not a tag", 27));
+    const StageResult result = RunStage(file);
+    EXPECT_TRUE(result.passed);
+    EXPECT_EQ(ReadBytes(temp.Path() / "nul.OR1"), "<OFX>\r\n  <A>1\r\n</OFX>\r\n");
+}
+
+TEST(ParseAndReport, TwoFaultsGiveATwoEntryTraceAndExactlyThatReport) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "two_faults.ofx";
+    fs::copy_file(kFixtures / "two_faults.ofx", file);
+    const StageResult result = RunStage(file);
+    EXPECT_FALSE(result.passed);
+    const std::string trace =
+        "HRESULT       = -2147467259\r\n"
+        "Error Code    = 102\r\n"
+        "Severity      = E\r\n"
+        "Type          = M\r\n"
+        "Error Message = Tag name is not an OFX name\r\n"
+        "Other Info    = \"code\": names are upper-case letters, digits, \".\" and \"_\"\r\n"
+        "Current Buffer = <code>0\r\n"
+        "Error Location = line 4, column 2\r\n"
+        "\r\n"
+        "HRESULT       = -2147467259\r\n"
+        "Error Code    = 104\r\n"
+        "Severity      = E\r\n"
+        "Type          = S\r\n"
+        "Error Message = End tag closes no open aggregate\r\n"
+        "Other Info    = </SIGNON> closes nothing; open: OFX > SIGNONMSGSRSV1\r\n"
+        "Current Buffer = </SIGNON>\r\n"
+        "Error Location = line 6, column 1\r\n"
+        "\r\n";
+    EXPECT_EQ(result.report, trace);
+    EXPECT_EQ(ReadBytes(temp.Path() / "two_faults.TR1"), trace);
+    EXPECT_FALSE(fs::exists(temp.Path() / "two_faults.OR1"));
+}
+
+TEST(ParseAndReport, FailuresBeforeParsingGiveTheirLine) {
+    TempDir temp;
+    WriteBytes(temp.Path() / "empty.ofx", "");
+    fs::create_directory(temp.Path() / "folder.ofx");
+    WriteBytes(temp.Path() / "stmt.OR1", "<OFX>");
+    WriteBytes(temp.Path() / "stmt.TR1", "<OFX>");
+    const struct {
+        fs::path file;
+        std::string report;
+    } cases[] = {
+        {temp.Path() / "empty.ofx", kUnknownFailure},
+        {temp.Path() / "missing.ofx", kUnknownFailure},
+        {temp.Path() / "folder.ofx", kUnknownFailure},
+        {temp.Path() / "no_extension", "Filename Invalid In Parse Routine\r\n\r\n"},
+        {temp.Path() / ".hidden", "Filename Invalid In Parse Routine\r\n\r\n"},
+        {"", "Filename Invalid In Parse Routine\r\n\r\n"},
+        {temp.Path() / "stmt.OR1",
+         "ERROR -- Parser Output Would Overwrite The Source File (a .OR1 or .TR1 file cannot be parsed)\r\n\r\n"},
+        {temp.Path() / "stmt.TR1",
+         "ERROR -- Parser Output Would Overwrite The Source File (a .OR1 or .TR1 file cannot be parsed)\r\n\r\n"},
+    };
+    for (const auto& row : cases) {
+        const StageResult result = RunStage(row.file);
+        EXPECT_FALSE(result.passed) << row.file;
+        EXPECT_EQ(result.report, row.report) << row.file;
+    }
+    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.OR1"), "<OFX>");
+    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.TR1"), "<OFX>");
+    EXPECT_FALSE(fs::exists(temp.Path() / "empty.OR1"));
+    EXPECT_FALSE(fs::exists(temp.Path() / "empty.TR1"));
+}
+
+TEST(ParseAndReport, UnwritableOutputIsAFailure) {
+    TempDir temp;
+    WriteBytes(temp.Path() / "stmt.ofx", "<OFX><A>1</OFX>");
+    fs::create_directory(temp.Path() / "stmt.OR1");
+    const StageResult result = RunStage(temp.Path() / "stmt.ofx");
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.report, kUnknownFailure);
+}
+
+TEST(ParseAndReport, RelativePathWithDotsWritesBesideTheFile) {
+    TempDir temp;
+    fs::create_directories(temp.Path() / "work.d");
+    fs::create_directories(temp.Path() / "data");
+    WriteBytes(temp.Path() / "data" / "stmt.ofx", "<OFX><A>1</OFX>");
+    const fs::path before = fs::current_path();
+    fs::current_path(temp.Path() / "work.d");
+    const StageResult result = RunStage("../data/stmt.ofx");
+    fs::current_path(before);
+    EXPECT_TRUE(result.passed);
+    EXPECT_TRUE(fs::exists(temp.Path() / "data" / "stmt.OR1"));
+}
+
+TEST(ErrorTrace, EmptyListGivesAnEmptyFileAndNoText) {
+    TempDir temp;
+    OwnedText errorText;
+    EXPECT_EQ(WriteErrorTrace(nullptr, (temp.Path() / "x.TR1").string(), errorText), E_FAIL);
+    EXPECT_EQ(errorText, nullptr);
+    EXPECT_TRUE(fs::exists(temp.Path() / "x.TR1"));
+    EXPECT_EQ(ReadBytes(temp.Path() / "x.TR1"), "");
+    OwnedText kept(new char[2]{'k', '\0'});
+    EXPECT_EQ(WriteErrorTrace(nullptr, (temp.Path() / "none" / "x.TR1").string(), kept), E_FAIL);
+    EXPECT_STREQ(kept.get(), "k");
+}
+
+TEST(FileText, LoadsWholeOrFromTheFirstTag) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "f.ofx";
+    WriteBytes(file, "HEAD\r\n<OFX>\nx");
+    OwnedText text;
+    ASSERT_EQ(LoadFileText(file.string(), text, true), S_OK);
+    EXPECT_STREQ(text.get(), "<OFX>\nx");
+    ASSERT_EQ(LoadFileText(file.string(), text, false), S_OK);
+    EXPECT_STREQ(text.get(), "HEAD\r\n<OFX>\nx");
+    WriteBytes(file, "no tag");
+    ASSERT_EQ(LoadFileText(file.string(), text, true), S_OK);
+    EXPECT_STREQ(text.get(), "no tag");
+    EXPECT_EQ(LoadFileText(temp.Path().string(), text, true), E_FAIL);
+    EXPECT_EQ(text, nullptr);
+
+    EXPECT_EQ(WriteTextFile(file.string(), "a\nb\r\n"), S_OK);
+    EXPECT_EQ(ReadBytes(file), "a\r\nb\r\r\n");
+    EXPECT_EQ(WriteTextFile((temp.Path() / "none" / "f").string(), "a"), E_FAIL);
+}
+
+// A copy of the program without its component library beside it (or in a
+// library folder next to it) cannot load the parser.
+TEST(ParseAndReport, ProgramWithoutItsComponentReportsUnableToLoad) {
+    TempDir temp;
+    fs::create_directories(temp.Path() / "bin");
+    const fs::path program = temp.Path() / "bin" / "ofx-analyzer";
+    fs::copy_file(OFX_ANALYZER_PROGRAM, program);
+    WriteBytes(temp.Path() / "stmt.ofx", "<OFX><A>1</OFX>");
+    const std::string command = program.string() + " " + (temp.Path() / "stmt.ofx").string() + " >" +
+                                (temp.Path() / "out").string() + " 2>" + (temp.Path() / "err").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(temp.Path() / "out"), "Running Data Through Parser\r\nERROR -- Parser Unable To Load\r\n\r\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "err"), "File Failed Parse.\n");
+    EXPECT_FALSE(fs::exists(temp.Path() / "stmt.OR1"));
+}
+
+class ParserGolden : public testing::TestWithParam<std::string> {};
+
+TEST_P(ParserGolden, ReportMatches) { ExpectReportMatchesGolden(kFixtures, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ParserGolden, testing::ValuesIn(GoldenCases(kFixtures)), GoldenCaseName);
+
+}  // namespace
