@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr std::string_view kParseSuccess = "No Parse Errors";
+constexpr std::string_view kParserOutput = "Parser output:\r\n";
+
 constexpr const char* kPaneIntroduction =
     "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
     "Files being processed:\r\n";
@@ -19,8 +22,8 @@ constexpr const char* kPaneIntroduction =
 // go to its own report file.
 class DirectoryRun {
 public:
-    DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view)
-        : m_directory(fileName), m_pane(reportText), m_view(view) {}
+    DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view, ParserStage parse)
+        : m_directory(fileName), m_pane(reportText), m_view(view), m_parse(parse) {}
 
     void Run(const std::vector<std::string>& names) {
         m_pane = kPaneIntroduction;
@@ -41,11 +44,15 @@ private:
         m_pane += "\t" + sourcePath + "\r\n";
         Refresh();
         std::string fileReport;
-        if (!LoadStatement(sourcePath, m_records, [](std::string_view) {})) {
-            fileReport += "Failed to Open Source File\r\n";
-            m_outcome.anyUnreadable = true;
+        std::string checkText;
+        if (!m_parse(sourcePath, checkText)) {
+            // The parser's own text follows, so the report says why.
+            fileReport.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
         } else {
-            RunChecks(fileReport);
+            if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
+                fileReport += checkText;
+            }
+            Analyze(sourcePath, fileReport);
         }
         if (fileReport.empty()) {
             return;  // an earlier report of this name stays as it is
@@ -54,6 +61,17 @@ private:
         if (!WriteReportFile(outputPath, std::move(fileReport))) {
             m_outcome.unwrittenReports.push_back(outputPath);
         }
+    }
+
+    // A file that cannot be read gets a report saying so, and the run goes
+    // on with the next file.
+    void Analyze(const std::string& sourcePath, std::string& fileReport) {
+        if (!LoadStatement(sourcePath, m_records, [](std::string_view) {})) {
+            fileReport += "Failed to Open Source File\r\n";
+            m_outcome.anyUnreadable = true;
+            return;
+        }
+        RunChecks(fileReport);
     }
 
     // Each check writes into its own text; only a check that found something
@@ -77,6 +95,7 @@ private:
     std::string& m_directory;
     std::string& m_pane;
     AnalysisView& m_view;
+    ParserStage m_parse;
     StatementRecords m_records;
     std::string m_current;
     DirectoryOutcome m_outcome;
@@ -84,14 +103,15 @@ private:
 
 }  // namespace
 
-DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view) {
+DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
+                                  ParserStage parse) {
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);
     if (fileName.empty() || fileName.back() != '/') {
         fileName += '/';
         view.UpdateControls(fileName, reportText, false);
     }
-    DirectoryRun run(fileName, reportText, view);
+    DirectoryRun run(fileName, reportText, view, parse);
     try {
         const auto names = FindOfxFiles(fileName);
         run.Outcome().searched = names.has_value();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/AnalysisView.h"
+#include "parser/ParseAndReport.h"
 
 struct DirectoryOutcome {
     bool searched = false;       // the directory could be searched
@@ -13,8 +14,12 @@ struct DirectoryOutcome {
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be created
 };
 
+// The parser stage as the directory run calls it; tests may stand in their own.
+using ParserStage = bool (*)(const std::string& path, std::string& report);
+
 // The directory analysis started by the Analyze Dir button: every *.ofx file
 // of the directory named in fileName goes through the same stages as a
 // single-file run, and each file's findings are written to a .OUT file
 // beside it. The pane lists the files processed.
-DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view);
+DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
+                                  ParserStage parse = ParseAndReport);

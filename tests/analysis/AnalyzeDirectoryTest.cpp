@@ -130,6 +130,47 @@ TEST(AnalyzeDirectory, OnlyAFileWithFindingsGetsAReport) {
     EXPECT_EQ(ReadBytes(temp.Path() / "clean_b.OUT"), "report of an earlier run");
 }
 
+// A file that fails the parser gets a report holding the parser's text; the
+// run goes on with the next file.
+TEST(AnalyzeDirectory, AFileFailingTheParserGetsTheParserText) {
+    TempDir temp;
+    for (const char* name : {"broken.ofx", "duplicate_fitid.ofx"}) {
+        fs::copy_file(kDirectoryFixtures / name, temp.Path() / name);
+    }
+    const DirectoryRunResult run = AnalyzeInView(temp.Path().string());
+    ExpectMatchesGolden(kDirectoryFixtures / "broken.OUT.expected", ReadBytes(temp.Path() / "broken.OUT"));
+    ExpectMatchesGolden(kDirectoryFixtures / "duplicate_fitid.OUT.expected",
+                        ReadBytes(temp.Path() / "duplicate_fitid.OUT"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "broken.TR1"));
+    EXPECT_FALSE(run.outcome.anyUnreadable);
+}
+
+// Stands in for the parser stage: passes every file, but takes away the one
+// named b.ofx first, as another program might between the two stages.
+bool PassAfterRemovingB(const std::string& path, std::string& report) {
+    if (fs::path(path).filename() == "b.ofx") {
+        fs::remove(path);
+    }
+    report += "No Parse Errors\r\n\r\n";
+    return true;
+}
+
+TEST(AnalyzeDirectory, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
+    TempDir temp;
+    for (const char* name : {"a.ofx", "b.ofx", "c.ofx"}) {
+        fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", temp.Path() / name);
+    }
+    std::string fileName = temp.Path().string();
+    std::string reportText;
+    RecordingView view;
+    view.fieldText = fileName;
+    const DirectoryOutcome outcome = AnalyzeDirectory(fileName, reportText, view, PassAfterRemovingB);
+    EXPECT_TRUE(outcome.anyUnreadable);
+    EXPECT_EQ(ReadBytes(temp.Path() / "b.OUT"), "Failed to Open Source File\r\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "a.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
+    EXPECT_EQ(ReadBytes(temp.Path() / "c.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
+}
+
 // A report that cannot be created is not lost silently: the outcome names it.
 TEST(AnalyzeDirectory, AReportThatCannotBeWrittenIsNamed) {
     TempDir temp;
