@@ -104,6 +104,7 @@ private slots:
     void controlsFollowTheTemplateInTabOrder();
     void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data();
     void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses();
+    void aFileFailingTheParserShowsWhyAfterTheBox();
     void windowCannotBeClosedWhileARunHoldsIt();
     void analyzeDirListsTheFilesAndWritesTheirReports();
     void analyzeDirOnAFolderWithoutOfxFilesKeepsThePane();
@@ -175,6 +176,26 @@ void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses() {
     QCOMPARE(seen.pane, expected);
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
     QCOMPARE(shown.Pane()->toPlainText(), expected);
+}
+
+// The box comes first; only when it is closed does the pane show the
+// parser's text.
+void DialogTest::aFileFailingTheParserShowsWhyAfterTheBox() {
+    QTemporaryDir directory;
+    ShownDialog shown(
+        CopyInto(directory, kFixtures + QStringLiteral("/directory/broken.ofx"), QStringLiteral("broken.ofx")));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.text, QStringLiteral("File Failed Parse."));
+    QCOMPARE(seen.buttons, kAllDisabled);
+    QCOMPARE(seen.pane, QStringLiteral("Running Data Through Parser\n"));
+    const QString pane = shown.Pane()->toPlainText();
+    QVERIFY(pane.startsWith(QStringLiteral("Running Data Through Parser\nHRESULT       = -2147467259\n")));
+    QVERIFY(pane.contains(QStringLiteral("Error Location = line 35, column 1\n")));
+    QVERIFY(!pane.contains(QStringLiteral("Reading Data Into Buffer")));
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
 }
 
 void DialogTest::windowCannotBeClosedWhileARunHoldsIt() {
