@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <new>
 #include <unordered_map>
 
 namespace {
 
-// Lists this long keep their tag occurrences grouped by tag, so that a search
-// is a hash lookup and a binary search; shorter lists keep them in token
-// order, where a walk over them beats hashing.
-constexpr std::int32_t kGroupThreshold = 256;
+// Lists shorter than this are searched token by token; an index would cost
+// more to build than it saves.
+constexpr std::int32_t kIndexThreshold = 256;
 
 // A pattern "<NAME>" whose inside holds neither "<" nor ">" occurs in a token
 // exactly where a "<" of the token is followed by NAME and the next ">".
@@ -17,8 +18,12 @@ bool IsIndexableTag(std::string_view pattern) {
     if (pattern.size() < 2 || pattern.front() != '<' || pattern.back() != '>') {
         return false;
     }
-    const std::string_view inside = pattern.substr(1, pattern.size() - 2);
-    return inside.find_first_of("<>") == std::string_view::npos;
+    for (std::size_t at = 1; at + 1 < pattern.size(); ++at) {
+        if (pattern[at] == '<' || pattern[at] == '>') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Calls found(tag) for every tag text "<...>" in the token, from left to
@@ -50,37 +55,53 @@ void ForEachTag(std::string_view token, Found found) {
     }
 }
 
+// The length of the tag "<...>" a token begins with when that tag is the only
+// "<" of the token, as in every normalised line "<NAME>value"; 0 otherwise.
+// Such a token holds a tag pattern exactly when it begins with it.
+std::uint32_t SoleTagLength(std::string_view token) {
+    if (token.empty() || token[0] != '<') {
+        return 0;
+    }
+    std::size_t close = 1;
+    while (close < token.size() && token[close] != '<' && token[close] != '>') {
+        ++close;
+    }
+    if (close == token.size() || token[close] == '<') {
+        return 0;
+    }
+    for (std::size_t at = close + 1; at < token.size(); ++at) {
+        if (token[at] == '<') {
+            return 0;
+        }
+    }
+    return static_cast<std::uint32_t>(close + 1);
+}
+
 }  // namespace
 
 // Every tag text "<...>" occurring in the list, with the tokens holding it.
 class CTokenList::TagIndex {
 public:
-    explicit TagIndex(const CTokenList& list) : m_grouped(list.m_nCount >= kGroupThreshold) {
+    explicit TagIndex(const CTokenList& list) {
         for (std::int32_t i = 0; i < list.m_nCount; ++i) {
-            ForEachTag(list.TokenView(i), [&](std::string_view tag) {
-                if (!m_grouped) {
-                    m_inTokenOrder.push_back({tag, i});
-                    return;
-                }
-                std::vector<std::int32_t>& hits = m_byTag[tag];
+            const auto add = [&](std::string_view tag) {
+                std::vector<std::int32_t>& hits = m_tokens[tag];
                 if (hits.empty() || hits.back() != i) {
                     hits.push_back(i);
                 }
-            });
+            };
+            const Span& span = list.m_spans[static_cast<std::size_t>(i)];
+            if (span.soleTagLength != 0) {
+                add(std::string_view(list.m_text).substr(span.offset, span.soleTagLength));
+            } else {
+                ForEachTag(list.TokenView(i), add);
+            }
         }
     }
 
     std::int32_t Find(std::string_view tag, std::int32_t first, std::int32_t last) const {
-        if (!m_grouped) {
-            for (const Occurrence& occurrence : m_inTokenOrder) {
-                if (occurrence.token >= first && occurrence.token <= last && occurrence.tag == tag) {
-                    return occurrence.token;
-                }
-            }
-            return -1;
-        }
-        const auto found = m_byTag.find(tag);
-        if (found == m_byTag.end()) {
+        const auto found = m_tokens.find(tag);
+        if (found == m_tokens.end()) {
             return -1;
         }
         const std::vector<std::int32_t>& hits = found->second;
@@ -89,14 +110,7 @@ public:
     }
 
 private:
-    struct Occurrence {
-        std::string_view tag;
-        std::int32_t token;
-    };
-
-    bool m_grouped;
-    std::vector<Occurrence> m_inTokenOrder;
-    std::unordered_map<std::string_view, std::vector<std::int32_t>> m_byTag;
+    std::unordered_map<std::string_view, std::vector<std::int32_t>> m_tokens;
 };
 
 CTokenList::CTokenList() = default;
@@ -129,7 +143,11 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters) : m_text(s
             ++at;
         }
         if (at > start) {
-            m_spans.push_back({start, at - start});
+            if (at - start > UINT32_MAX) {
+                throw std::bad_alloc();  // a single token of 4 GiB is beyond any run
+            }
+            const std::string_view token = std::string_view(m_text).substr(start, at - start);
+            m_spans.push_back({start, static_cast<std::uint32_t>(token.size()), SoleTagLength(token)});
         }
     }
     m_nCount = static_cast<std::int32_t>(m_spans.size());
@@ -142,7 +160,7 @@ CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_
     m_spans.reserve(static_cast<std::size_t>(last - first + 1));
     for (std::int32_t i = first; i <= last; ++i) {
         const Span& span = source.m_spans[static_cast<std::size_t>(i)];
-        m_spans.push_back({span.offset - begin.offset, span.length});
+        m_spans.push_back({span.offset - begin.offset, span.length, span.soleTagLength});
     }
     m_nCount = static_cast<std::int32_t>(m_spans.size());
 }
@@ -221,11 +239,26 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
     if (first > last) {
         return -1;
     }
-    if (IsIndexableTag(pattern)) {
+    if (!IsIndexableTag(pattern)) {
+        for (std::int32_t i = first; i <= last; ++i) {
+            if (TokenView(i).find(pattern) != std::string_view::npos) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    if (m_nCount >= kIndexThreshold) {
         return Index().Find(pattern, first, last);
     }
+    // Most tokens are told apart by the length of their tag alone.
+    const std::string_view text(m_text);
     for (std::int32_t i = first; i <= last; ++i) {
-        if (TokenView(i).find(pattern) != std::string_view::npos) {
+        const Span& span = m_spans[static_cast<std::size_t>(i)];
+        const bool holds = span.soleTagLength != 0
+                               ? span.soleTagLength == pattern.size() &&
+                                     text.substr(span.offset, pattern.size()) == pattern
+                               : TokenView(i).find(pattern) != std::string_view::npos;
+        if (holds) {
             return i;
         }
     }
@@ -255,6 +288,7 @@ bool CTokenList::GetElementValue(std::string_view tag, std::string& out) const {
         return false;
     }
     const std::string_view token = TokenView(index);
-    out.assign(token.substr(token.find(tag) + tag.size()));
+    const bool leading = m_spans[static_cast<std::size_t>(index)].soleTagLength == tag.size();
+    out.assign(token.substr((leading ? 0 : token.find(tag)) + tag.size()));
     return true;
 }

@@ -10,9 +10,11 @@
 // record builder reads aggregates and elements with. Tags are found by plain,
 // case-sensitive substring search that includes the angle brackets.
 //
-// The tokens are spans of the one text the list owns. Searches for a tag
-// ("<NAME>" or "</NAME>") go through an index of every tag occurrence, built
-// on first use, so that reading every aggregate of a large file stays linear.
+// The tokens are spans of the one text the list owns, each knowing the tag it
+// begins with when that is its only tag, so that a search for a tag ("<NAME>"
+// or "</NAME>") compares lengths before bytes. On a large list such searches
+// go through an index of every tag occurrence, built on first use, so that
+// reading every aggregate of a large file stays linear.
 class CTokenList {
 public:
     CTokenList();
@@ -39,7 +41,8 @@ private:
 
     struct Span {
         std::size_t offset;
-        std::size_t length;
+        std::uint32_t length;
+        std::uint32_t soleTagLength;  // of the tag the token begins with, when it is its only "<"
     };
 
     const TagIndex& Index() const;
