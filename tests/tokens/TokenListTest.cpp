@@ -101,6 +101,33 @@ TEST_P(FindTokenPaths, UnclosedAggregateStopsTheSearchAndKeepsPosition) {
     EXPECT_EQ(list.m_nPosition, 1);
 }
 
+// Tokens that are not a single leading tag and its value: the tag is found
+// wherever it stands, and the value is what follows its first occurrence.
+TEST_P(FindTokenPaths, FindsTagsAnywhereInTokensWithSeveralTags) {
+    struct Case {
+        std::string token;
+        bool holdsUnits;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {"<UNITS>5", true, "5"},
+        {"<A><UNITS>6", true, "6"},
+        {"<UNITS>7<B>", true, "7<B>"},
+        {"x<UNITS>8", true, "8"},
+        {"<UNITS><UNITS>9", true, "<UNITS>9"},
+        {"<UNITS", false, ""},
+        {"<UNIT<UNITS>1", true, "1"},
+        {"<UNITSX>2", false, ""},
+    };
+    for (const Case& test : cases) {
+        const CTokenList list = Make("<OTHER>1\r\n" + test.token);
+        EXPECT_EQ(list.FindToken("<UNITS>", 0, -1), test.holdsUnits ? Offset() + 1 : -1) << test.token;
+        std::string value = "stale";
+        EXPECT_EQ(list.GetElementValue("<UNITS>", value), test.holdsUnits) << test.token;
+        EXPECT_EQ(value, test.value) << test.token;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, FindTokenPaths, testing::Bool());
 
 TEST(TokenList, GetElementValueReadsFirstOccurrenceFromTheStart) {
