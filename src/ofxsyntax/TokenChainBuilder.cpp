@@ -35,8 +35,13 @@ bool TokenChainBuilder::Add(TokenKind kind, std::uint16_t depth, std::string_vie
     data->depth = depth;
     data->nameLength = static_cast<std::uint32_t>(name.size());
     data->valueLength = static_cast<std::uint32_t>(value.size());
-    std::memcpy(data->Text(), name.data(), name.size());
-    std::memcpy(data->Text() + name.size(), value.data(), value.size());
+    // An empty view may have no storage at all, which memcpy must not see.
+    if (!name.empty()) {
+        std::memcpy(data->Text(), name.data(), name.size());
+    }
+    if (!value.empty()) {
+        std::memcpy(data->Text() + name.size(), value.data(), value.size());
+    }
     run->used += footprint;
     return true;
 }
