@@ -102,6 +102,23 @@ TEST(BuildRecords, SecuritiesReadOnlyTheirKindsExtraElements) {
     EXPECT_EQ(option.DEBTTYPE, "");
 }
 
+TEST(BuildRecords, PositionsReadOnlyTheirKindsExtraElements) {
+    const StatementRecords records = Build(
+        "<POSSTOCK><UNIQUEID>S<PARVALUE>1<SHPERCTRCT>2</POSSTOCK>"
+        "<POSDEBT><UNIQUEID>D<PARVALUE>1000<SHPERCTRCT>3</POSDEBT>"
+        "<POSOPT><UNIQUEID>O<SHPERCTRCT>100<PARVALUE>4</POSOPT>");
+    ASSERT_EQ(records.positions.size(), 3u);
+    const OfxRecord& debt = *records.positions[0];
+    EXPECT_EQ(debt.PARVALUE_value, 1000.0);
+    EXPECT_EQ(debt.SHPERCTRCT, "");
+    const OfxRecord& option = *records.positions[1];
+    EXPECT_EQ(option.SHPERCTRCT_value, 100.0);
+    EXPECT_EQ(option.PARVALUE, "");
+    const OfxRecord& stock = *records.positions[2];
+    EXPECT_EQ(stock.PARVALUE, "");
+    EXPECT_EQ(stock.SHPERCTRCT, "");
+}
+
 TEST(FieldExtraction, ReinvestIsClassedByTheSignOfItsUnits) {
     const StatementRecords records = Build(
         "<REINVEST><FITID>a<UNITS>-3</REINVEST><REINVEST><FITID>b<UNITS>3</REINVEST>"
@@ -144,6 +161,20 @@ TEST(FieldExtraction, DebtTradesCopyTheirFirstSecurityOrAreMarkedMissing) {
     EXPECT_EQ(reinvest.ACCRDINT, "");
     EXPECT_EQ(reinvest.SHPERCTRCT, "");
     EXPECT_EQ(reinvest.PARVALUE, "");
+}
+
+TEST(FieldExtraction, DebtTradeOnANonDebtSecurityCopiesItsEmptyFieldsAndKeepsCodeZero) {
+    // The wrong security type is the type check's to report, not the builder's.
+    const StatementRecords records = Build(
+        "<STOCKINFO><UNIQUEID>S<PARVALUE>5<DEBTTYPE>ZERO</STOCKINFO>"
+        "<SELLDEBT><FITID>1<UNIQUEID>S<ACCRDINT>2</SELLDEBT>");
+    ASSERT_EQ(records.invTrans.size(), 1u);
+    const OfxRecord& sell = *records.invTrans[0];
+    EXPECT_EQ(sell.findingCode, FindingCode::None);
+    EXPECT_EQ(sell.PARVALUE, "");
+    EXPECT_EQ(sell.PARVALUE_value, 0.0);
+    EXPECT_EQ(sell.DEBTTYPE, "");
+    EXPECT_EQ(sell.ACCRDINT_value, 2.0);
 }
 
 TEST(FieldExtraction, EachKindReadsOnlyItsOwnElements) {
