@@ -79,9 +79,6 @@ private:
     void RunChecks(std::string& fileReport) {
         std::string checkText;
         for (const CheckStep& step : kCheckSequence) {
-            if (step.run == nullptr) {
-                continue;
-            }
             step.run(m_records, checkText);
             if (!checkText.empty()) {
                 fileReport.append(step.heading).append(checkText);

@@ -14,9 +14,6 @@ struct DirectoryOutcome {
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be created
 };
 
-// The parser stage as the directory run calls it; tests may stand in their own.
-using ParserStage = bool (*)(const std::string& path, std::string& report);
-
 // The directory analysis started by the Analyze Dir button: every *.ofx file
 // of the directory named in fileName goes through the same stages as a
 // single-file run, and each file's findings are written to a .OUT file

@@ -6,7 +6,6 @@
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/StatementRecords.h"
-#include "parser/ParseAndReport.h"
 
 namespace {
 
@@ -14,14 +13,14 @@ namespace {
 // refreshed after nearly every step, since the run holds the thread.
 class FileRun {
 public:
-    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view)
-        : m_fileName(fileName), m_report(reportText), m_view(view) {}
+    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, ParserStage parse)
+        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse) {}
 
     RunOutcome Run() {
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
-        if (!ParseAndReport(m_fileName, m_report)) {
+        if (!m_parse(m_fileName, m_report)) {
             m_view.ShowMessage("File Failed Parse.");
             Refresh();
             return {RunStatus::FailedParse, false};
@@ -51,11 +50,9 @@ private:
             if (!step.progressLine.empty()) {
                 Say(step.progressLine);
             }
-            if (step.run != nullptr) {
-                const std::size_t before = m_report.size();
-                step.run(m_records, m_report);
-                findings = findings || m_report.size() != before;
-            }
+            const std::size_t before = m_report.size();
+            step.run(m_records, m_report);
+            findings = findings || m_report.size() != before;
             Refresh();
         }
         return findings;
@@ -71,16 +68,18 @@ private:
     std::string& m_fileName;
     std::string& m_report;
     AnalysisView& m_view;
+    ParserStage m_parse;
     StatementRecords m_records;
 };
 
 }  // namespace
 
-RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view) {
+RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
+                       ParserStage parse) {
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);
     RunOutcome outcome;
-    FileRun run(fileName, reportText, view);
+    FileRun run(fileName, reportText, view, parse);
     try {
         outcome = run.Run();
     } catch (const std::bad_alloc&) {

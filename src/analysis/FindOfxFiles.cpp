@@ -28,7 +28,10 @@ std::optional<std::vector<std::string>> FindOfxFiles(const std::string& director
         return std::nullopt;
     }
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : entries) {
+    // Stepped with an error code: a directory that fails to read further ends
+    // the search with what was found, instead of throwing out of the run.
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
         std::string name = entry.path().filename().string();
         std::error_code typeError;
         if (HasOfxExtension(name) && entry.is_regular_file(typeError)) {

@@ -50,7 +50,9 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
 
 HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag) {
     text.reset();
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so that a named pipe is refused below instead of
+    // holding the run until some writer opens it; regular files ignore it.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) {
         return E_FAIL;
     }

@@ -7,3 +7,6 @@
 // finds errors, their trace (NAME.TR1), and appends exactly one outcome to
 // the report. Returns true when the file passed.
 bool ParseAndReport(const std::string& path, std::string& report);
+
+// The parser stage as the runs call it; tests may stand in their own.
+using ParserStage = bool (*)(const std::string& path, std::string& report);

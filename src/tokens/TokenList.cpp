@@ -287,8 +287,10 @@ bool CTokenList::GetElementValue(std::string_view tag, std::string& out) const {
         out.clear();
         return false;
     }
+    // A token that begins with the tag, as nearly every one does, holds its
+    // first occurrence there.
     const std::string_view token = TokenView(index);
-    const bool leading = m_spans[static_cast<std::size_t>(index)].soleTagLength == tag.size();
+    const bool leading = token.substr(0, tag.size()) == tag;
     out.assign(token.substr((leading ? 0 : token.find(tag)) + tag.size()));
     return true;
 }

@@ -57,6 +57,7 @@ TEST(AnalyzeDirectory, ListsOfxFilesByNameAndWritesNoReportForCleanFiles) {
     // The missing trailing "/" is added and shown in the field without a repaint.
     EXPECT_EQ(run.fileName, directory + "/");
     EXPECT_EQ(run.view.fieldText, directory + "/");
+    EXPECT_EQ(run.view.quietUpdates, (std::vector<std::string>{directory + "/"}));
     EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "/Mixed.Ofx\r\n" +
                                   "\t" + directory + "/a.OFX\r\n" + "\t" + directory +
                                   "/b.ofx\r\n");
@@ -73,6 +74,7 @@ TEST(AnalyzeDirectory, ButtonsComeBackBeforeTheFinalBox) {
     TempDir temp;
     fs::copy_file(kCleanStatement, temp.Path() / "a.ofx");
     const DirectoryRunResult run = AnalyzeInView(temp.Path().string() + "/");
+    EXPECT_TRUE(run.view.quietUpdates.empty());
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
     ASSERT_EQ(run.view.messages.size(), 1u);
     EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing Directory.");

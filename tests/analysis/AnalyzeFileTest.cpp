@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalyzeFile.h"
 #include "support/Golden.h"
@@ -28,13 +29,75 @@ struct FileRunResult {
     RunOutcome outcome;
 };
 
-FileRunResult AnalyzeInView(const fs::path& file) {
+FileRunResult AnalyzeInView(const fs::path& file, ParserStage parse = ParseAndReport) {
     FileRunResult run;
     run.view.fieldText = file.string();
     run.view.paneText = "report of an earlier run\r\n";
     run.reportText = run.view.paneText;
-    run.outcome = AnalyzeFile(run.fileName, run.reportText, run.view);
+    run.outcome = AnalyzeFile(run.fileName, run.reportText, run.view, parse);
     return run;
+}
+
+// The pane at every forced repaint of a complete run: one after each line,
+// and one after each check (two for the two FITID checks under one line).
+TEST(AnalyzeFile, RepaintsAfterEveryLineAndEveryCheck) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "clean.ofx";
+    fs::copy_file(kFixtures / "no_aggregates.ofx", file);
+    const FileRunResult run = AnalyzeInView(file);
+    std::vector<std::string> expected = {""};
+    std::string pane;
+    const auto line = [&](const char* text) {
+        pane += text;
+        expected.push_back(pane);
+    };
+    const auto check = [&] { expected.push_back(pane); };
+    line("Running Data Through Parser\r\n");
+    line("No Parse Errors\r\n\r\n");
+    line("Reading Data Into Buffer\r\n");
+    line("Tokenizing Data\r\n");
+    line("Initializing Data Structures\r\n");
+    line("Analyzing Data\r\n");
+    line("Verifying Security Types\r\n");
+    check();
+    line("Verifying Security Uniqueness\r\n");
+    check();
+    line("Verifying FITID Uniqueness\r\n");
+    check();
+    check();
+    line("Verifying Sign Correctness\r\n");
+    check();
+    line("Verifying Total Calculations\r\n");
+    check();
+    line("Verifying Other\r\n");
+    check();
+    line("Done Analyzing File\r\n");
+    EXPECT_EQ(run.view.repaints, expected);
+    EXPECT_TRUE(run.view.quietUpdates.empty());
+    EXPECT_EQ(run.reportText, pane);
+}
+
+// Stands in for the parser stage: passes the file, then takes it away, as
+// another program might between the two stages.
+bool PassThenRemove(const std::string& path, std::string& report) {
+    fs::remove(path);
+    report += "No Parse Errors\r\n\r\n";
+    return true;
+}
+
+// A file that passed the parser but cannot be read: the report says so, no
+// box is shown, and the buttons come back.
+TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "clean.ofx";
+    fs::copy_file(kFixtures / "no_aggregates.ofx", file);
+    const FileRunResult run = AnalyzeInView(file, PassThenRemove);
+    EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
+    EXPECT_EQ(run.reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
+                              "Reading Data Into Buffer\r\nFailed to Open Source File\r\n");
+    EXPECT_EQ(run.view.repaints.back(), run.reportText);
+    EXPECT_TRUE(run.view.messages.empty());
+    EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
 }
 
 TEST(AnalyzeFile, CompletedRunKeepsButtonsDisabledUntilTheBoxIsClosed) {

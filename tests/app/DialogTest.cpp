@@ -146,22 +146,24 @@ void DialogTest::controlsFollowTheTemplateInTabOrder() {
 }
 
 void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data() {
-    QTest::addColumn<bool>("byEnter");
-    QTest::newRow("Analyze button") << false;
-    QTest::newRow("Enter in the filename field") << true;
+    QTest::addColumn<QString>("enterIn");
+    QTest::newRow("Analyze button") << QString{};
+    QTest::newRow("Enter in the filename field") << QStringLiteral("fileNameField");
+    QTest::newRow("Enter in the output pane") << QStringLiteral("outputPane");
 }
 
 void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses() {
-    QFETCH(bool, byEnter);
+    QFETCH(QString, enterIn);
     QTemporaryDir directory;
     ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("no_aggregates.ofx")));
     shown.Pane()->setPlainText(QStringLiteral("report of an earlier run"));
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
 
-    if (byEnter) {
-        shown.Field()->setFocus();
-        QTest::keyClick(shown.Field(), Qt::Key_Return);
+    if (!enterIn.isEmpty()) {
+        auto* target = shown.dialog.findChild<QWidget*>(enterIn);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
     } else {
         QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
     }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "components/TaskMemory.h"
@@ -142,6 +147,24 @@ TEST(ParseAndReport, FailuresBeforeParsingGiveTheirLine) {
     EXPECT_EQ(ReadBytes(temp.Path() / "stmt.TR1"), "<OFX>");
     EXPECT_FALSE(fs::exists(temp.Path() / "empty.OR1"));
     EXPECT_FALSE(fs::exists(temp.Path() / "empty.TR1"));
+}
+
+// A named pipe is no file to read: the stage refuses it at once rather than
+// waiting for a writer.
+TEST(ParseAndReport, NamedPipeIsRefusedWithoutWaiting) {
+    TempDir temp;
+    const fs::path pipe = temp.Path() / "pipe.ofx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto stage = std::async(std::launch::async, [&pipe] { return RunStage(pipe); });
+    if (stage.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int writer = ::open(pipe.c_str(), O_WRONLY);  // lets the stage go on
+        stage.wait();
+        ::close(writer);
+        FAIL() << "the stage waited for a writer of the pipe";
+    }
+    const StageResult result = stage.get();
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.report, kUnknownFailure);
 }
 
 TEST(ParseAndReport, UnwritableOutputIsAFailure) {

@@ -16,6 +16,8 @@ void RecordingView::UpdateControls(const std::string& fileName, const std::strin
     paneText = reportText;
     if (repaintPane) {
         repaints.push_back(reportText);
+    } else {
+        quietUpdates.push_back(fileName);
     }
 }
 

@@ -28,4 +28,5 @@ public:
     std::vector<bool> buttonChanges;  // every SetButtonsEnabled call, in order
     std::vector<Message> messages;
     std::vector<std::string> repaints;  // the pane's text at every forced repaint
+    std::vector<std::string> quietUpdates;  // the field's text at every exchange without a repaint
 };

@@ -140,4 +140,15 @@ TEST(TokenList, GetElementValueReadsFirstOccurrenceFromTheStart) {
     EXPECT_EQ(value, "");
 }
 
+// Any text is searched as a substring; the value follows its first occurrence,
+// also when the token's own tag happens to be as long as the text.
+TEST(TokenList, GetElementValueOfTextThatIsNotATag) {
+    const CTokenList list("<B>ABC\r\n<NAME>x", "\r\n");
+    std::string value;
+    EXPECT_TRUE(list.GetElementValue("ABC", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(list.GetElementValue("B>A", value));
+    EXPECT_EQ(value, "BC");
+}
+
 }  // namespace
