@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
@@ -130,7 +132,27 @@ void CAnalyzerDlg::ExchangeToMembers(std::string& fileName, std::string& reportT
 
 void CAnalyzerDlg::ExchangeToControls(const std::string& fileName, const std::string& reportText) {
     m_fileNameField->setText(FieldText(fileName));
-    m_outputPane->setPlainText(PaneText(reportText));
+    SetPaneText(reportText);
+}
+
+// A report mostly grows by whole lines: then only the new lines are added at
+// the end, which shows the same text as setting it whole without making a
+// run over many files quadratic. Anything else, or a pane changed since it
+// was last set here, is set whole.
+void CAnalyzerDlg::SetPaneText(const std::string& reportText) {
+    QTextDocument* document = m_outputPane->document();
+    const bool grewByLines = document->revision() == m_paneRevision && !m_paneBytes.empty() &&
+                             m_paneBytes.back() == '\n' && reportText.size() > m_paneBytes.size() &&
+                             reportText.compare(0, m_paneBytes.size(), m_paneBytes) == 0;
+    if (grewByLines) {
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(PaneText(reportText.substr(m_paneBytes.size())));
+    } else if (document->revision() != m_paneRevision || reportText != m_paneBytes) {
+        m_outputPane->setPlainText(PaneText(reportText));
+    }
+    m_paneBytes = reportText;
+    m_paneRevision = document->revision();
 }
 
 // Paints the pane now, while a run holds the thread and no paint event would

@@ -39,6 +39,7 @@ private:
     void CreateControls();
     // Data exchange of the dialog's own members with its controls.
     void DoDataExchange(bool toMembers);
+    void SetPaneText(const std::string& reportText);
 
     void OnOK();
     void OnAnalyzeDir();
@@ -53,6 +54,8 @@ private:
 
     QLineEdit* m_fileNameField = nullptr;
     QPlainTextEdit* m_outputPane = nullptr;
+    std::string m_paneBytes;  // the report the pane was last set to
+    int m_paneRevision = -1;  // the pane's revision right after that
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QPushButton* m_viewFileButton = nullptr;
