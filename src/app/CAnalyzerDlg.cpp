@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,9 +36,17 @@ QString FieldText(const std::string& fileName) {
 std::string FieldBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 // The report's lines end in CR LF; the pane holds them as line breaks, and a
-// report read back from it ends its lines in CR LF again.
+// report read back from it ends its lines in CR LF again. Reports quote the
+// file's own values, which OFX 1.x files mostly write in a single-byte
+// character set: text that is not UTF-8 is shown as Latin-1, byte by byte,
+// rather than as replacement characters.
 QString PaneText(const std::string& reportText) {
-    QString text = QString::fromLocal8Bit(QByteArray::fromStdString(reportText));
+    const QByteArray bytes = QByteArray::fromStdString(reportText);
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    QString text = fromUtf8(bytes);
+    if (fromUtf8.hasError()) {
+        text = QString::fromLatin1(bytes);
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -45,7 +54,7 @@ QString PaneText(const std::string& reportText) {
 std::string PaneBytes(const QString& paneText) {
     QString text = paneText;
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text.toLocal8Bit().toStdString();
+    return text.toUtf8().toStdString();
 }
 
 }  // namespace

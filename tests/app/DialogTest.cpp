@@ -105,6 +105,7 @@ private slots:
     void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data();
     void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses();
     void aFileFailingTheParserShowsWhyAfterTheBox();
+    void singleByteValuesShowAsTheirCharacters();
     void windowCannotBeClosedWhileARunHoldsIt();
     void analyzeDirListsTheFilesAndWritesTheirReports();
     void analyzeDirOnAFolderWithoutOfxFilesKeepsThePane();
@@ -198,6 +199,27 @@ void DialogTest::aFileFailingTheParserShowsWhyAfterTheBox() {
     QVERIFY(pane.contains(QStringLiteral("Error Location = line 35, column 1\n")));
     QVERIFY(!pane.contains(QStringLiteral("Reading Data Into Buffer")));
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
+}
+
+// A value written in Latin-1, as OFX 1.x files mostly are, is quoted in the
+// report as its bytes and shown as its characters.
+void DialogTest::singleByteValuesShowAsTheirCharacters() {
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("latin1.ofx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray transaction = "<STMTTRN>\n<TRNTYPE>DEBIT\n<TRNAMT>-1.00\n<FITID>caf\xe9\n</STMTTRN>\n";
+    file.write("OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKTRANLIST>\n" +
+               transaction + transaction + "</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
+    file.close();
+    ShownDialog shown(path);
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+    QVERIFY(shown.Pane()->toPlainText().contains(
+        QStringLiteral("ERROR: Duplicate FITID in <STMTTRN>:\n\t<FITID>caf\u00e9\n")));
 }
 
 void DialogTest::windowCannotBeClosedWhileARunHoldsIt() {
