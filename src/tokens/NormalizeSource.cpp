@@ -1,7 +1,8 @@
 #include "tokens/NormalizeSource.h"
 
-#include <algorithm>
 #include <string_view>
+
+#include "tokens/ByteCount.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void NormalizeSource(std::string& text) {
     const std::string_view all(source);
     text.clear();
     // Every line is at most a piece of the source and a line end.
-    text.reserve(source.size() + 2 * static_cast<std::size_t>(std::count(all.begin(), all.end(), '<')));
+    text.reserve(source.size() + 2 * ByteCount(all, '<'));
     // Pieces are the maximal runs of characters other than "<". The first is
     // the file's first tag, normally the root, and is dropped.
     std::size_t start = all.find_first_not_of('<');

@@ -6,6 +6,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "tokens/ByteCount.h"
+
 namespace {
 
 // Lists shorter than this are searched token by token; an index would cost
@@ -129,8 +131,10 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters) : m_text(s
     // Tokens are separated by delimiters, so there is at most one more token
     // than delimiter bytes; reserving that touches no memory it does not use.
     std::size_t delimiterBytes = 0;
-    for (std::size_t at = 0; at < size; ++at) {
-        delimiterBytes += delimiterAt(at) ? 1 : 0;
+    for (std::size_t byte = 0; byte < isDelimiter.size(); ++byte) {
+        if (isDelimiter[byte]) {
+            delimiterBytes += ByteCount(m_text, static_cast<char>(byte));
+        }
     }
     m_spans.reserve(delimiterBytes + 1);
     std::size_t at = 0;
