@@ -8,7 +8,7 @@ namespace {
 
 bool IsExamined(const OfxRecord& trade) {
     return trade.findingCode == FindingCode::None &&
-           (trade.tokenId == TokenId::BUYDEBT || trade.tokenId == TokenId::SELLDEBT) &&
+           TokenId::IsDebtTrade(trade.tokenId) &&
            !trade.ACCRDINT.empty();
 }
 

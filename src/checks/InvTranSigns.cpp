@@ -8,13 +8,13 @@
 
 namespace {
 
-using namespace SignedElements;
+using namespace NumericElements;
 
 // Which trades a rule of the trade table applies to.
 enum class TradeScope { EveryTrade, Sells, Buys, Options, DebtBuys, DebtSells };
 
 struct TradeRule {
-    SignedElement element;
+    NumericElement element;
     TradeScope scope;
     SignRule rule;
 };
@@ -45,7 +45,7 @@ constexpr std::array<TradeRule, 2> kAccruedInterestRules = {{
 }};
 
 struct ElementRule {
-    SignedElement element;
+    NumericElement element;
     SignRule rule;
 };
 
@@ -64,8 +64,7 @@ bool InScope(const OfxRecord& record, TradeScope scope) {
     case TradeScope::EveryTrade: return true;
     case TradeScope::Sells: return record.category == Category::Sell;
     case TradeScope::Buys: return record.category == Category::Buy;
-    case TradeScope::Options:
-        return record.tokenId == TokenId::BUYOPT || record.tokenId == TokenId::SELLOPT;
+    case TradeScope::Options: return TokenId::IsOptionTrade(record.tokenId);
     case TradeScope::DebtBuys: return record.tokenId == TokenId::BUYDEBT;
     case TradeScope::DebtSells: return record.tokenId == TokenId::SELLDEBT;
     }
@@ -147,7 +146,7 @@ void CheckTransferSigns(OfxRecord& record, std::string& reportText) {
 
 void CheckInvTranSigns(RecordList& invTrans, std::string& reportText) {
     for (const std::unique_ptr<OfxRecord>& record : invTrans) {
-        if (TokenId::IsBuyOrSell(record->tokenId) || record->tokenId == TokenId::REINVEST) {
+        if (TokenId::IsTrade(record->tokenId)) {
             CheckTradeSigns(*record, reportText);
             continue;
         }

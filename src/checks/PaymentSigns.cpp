@@ -6,7 +6,7 @@
 void CheckPaymentSigns(RecordList& payments, std::string& reportText) {
     for (const std::unique_ptr<OfxRecord>& record : payments) {
         std::string findings;
-        CheckElementSign(*record, SignedElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);
+        CheckElementSign(*record, NumericElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);
         if (!findings.empty()) {
             // Each context line ends by opening the next with a tab.
             reportText.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");

@@ -7,7 +7,7 @@ void CheckPositionSigns(RecordList& positions, std::string& reportText) {
     for (const std::unique_ptr<OfxRecord>& record : positions) {
         std::string findings;
         if (record->POSTYPE == "LONG") {
-            CheckElementSign(*record, SignedElements::UNITS, SignRule::GreaterOrEqualZero, findings);
+            CheckElementSign(*record, NumericElements::UNITS, SignRule::GreaterOrEqualZero, findings);
             if (!findings.empty()) {
                 reportText.append("WARNING: Negative LONG positions skipped. ")
                     .append(record->aggregateName)

@@ -10,14 +10,14 @@ namespace {
 
 struct SecurityRule {
     std::int32_t tokenId;
-    SignedElement element;
+    NumericElement element;
     SignRule rule;
 };
 
 // Mutual funds, stocks and other securities carry no signed element.
 constexpr std::array<SecurityRule, 2> kSecurityRules = {{
-    {TokenId::DEBTINFO, SignedElements::PARVALUE, SignRule::GreaterThanZero},
-    {TokenId::OPTINFO, SignedElements::SHPERCTRCT, SignRule::GreaterThanZero},
+    {TokenId::DEBTINFO, NumericElements::PARVALUE, SignRule::GreaterThanZero},
+    {TokenId::OPTINFO, NumericElements::SHPERCTRCT, SignRule::GreaterThanZero},
 }};
 
 }  // namespace

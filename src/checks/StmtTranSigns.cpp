@@ -65,7 +65,7 @@ void CheckStmtTranSigns(RecordList& stmtTrans, std::string& reportText) {
         std::string findings;
         const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE));
         if (type.rule) {
-            CheckElementSign(*record, SignedElements::TRNAMT, *type.rule, findings);
+            CheckElementSign(*record, NumericElements::TRNAMT, *type.rule, findings);
         }
         if (!findings.empty()) {
             // Each context line ends by opening the next with a tab.

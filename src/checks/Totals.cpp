@@ -11,19 +11,15 @@ constexpr double kPercent = 0.01;          // turns a price in percent of par in
 constexpr double kTolerance = 0.02;
 constexpr double kFundTolerance = 0.05;    // mutual fund trades
 
-bool IsTrade(std::int32_t tokenId) {
-    return TokenId::IsBuyOrSell(tokenId) || tokenId == TokenId::REINVEST;
-}
-
 // The total the trade's amounts give. Each step is one double operation in
 // the order the parentheses give, so the result is reproducible to the bit.
 double CalculatedTotal(const OfxRecord& trade) {
     double units = trade.UNITS_value;
     double price = trade.UNITPRICE_value;
-    if (trade.tokenId == TokenId::BUYOPT || trade.tokenId == TokenId::SELLOPT) {
+    if (TokenId::IsOptionTrade(trade.tokenId)) {
         // Units count contracts; the price is per share.
         units = trade.UNITS_value * trade.SHPERCTRCT_value;
-    } else if (trade.tokenId == TokenId::BUYDEBT || trade.tokenId == TokenId::SELLDEBT) {
+    } else if (TokenId::IsDebtTrade(trade.tokenId)) {
         // Units are a face amount and the price a percentage of par: count bonds
         // and price each one, so a markup or markdown is an amount per bond.
         units = trade.UNITS_value / trade.PARVALUE_value;
@@ -47,7 +43,7 @@ double ToleranceOf(std::int32_t tokenId) {
 void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
                  std::string& reportText) {
     for (const auto& trade : invTrans) {
-        if (trade->findingCode != FindingCode::None || !IsTrade(trade->tokenId)) {
+        if (trade->findingCode != FindingCode::None || !TokenId::IsTrade(trade->tokenId)) {
             continue;
         }
         const double calc = CalculatedTotal(*trade);

@@ -38,6 +38,13 @@ inline constexpr std::int32_t STOCKINFO = 331;
 constexpr bool IsBuyOrSell(std::int32_t tokenId) {
     return (tokenId >= BUYDEBT && tokenId <= BUYSTOCK) || (tokenId >= SELLDEBT && tokenId <= SELLSTOCK);
 }
+
+// The trades whose totals follow from their amounts: buys, sells and reinvestments.
+constexpr bool IsTrade(std::int32_t tokenId) { return IsBuyOrSell(tokenId) || tokenId == REINVEST; }
+
+constexpr bool IsDebtTrade(std::int32_t tokenId) { return tokenId == BUYDEBT || tokenId == SELLDEBT; }
+
+constexpr bool IsOptionTrade(std::int32_t tokenId) { return tokenId == BUYOPT || tokenId == SELLOPT; }
 }  // namespace TokenId
 
 // Values of OfxRecord::category.

@@ -4,35 +4,21 @@
 
 #include "model/Codes.h"
 #include "model/ElementReading.h"
+#include "model/NumericElement.h"
 
 namespace {
 
-struct NumericElement {
-    std::string_view tag;
-    std::string OfxRecord::*text;
-    double OfxRecord::*value;
-};
-
 // The amounts every buy, sell and reinvestment carries.
 constexpr std::array<NumericElement, 10> kTradeAmounts = {{
-    {"<UNITS>", &OfxRecord::UNITS, &OfxRecord::UNITS_value},
-    {"<UNITPRICE>", &OfxRecord::UNITPRICE, &OfxRecord::UNITPRICE_value},
-    {"<MARKDOWN>", &OfxRecord::MARKDOWN, &OfxRecord::MARKDOWN_value},
-    {"<MARKUP>", &OfxRecord::MARKUP, &OfxRecord::MARKUP_value},
-    {"<COMMISSION>", &OfxRecord::COMMISSION, &OfxRecord::COMMISSION_value},
-    {"<TAXES>", &OfxRecord::TAXES, &OfxRecord::TAXES_value},
-    {"<FEES>", &OfxRecord::FEES, &OfxRecord::FEES_value},
-    {"<LOAD>", &OfxRecord::LOAD, &OfxRecord::LOAD_value},
-    {"<WITHHOLDING>", &OfxRecord::WITHHOLDING, &OfxRecord::WITHHOLDING_value},
-    {"<TOTAL>", &OfxRecord::TOTAL, &OfxRecord::TOTAL_value},
+    NumericElements::UNITS, NumericElements::UNITPRICE, NumericElements::MARKDOWN,
+    NumericElements::MARKUP, NumericElements::COMMISSION, NumericElements::TAXES,
+    NumericElements::FEES, NumericElements::LOAD, NumericElements::WITHHOLDING,
+    NumericElements::TOTAL,
 }};
 
 constexpr std::array<NumericElement, 5> kSplitAmounts = {{
-    {"<NUMERATOR>", &OfxRecord::NUMERATOR, &OfxRecord::NUMERATOR_value},
-    {"<DENOMINATOR>", &OfxRecord::DENOMINATOR, &OfxRecord::DENOMINATOR_value},
-    {"<OLDUNITS>", &OfxRecord::OLDUNITS, &OfxRecord::OLDUNITS_value},
-    {"<NEWUNITS>", &OfxRecord::NEWUNITS, &OfxRecord::NEWUNITS_value},
-    {"<FRACCASH>", &OfxRecord::FRACCASH, &OfxRecord::FRACCASH_value},
+    NumericElements::NUMERATOR, NumericElements::DENOMINATOR, NumericElements::OLDUNITS,
+    NumericElements::NEWUNITS, NumericElements::FRACCASH,
 }};
 
 template <std::size_t N>
@@ -53,10 +39,10 @@ void ReadIdentifiers(const CTokenList& tokens, OfxRecord& record) {
 void ReadTradeFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kTradeAmounts, record);
-    if (record.tokenId == TokenId::BUYOPT || record.tokenId == TokenId::SELLOPT) {
+    if (TokenId::IsOptionTrade(record.tokenId)) {
         ReadElement(tokens, "<SHPERCTRCT>", record.SHPERCTRCT, record.SHPERCTRCT_value);
     }
-    if (record.tokenId == TokenId::BUYDEBT || record.tokenId == TokenId::SELLDEBT) {
+    if (TokenId::IsDebtTrade(record.tokenId)) {
         ReadElement(tokens, "<ACCRDINT>", record.ACCRDINT, record.ACCRDINT_value);
         // The debt's par value and type are copied from its security.
         if (const OfxRecord* security = FindSecurity(record.UNIQUEID, securities)) {
