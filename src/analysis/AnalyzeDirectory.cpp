@@ -67,7 +67,7 @@ private:
     // on with the next file.
     void Analyze(const std::string& sourcePath, std::string& fileReport) {
         if (!LoadStatement(sourcePath, m_records, [](std::string_view) {})) {
-            fileReport += "Failed to Open Source File\r\n";
+            fileReport += kReadFailure;
             m_outcome.anyUnreadable = true;
             return;
         }

@@ -31,7 +31,7 @@ public:
             Say(line);
         });
         if (!loaded) {
-            Say("Failed to Open Source File\r\n");
+            Say(kReadFailure);
             return {RunStatus::FailedRead, false};
         }
         Say("Analyzing Data\r\n");

@@ -28,29 +28,35 @@ bool IsIndexableTag(std::string_view pattern) {
     return true;
 }
 
-// Calls found(tag) for every tag text "<...>" in the token, from left to
-// right. Hand loops: tokens are short and there are millions of them.
+// The first "<" at or after from, or the token's size when there is none.
+// Hand loops here: tokens are short and there are millions of them.
+std::size_t NextOpening(std::string_view token, std::size_t from) {
+    while (from < token.size() && token[from] != '<') {
+        ++from;
+    }
+    return from;
+}
+
+// The first "<" or ">" at or after from, or the token's size.
+std::size_t NextBracket(std::string_view token, std::size_t from) {
+    while (from < token.size() && token[from] != '<' && token[from] != '>') {
+        ++from;
+    }
+    return from;
+}
+
+// Calls found(tag) for every tag text "<...>" in the token, from left to right.
 template <typename Found>
 void ForEachTag(std::string_view token, Found found) {
-    const std::size_t size = token.size();
-    std::size_t open = 0;
-    while (open < size && token[open] != '<') {
-        ++open;
-    }
-    while (open < size) {
-        std::size_t close = open + 1;
-        while (close < size && token[close] != '<' && token[close] != '>') {
-            ++close;
-        }
-        if (close == size) {
+    std::size_t open = NextOpening(token, 0);
+    while (open < token.size()) {
+        const std::size_t close = NextBracket(token, open + 1);
+        if (close == token.size()) {
             return;
         }
         if (token[close] == '>') {
             found(token.substr(open, close - open + 1));
-            open = close + 1;
-            while (open < size && token[open] != '<') {
-                ++open;
-            }
+            open = NextOpening(token, close + 1);
         } else {
             open = close;
         }
@@ -64,17 +70,9 @@ std::uint32_t SoleTagLength(std::string_view token) {
     if (token.empty() || token[0] != '<') {
         return 0;
     }
-    std::size_t close = 1;
-    while (close < token.size() && token[close] != '<' && token[close] != '>') {
-        ++close;
-    }
-    if (close == token.size() || token[close] == '<') {
+    const std::size_t close = NextBracket(token, 1);
+    if (close == token.size() || token[close] == '<' || NextOpening(token, close + 1) != token.size()) {
         return 0;
-    }
-    for (std::size_t at = close + 1; at < token.size(); ++at) {
-        if (token[at] == '<') {
-            return 0;
-        }
     }
     return static_cast<std::uint32_t>(close + 1);
 }
