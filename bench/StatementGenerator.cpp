@@ -324,7 +324,9 @@ private:
         m_out.Element("DTEND", "20261103");
         const std::uint64_t positionsSize = m_securities * 330;
         const std::uint64_t transactionsUntil = until > positionsSize ? until - positionsSize : 0;
-        for (int kind = 0; m_out.Written() < transactionsUntil || kind < kTransactionKinds; ++kind) {
+        // The kinds take turns from a seeded start, so that small statements differ.
+        const std::uint64_t firstKind = m_random.Below(kTransactionKinds);
+        for (std::uint64_t kind = firstKind; kind == firstKind || m_out.Written() < transactionsUntil; ++kind) {
             Transaction(static_cast<TransactionKind>(kind % kTransactionKinds));
             ++m_summary.investmentTransactions;
         }

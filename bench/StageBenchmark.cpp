@@ -1,0 +1,338 @@
+// Each stage of a run on its own, over generated statements of several sizes,
+// then the whole command-line run and the directory run as separate
+// processes, whose peak resident memory is reported beside their time.
+//
+// The sizes come from OFX_BENCH_SIZES, in MB separated by commas (default
+// "1,10,100"); OFX_BENCH_DIR_FILES sets the directory run's file count
+// (default 10000).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "StatementGenerator.h"
+#include "analysis/CheckSequence.h"
+#include "analysis/ReadSourceFile.h"
+#include "analysis/StatementRecords.h"
+#include "model/BuildRecords.h"
+#include "parser/ParseAndReport.h"
+#include "tokens/NormalizeSource.h"
+#include "tokens/TokenList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kMegabyte = 1'000'000;
+
+fs::path ScratchFolder() {
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("ofx-stage-bench-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+struct RemoveScratch {
+    ~RemoveScratch() {
+        std::error_code ignored;
+        fs::remove_all(ScratchFolder(), ignored);
+    }
+};
+
+// A generated statement of about the size, written once per size and kept
+// for every benchmark of that size.
+const fs::path& StatementFile(std::uint64_t megabytes) {
+    static std::map<std::uint64_t, fs::path> files;
+    auto found = files.find(megabytes);
+    if (found == files.end()) {
+        const fs::path path = ScratchFolder() / ("statement-" + std::to_string(megabytes) + "MB.ofx");
+        StatementOptions options;
+        options.targetBytes = megabytes * kMegabyte;
+        options.faultShare = 0.001;
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) {
+            throw std::runtime_error("cannot write " + path.string());
+        }
+        WriteStatement(options, out);
+        std::fclose(out);
+        found = files.emplace(megabytes, path).first;
+    }
+    return found->second;
+}
+
+std::int64_t FileBytes(std::uint64_t megabytes) {
+    return static_cast<std::int64_t>(fs::file_size(StatementFile(megabytes)));
+}
+
+std::string SourceText(std::uint64_t megabytes) {
+    std::string text;
+    if (!ReadSourceFile(StatementFile(megabytes).string(), text)) {
+        throw std::runtime_error("cannot read the statement");
+    }
+    return text;
+}
+
+std::string NormalizedText(std::uint64_t megabytes) {
+    std::string text = SourceText(megabytes);
+    NormalizeSource(text);
+    return text;
+}
+
+void CountBytes(benchmark::State& state, std::int64_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+}
+
+std::uint64_t Megabytes(const benchmark::State& state) { return static_cast<std::uint64_t>(state.range(0)); }
+
+void Parser(benchmark::State& state) {
+    const std::string path = StatementFile(Megabytes(state)).string();
+    for (auto _ : state) {
+        std::string report;
+        benchmark::DoNotOptimize(ParseAndReport(path, report));
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
+void Read(benchmark::State& state) {
+    const std::string path = StatementFile(Megabytes(state)).string();
+    for (auto _ : state) {
+        std::string text;
+        benchmark::DoNotOptimize(ReadSourceFile(path, text));
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
+void Normalise(benchmark::State& state) {
+    const std::string source = SourceText(Megabytes(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = source;
+        state.ResumeTiming();
+        NormalizeSource(text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
+void Tokenize(benchmark::State& state) {
+    const std::string normalized = NormalizedText(Megabytes(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = normalized;
+        state.ResumeTiming();
+        CTokenList tokens(std::move(text), "\r\n");
+        benchmark::DoNotOptimize(tokens.m_nCount);
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
+void Build(benchmark::State& state) {
+    const CTokenList source(NormalizedText(Megabytes(state)), "\r\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTokenList tokens = source;
+        StatementRecords records;
+        state.ResumeTiming();
+        BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
+                     records.payments, std::move(tokens));
+        state.PauseTiming();
+        records.Free();
+        state.ResumeTiming();
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
+// The records of a statement as the check of the step finds them: built, and
+// passed through every earlier check.
+struct CheckedRecords {
+    StatementRecords records;
+    std::vector<std::int32_t> findingCodes;  // of every record, in collection order
+    std::vector<std::int32_t> tokenIds;
+};
+
+template <typename Visit>
+void ForEachRecord(StatementRecords& records, Visit visit) {
+    for (RecordList* list : {&records.invTrans, &records.positions, &records.securities, &records.stmtTrans,
+                             &records.payments}) {
+        for (auto& record : *list) {
+            visit(*record);
+        }
+    }
+}
+
+void Check(benchmark::State& state, std::size_t step) {
+    CheckedRecords checked;
+    BuildRecords(checked.records.invTrans, checked.records.positions, checked.records.securities,
+                 checked.records.stmtTrans, checked.records.payments,
+                 CTokenList(NormalizedText(Megabytes(state)), "\r\n"));
+    std::string report;
+    for (std::size_t earlier = 0; earlier < step; ++earlier) {
+        kCheckSequence[earlier].run(checked.records, report);
+    }
+    ForEachRecord(checked.records, [&](const OfxRecord& record) {
+        checked.findingCodes.push_back(record.findingCode);
+        checked.tokenIds.push_back(record.tokenId);
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::size_t at = 0;
+        ForEachRecord(checked.records, [&](OfxRecord& record) {
+            record.findingCode = checked.findingCodes[at];
+            record.tokenId = checked.tokenIds[at++];
+        });
+        report.clear();
+        state.ResumeTiming();
+        kCheckSequence[step].run(checked.records, report);
+        benchmark::DoNotOptimize(report.data());
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
+fs::path AnalyzerProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / "ofx-analyzer"; }
+
+// Runs the command-line program with its output discarded; returns its peak
+// resident memory in bytes.
+std::int64_t RunAnalyzer(const std::vector<std::string>& arguments) {
+    const std::string program = AnalyzerProgram().string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 1) {
+        throw std::runtime_error("ofx-analyzer failed on " + arguments.back());
+    }
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+void ReportPeakMemory(benchmark::State& state, std::int64_t peakBytes, std::int64_t inputBytes) {
+    state.counters["peak_RSS_MB"] = static_cast<double>(peakBytes) / static_cast<double>(kMegabyte);
+    state.counters["RSS_per_input"] = static_cast<double>(peakBytes) / static_cast<double>(inputBytes);
+}
+
+void WholeRun(benchmark::State& state) {
+    const std::string path = StatementFile(Megabytes(state)).string();
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        peak = std::max(peak, RunAnalyzer({path}));
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+    ReportPeakMemory(state, peak, FileBytes(Megabytes(state)));
+}
+
+// A folder of small statements, each about 5 KB, written once.
+const fs::path& SmallStatementFolder(int files) {
+    static const fs::path folder = [files] {
+        const fs::path path = ScratchFolder() / "directory";
+        fs::create_directories(path);
+        for (int file = 0; file < files; ++file) {
+            StatementOptions options;
+            options.targetBytes = 5000;
+            options.seed = static_cast<std::uint64_t>(file) + 1;
+            options.faultShare = 0.01;
+            std::FILE* out = std::fopen((path / ("statement" + std::to_string(file) + ".ofx")).c_str(), "wb");
+            if (out == nullptr) {
+                throw std::runtime_error("cannot write the folder of statements");
+            }
+            WriteStatement(options, out);
+            std::fclose(out);
+        }
+        return path;
+    }();
+    return folder;
+}
+
+void DirectoryRun(benchmark::State& state) {
+    const fs::path& folder = SmallStatementFolder(static_cast<int>(state.range(0)));
+    std::int64_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".ofx") {
+            bytes += static_cast<std::int64_t>(entry.file_size());
+        }
+    }
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        peak = std::max(peak, RunAnalyzer({"--dir", folder.string()}));
+    }
+    CountBytes(state, bytes);
+    ReportPeakMemory(state, peak, bytes);
+}
+
+std::vector<std::int64_t> SizesFromEnvironment() {
+    const char* setting = std::getenv("OFX_BENCH_SIZES");
+    std::string sizes = setting != nullptr ? setting : "1,10,100";
+    std::vector<std::int64_t> result;
+    for (std::size_t at = 0; at < sizes.size();) {
+        const std::size_t comma = std::min(sizes.find(',', at), sizes.size());
+        result.push_back(std::stoll(sizes.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    return result;
+}
+
+int DirectoryFilesFromEnvironment() {
+    const char* setting = std::getenv("OFX_BENCH_DIR_FILES");
+    return setting != nullptr ? std::atoi(setting) : 10000;
+}
+
+void RegisterBenchmarks() {
+    const std::vector<std::int64_t> sizes = SizesFromEnvironment();
+    const auto perSize = [&sizes](benchmark::internal::Benchmark* benchmark) {
+        for (const std::int64_t size : sizes) {
+            benchmark->Arg(size);
+        }
+        benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    perSize(benchmark::RegisterBenchmark("Parser", Parser));
+    perSize(benchmark::RegisterBenchmark("Read", Read));
+    perSize(benchmark::RegisterBenchmark("Normalise", Normalise));
+    perSize(benchmark::RegisterBenchmark("Tokenize", Tokenize));
+    perSize(benchmark::RegisterBenchmark("Build", Build));
+    // The checks in the order of every run.
+    static constexpr std::array<const char*, kCheckSequence.size()> kCheckNames = {
+        "Check/SecurityTypes", "Check/SecurityUniqueness", "Check/InvTranFitids", "Check/StmtTranFitids",
+        "Check/Signs",         "Check/Totals",             "Check/AccruedInterest"};
+    for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
+        perSize(benchmark::RegisterBenchmark(kCheckNames[step], [step](benchmark::State& state) { Check(state, step); }));
+    }
+    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun));
+    benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
+        ->Arg(DirectoryFilesFromEnvironment())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const RemoveScratch removeAtExit;
+    RegisterBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
