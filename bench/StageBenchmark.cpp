@@ -146,8 +146,8 @@ void Build(benchmark::State& state) {
         CTokenList tokens = source;
         StatementRecords records;
         state.ResumeTiming();
-        BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                     records.payments, std::move(tokens));
+        records.text = BuildRecords(records.invTrans, records.positions, records.securities,
+                                    records.stmtTrans, records.payments, std::move(tokens));
         state.PauseTiming();
         records.Free();
         state.ResumeTiming();
@@ -175,9 +175,10 @@ void ForEachRecord(StatementRecords& records, Visit visit) {
 
 void Check(benchmark::State& state, std::size_t step) {
     CheckedRecords checked;
-    BuildRecords(checked.records.invTrans, checked.records.positions, checked.records.securities,
-                 checked.records.stmtTrans, checked.records.payments,
-                 CTokenList(NormalizedText(Megabytes(state)), "\r\n"));
+    checked.records.text = BuildRecords(checked.records.invTrans, checked.records.positions,
+                                        checked.records.securities, checked.records.stmtTrans,
+                                        checked.records.payments,
+                                        CTokenList(NormalizedText(Megabytes(state)), "\r\n"));
     std::string report;
     for (std::size_t earlier = 0; earlier < step; ++earlier) {
         kCheckSequence[earlier].run(checked.records, report);

@@ -15,7 +15,7 @@ bool LoadStatement(const std::string& path, StatementRecords& records,
     announce("Tokenizing Data\r\n");
     CTokenList tokens(std::move(text), "\r\n");
     announce("Initializing Data Structures\r\n");
-    BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                 records.payments, std::move(tokens));
+    records.text = BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
+                                records.payments, std::move(tokens));
     return true;
 }

@@ -5,4 +5,5 @@ void StatementRecords::Free() {
         list->clear();
         list->shrink_to_fit();
     }
+    text.reset();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "model/OfxRecord.h"
 
 // The five collections of one file's records, owned by the run for the
@@ -10,6 +13,7 @@ struct StatementRecords {
     RecordList securities;
     RecordList stmtTrans;
     RecordList payments;
+    std::unique_ptr<const std::string> text;  // the file's text, which the records' fields view
 
     // Destroys every record and empties the collections, in their order.
     void Free();

@@ -23,7 +23,7 @@ std::unique_ptr<OfxRecord> NewRecord(std::string_view name, std::int32_t categor
 template <typename Read>
 void CollectAggregates(CTokenList& tokens, std::string_view name, std::int32_t category,
                        std::int32_t tokenId, RecordList& collection, Read read) {
-    CTokenList aggregate;
+    CTokenRange aggregate;
     tokens.SetPosition(0);
     while (tokens.NextAggregate(name, aggregate)) {
         auto record = NewRecord(name, category, tokenId);
@@ -32,7 +32,7 @@ void CollectAggregates(CTokenList& tokens, std::string_view name, std::int32_t c
     }
 }
 
-void ReadSecurity(OfxRecord& record, const CTokenList& aggregate) {
+void ReadSecurity(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
     ReadElement(aggregate, "<SECNAME>", record.SECNAME);
     ReadElement(aggregate, "<TICKER>", record.TICKER);
@@ -45,7 +45,7 @@ void ReadSecurity(OfxRecord& record, const CTokenList& aggregate) {
     }
 }
 
-void ReadPosition(OfxRecord& record, const CTokenList& aggregate) {
+void ReadPosition(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
     ReadElement(aggregate, "<POSTYPE>", record.POSTYPE);
     ReadElement(aggregate, "<UNITS>", record.UNITS, record.UNITS_value);
@@ -58,7 +58,7 @@ void ReadPosition(OfxRecord& record, const CTokenList& aggregate) {
     }
 }
 
-void ReadTransaction(OfxRecord& record, const CTokenList& aggregate, const SecurityIndex& securities) {
+void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate, const SecurityIndex& securities) {
     if (TokenId::IsBuyOrSell(record.tokenId)) {
         ReadTradeFields(aggregate, securities, record);
         return;
@@ -84,13 +84,13 @@ void ReadTransaction(OfxRecord& record, const CTokenList& aggregate, const Secur
     }
 }
 
-void ReadStmtTran(OfxRecord& record, const CTokenList& aggregate) {
+void ReadStmtTran(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<TRNTYPE>", record.TRNTYPE);
     ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
     ReadElement(aggregate, "<FITID>", record.FITID);
 }
 
-void ReadPayment(OfxRecord& record, const CTokenList& aggregate) {
+void ReadPayment(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<SRVRTID>", record.SRVRTID);
     ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
 }
@@ -106,16 +106,19 @@ void CollectRows(CTokenList& tokens, std::size_t firstRow, std::size_t lastRow,
 
 }  // namespace
 
-void BuildRecords(RecordList& invTrans, RecordList& positions, RecordList& securities,
-                  RecordList& stmtTrans, RecordList& payments, CTokenList tokens) {
+std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
+                                                RecordList& securities, RecordList& stmtTrans,
+                                                RecordList& payments, CTokenList tokens) {
     CollectRows(tokens, kFirstSecurityRow, kLastSecurityRow, securities, ReadSecurity);
     CollectRows(tokens, kFirstPositionRow, kLastPositionRow, positions, ReadPosition);
     // Securities are complete here, so debt trades can be linked to theirs.
     const SecurityIndex securityIndex(securities);
     CollectRows(tokens, kFirstTransactionRow, kLastTransactionRow, invTrans,
-                [&securityIndex](OfxRecord& record, const CTokenList& aggregate) {
+                [&securityIndex](OfxRecord& record, const CTokenRange& aggregate) {
                     ReadTransaction(record, aggregate, securityIndex);
                 });
     CollectAggregates(tokens, "<STMTTRN>", Category::Other, TokenId::STMTTRN, stmtTrans, ReadStmtTran);
     CollectAggregates(tokens, "<PMTRS>", Category::Other, TokenId::PMTRS, payments, ReadPayment);
+    // The tokens and their index go now; the text stays with the records.
+    return tokens.TakeText();
 }

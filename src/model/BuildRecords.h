@@ -1,10 +1,16 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "model/OfxRecord.h"
 #include "tokens/TokenList.h"
 
 // Fills the five empty collections from a file's token list: securities,
 // positions, investment transactions, banking transactions and payments, each
-// group in aggregate table order and file order within a group.
-void BuildRecords(RecordList& invTrans, RecordList& positions, RecordList& securities,
-                  RecordList& stmtTrans, RecordList& payments, CTokenList tokens);
+// group in aggregate table order and file order within a group. The records'
+// text fields are views of the list's text, which is handed back: it must be
+// kept for as long as the records.
+[[nodiscard]] std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
+                                                              RecordList& securities, RecordList& stmtTrans,
+                                                              RecordList& payments, CTokenList tokens);

@@ -2,7 +2,7 @@
 
 #include "model/NumericText.h"
 
-void ReadElement(const CTokenList& tokens, std::string_view tag, std::string& text, double& value) {
+void ReadElement(const CTokenRange& tokens, std::string_view tag, std::string_view& text, double& value) {
     tokens.GetElementValue(tag, text);
     value = TextToNumber(text);
 }

@@ -22,21 +22,21 @@ constexpr std::array<NumericElement, 5> kSplitAmounts = {{
 }};
 
 template <std::size_t N>
-void ReadAmounts(const CTokenList& tokens, const std::array<NumericElement, N>& elements,
+void ReadAmounts(const CTokenRange& tokens, const std::array<NumericElement, N>& elements,
                  OfxRecord& record) {
     for (const NumericElement& element : elements) {
         ReadElement(tokens, element.tag, record.*element.text, record.*element.value);
     }
 }
 
-void ReadIdentifiers(const CTokenList& tokens, OfxRecord& record) {
+void ReadIdentifiers(const CTokenRange& tokens, OfxRecord& record) {
     ReadElement(tokens, "<FITID>", record.FITID);
     ReadElement(tokens, "<UNIQUEID>", record.UNIQUEID);
 }
 
 }  // namespace
 
-void ReadTradeFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record) {
+void ReadTradeFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kTradeAmounts, record);
     if (TokenId::IsOptionTrade(record.tokenId)) {
@@ -55,24 +55,24 @@ void ReadTradeFields(const CTokenList& tokens, const SecurityIndex& securities, 
     }
 }
 
-void ReadTotalFields(const CTokenList& tokens, OfxRecord& record) {
+void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadElement(tokens, "<TOTAL>", record.TOTAL, record.TOTAL_value);
 }
 
-void ReadReinvestFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record) {
+void ReadReinvestFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record) {
     // A reinvestment counts as a sell when its units are negative, else as a buy.
     ReadElement(tokens, "<UNITS>", record.UNITS, record.UNITS_value);
     record.category = record.UNITS_value < 0.0 ? Category::Sell : Category::Buy;
     ReadTradeFields(tokens, securities, record);
 }
 
-void ReadSplitFields(const CTokenList& tokens, OfxRecord& record) {
+void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kSplitAmounts, record);
 }
 
-void ReadTransferFields(const CTokenList& tokens, OfxRecord& record) {
+void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadElement(tokens, "<TFERACTION>", record.TFERACTION);
     ReadElement(tokens, "<UNITS>", record.UNITS, record.UNITS_value);

@@ -6,8 +6,8 @@
 
 // Reads the elements an investment transaction of each kind carries from the
 // aggregate's tokens into its record.
-void ReadTradeFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record);
-void ReadTotalFields(const CTokenList& tokens, OfxRecord& record);
-void ReadReinvestFields(const CTokenList& tokens, const SecurityIndex& securities, OfxRecord& record);
-void ReadSplitFields(const CTokenList& tokens, OfxRecord& record);
-void ReadTransferFields(const CTokenList& tokens, OfxRecord& record);
+void ReadTradeFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record);
+void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record);
+void ReadReinvestFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record);
+void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record);
+void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "model/OfxRecord.h"
@@ -9,7 +8,7 @@
 // number fields that hold it.
 struct NumericElement {
     std::string_view tag;
-    std::string OfxRecord::*text;
+    std::string_view OfxRecord::*text;
     double OfxRecord::*value;
 };
 

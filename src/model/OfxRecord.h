@@ -2,40 +2,42 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 // One aggregate of the statement: a security, a position, an investment
 // transaction, a banking transaction or a payment. All five kinds share this
 // structure; they differ in the collection holding them and the fields filled.
+// The text fields are views of the file's text, which the run keeps for as
+// long as the records (see BuildRecords), or of constant texts.
 struct OfxRecord {
-    std::string FITID;
-    std::string SRVRTID;
-    std::string UNIQUEID;
-    std::string UNITS;
-    std::string UNITPRICE;
-    std::string MARKDOWN;
-    std::string MARKUP;
-    std::string COMMISSION;
-    std::string TAXES;
-    std::string FEES;
-    std::string LOAD;
-    std::string WITHHOLDING;
-    std::string TOTAL;
-    std::string SHPERCTRCT;
-    std::string PARVALUE;
-    std::string DEBTTYPE;
-    std::string ACCRDINT;
-    std::string TFERACTION;
-    std::string OLDUNITS;
-    std::string NEWUNITS;
-    std::string NUMERATOR;
-    std::string DENOMINATOR;
-    std::string FRACCASH;
-    std::string POSTYPE;
-    std::string MKTVAL;
-    std::string TICKER;
-    std::string SECNAME;
+    std::string_view FITID;
+    std::string_view SRVRTID;
+    std::string_view UNIQUEID;
+    std::string_view UNITS;
+    std::string_view UNITPRICE;
+    std::string_view MARKDOWN;
+    std::string_view MARKUP;
+    std::string_view COMMISSION;
+    std::string_view TAXES;
+    std::string_view FEES;
+    std::string_view LOAD;
+    std::string_view WITHHOLDING;
+    std::string_view TOTAL;
+    std::string_view SHPERCTRCT;
+    std::string_view PARVALUE;
+    std::string_view DEBTTYPE;
+    std::string_view ACCRDINT;
+    std::string_view TFERACTION;
+    std::string_view OLDUNITS;
+    std::string_view NEWUNITS;
+    std::string_view NUMERATOR;
+    std::string_view DENOMINATOR;
+    std::string_view FRACCASH;
+    std::string_view POSTYPE;
+    std::string_view MKTVAL;
+    std::string_view TICKER;
+    std::string_view SECNAME;
     double UNITS_value = 0.0;
     double UNITPRICE_value = 0.0;
     double MARKDOWN_value = 0.0;
@@ -55,10 +57,10 @@ struct OfxRecord {
     double DENOMINATOR_value = 0.0;
     double FRACCASH_value = 0.0;
     double MKTVAL_value = 0.0;
-    std::string TRNTYPE;
-    std::string TRNAMT;
+    std::string_view TRNTYPE;
+    std::string_view TRNAMT;
     double TRNAMT_value = 0.0;
-    std::string aggregateName;  // start tag with brackets, e.g. "<BUYSTOCK>"
+    std::string_view aggregateName;  // start tag with brackets, e.g. "<BUYSTOCK>"
     std::int32_t category = 0;  // 0 buy, 1 sell, 2 income, 3 position, 4 security, 5 other
     std::int32_t tokenId = 0;   // aggregate kind identifier
     std::int32_t findingCode = 0;  // code of the last finding recorded against the record

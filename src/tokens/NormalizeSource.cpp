@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "tokens/ByteCount.h"
+#include "tokens/LargeBuffer.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void NormalizeSource(std::string& text) {
     const std::string_view all(source);
     text.clear();
     // Every line is at most a piece of the source and a line end.
-    text.reserve(source.size() + 2 * ByteCount(all, '<'));
+    ReserveLarge(text, source.size() + 2 * ByteCount(all, '<'));
     // Pieces are the maximal runs of characters other than "<". The first is
     // the file's first tag, normally the root, and is dropped.
     std::size_t start = all.find_first_not_of('<');

@@ -4,14 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <new>
-#include <unordered_map>
 
 #include "tokens/ByteCount.h"
+#include "tokens/LargeBuffer.h"
 
 namespace {
 
-// Lists shorter than this are searched token by token; an index would cost
-// more to build than it saves.
+// Ranges shorter than this are searched token by token; on longer ones the
+// index answers at once.
 constexpr std::int32_t kIndexThreshold = 256;
 
 // A pattern "<NAME>" whose inside holds neither "<" nor ">" occurs in a token
@@ -63,124 +63,145 @@ void ForEachTag(std::string_view token, Found found) {
     }
 }
 
-// The length of the tag "<...>" a token begins with when that tag is the only
-// "<" of the token, as in every normalised line "<NAME>value"; 0 otherwise.
-// Such a token holds a tag pattern exactly when it begins with it.
-std::uint32_t SoleTagLength(std::string_view token) {
-    if (token.empty() || token[0] != '<') {
-        return 0;
+// The number of the tag a token begins with when that tag is the only "<" of
+// the token, as in every normalised line; otherwise kSearchText when the token
+// holds any tag text, each of its tags getting a number, or kNoTag.
+std::uint32_t TagOf(std::string_view token, TagDictionary& tags) {
+    if (!token.empty() && token[0] == '<') {
+        const std::size_t close = NextBracket(token, 1);
+        if (close < token.size() && token[close] == '>' && NextOpening(token, close + 1) == token.size()) {
+            return tags.Intern(token.substr(0, close + 1));
+        }
     }
-    const std::size_t close = NextBracket(token, 1);
-    if (close == token.size() || token[close] == '<' || NextOpening(token, close + 1) != token.size()) {
-        return 0;
+    std::uint32_t found = TagDictionary::kNoTag;
+    ForEachTag(token, [&](std::string_view tag) {
+        tags.Intern(tag);
+        found = TagDictionary::kSearchText;
+    });
+    return found;
+}
+
+// How many bytes of the text are delimiters.
+std::size_t DelimiterBytes(std::string_view text, const std::array<bool, 256>& isDelimiter) {
+    std::size_t count = 0;
+    for (std::size_t byte = 0; byte < isDelimiter.size(); ++byte) {
+        if (isDelimiter[byte]) {
+            count += ByteCount(text, static_cast<char>(byte));
+        }
     }
-    return static_cast<std::uint32_t>(close + 1);
+    return count;
 }
 
 }  // namespace
 
-// Every tag text "<...>" occurring in the list, with the tokens holding it.
+// Every token holding each tag, in one array ordered by tag number and then
+// by token.
 class CTokenList::TagIndex {
 public:
-    explicit TagIndex(const CTokenList& list) {
+    explicit TagIndex(const CTokenList& list) : m_starts(list.m_tags->End() + 1, 0) {
+        // Counted first, then filled, so the tokens take one array without
+        // room to spare.
+        ForEachOccurrence(list, [this](std::uint32_t tag, std::int32_t) { ++m_starts[tag + 1]; });
+        for (std::size_t tag = 1; tag < m_starts.size(); ++tag) {
+            m_starts[tag] += m_starts[tag - 1];
+        }
+        m_tokens.resize(m_starts.back());
+        std::vector<std::uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
+        ForEachOccurrence(list, [&](std::uint32_t tag, std::int32_t token) { m_tokens[filled[tag]++] = token; });
+    }
+
+    std::int32_t Find(std::uint32_t tag, std::int32_t first, std::int32_t last) const {
+        const auto begin = m_tokens.begin() + m_starts[tag];
+        const auto end = m_tokens.begin() + m_starts[tag + 1];
+        const auto hit = std::lower_bound(begin, end, first);
+        return hit != end && *hit <= last ? *hit : -1;
+    }
+
+private:
+    // Calls found(tag, token) once for every tag a token holds, token by token.
+    template <typename Found>
+    static void ForEachOccurrence(const CTokenList& list, Found found) {
         for (std::int32_t i = 0; i < list.m_nCount; ++i) {
-            const auto add = [&](std::string_view tag) {
-                std::vector<std::int32_t>& hits = m_tokens[tag];
-                if (hits.empty() || hits.back() != i) {
-                    hits.push_back(i);
-                }
-            };
-            const Span& span = list.m_spans[static_cast<std::size_t>(i)];
-            if (span.soleTagLength != 0) {
-                add(std::string_view(list.m_text).substr(span.offset, span.soleTagLength));
-            } else {
-                ForEachTag(list.TokenView(i), add);
+            const std::uint32_t tag = list.m_spans[static_cast<std::size_t>(i)].tag;
+            if (tag == TagDictionary::kSearchText) {
+                std::vector<std::uint32_t> seen;
+                ForEachTag(list.TokenView(i), [&](std::string_view text) {
+                    const std::uint32_t number = list.m_tags->Find(text);
+                    if (std::find(seen.begin(), seen.end(), number) == seen.end()) {
+                        seen.push_back(number);
+                        found(number, i);
+                    }
+                });
+            } else if (tag != TagDictionary::kNoTag) {
+                found(tag, i);
             }
         }
     }
 
-    std::int32_t Find(std::string_view tag, std::int32_t first, std::int32_t last) const {
-        const auto found = m_tokens.find(tag);
-        if (found == m_tokens.end()) {
-            return -1;
-        }
-        const std::vector<std::int32_t>& hits = found->second;
-        const auto hit = std::lower_bound(hits.begin(), hits.end(), first);
-        return hit != hits.end() && *hit <= last ? *hit : -1;
-    }
-
-private:
-    std::unordered_map<std::string_view, std::vector<std::int32_t>> m_tokens;
+    std::vector<std::uint32_t> m_starts;  // where each tag's tokens begin in m_tokens
+    std::vector<std::int32_t> m_tokens;
 };
 
 CTokenList::CTokenList() = default;
 
-CTokenList::CTokenList(std::string text, std::string_view delimiters) : m_text(std::move(text)) {
+CTokenList::CTokenList(std::string text, std::string_view delimiters)
+    : m_text(std::make_unique<std::string>(std::move(text))) {
+    const std::string_view all(*m_text);
+    if (all.size() > UINT32_MAX) {
+        throw std::bad_alloc();  // a text of 4 GiB is beyond any run
+    }
     // A byte table instead of find_first_of, which tests every character of
     // the text against the delimiter set one call at a time.
     std::array<bool, 256> isDelimiter{};
     for (const char delimiter : delimiters) {
         isDelimiter[static_cast<unsigned char>(delimiter)] = true;
     }
-    const std::size_t size = m_text.size();
-    const auto delimiterAt = [&](std::size_t at) {
-        return isDelimiter[static_cast<unsigned char>(m_text[at])];
-    };
+    const auto delimiterAt = [&](std::size_t at) { return isDelimiter[static_cast<unsigned char>(all[at])]; };
     // Tokens are separated by delimiters, so there is at most one more token
     // than delimiter bytes; reserving that touches no memory it does not use.
-    std::size_t delimiterBytes = 0;
-    for (std::size_t byte = 0; byte < isDelimiter.size(); ++byte) {
-        if (isDelimiter[byte]) {
-            delimiterBytes += ByteCount(m_text, static_cast<char>(byte));
-        }
-    }
-    m_spans.reserve(delimiterBytes + 1);
+    ReserveLarge(m_spans, DelimiterBytes(all, isDelimiter) + 1);
+    auto tags = std::make_shared<TagDictionary>();
     std::size_t at = 0;
-    while (at < size) {
-        while (at < size && delimiterAt(at)) {
+    while (at < all.size()) {
+        while (at < all.size() && delimiterAt(at)) {
             ++at;
         }
         const std::size_t start = at;
-        while (at < size && !delimiterAt(at)) {
+        while (at < all.size() && !delimiterAt(at)) {
             ++at;
         }
         if (at > start) {
-            if (at - start > UINT32_MAX) {
-                throw std::bad_alloc();  // a single token of 4 GiB is beyond any run
-            }
-            const std::string_view token = std::string_view(m_text).substr(start, at - start);
-            m_spans.push_back({start, static_cast<std::uint32_t>(token.size()), SoleTagLength(token)});
+            const std::string_view token = all.substr(start, at - start);
+            m_spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size()),
+                               TagOf(token, *tags)});
         }
     }
+    m_tags = std::move(tags);
     m_nCount = static_cast<std::int32_t>(m_spans.size());
 }
 
-CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last) {
+CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last)
+    : m_tags(source.m_tags) {
     const Span& begin = source.m_spans[static_cast<std::size_t>(first)];
     const Span& end = source.m_spans[static_cast<std::size_t>(last)];
-    m_text.assign(source.m_text, begin.offset, end.offset + end.length - begin.offset);
+    m_text = std::make_unique<std::string>(*source.m_text, begin.offset, end.offset + end.length - begin.offset);
     m_spans.reserve(static_cast<std::size_t>(last - first + 1));
     for (std::int32_t i = first; i <= last; ++i) {
         const Span& span = source.m_spans[static_cast<std::size_t>(i)];
-        m_spans.push_back({span.offset - begin.offset, span.length, span.soleTagLength});
+        m_spans.push_back({span.offset - begin.offset, span.length, span.tag});
     }
     m_nCount = static_cast<std::int32_t>(m_spans.size());
 }
 
 CTokenList::CTokenList(const CTokenList& other)
-    : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount), m_text(other.m_text),
-      m_spans(other.m_spans) {}
+    : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount),
+      m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr), m_spans(other.m_spans),
+      m_tags(other.m_tags) {}
 
 CTokenList::CTokenList(CTokenList&& other) noexcept
     : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount), m_text(std::move(other.m_text)),
-      m_spans(std::move(other.m_spans)) {
-    // The index is not carried over: it holds views of the text, which a
-    // short text leaves behind in the moved-from object.
-    other.m_nPosition = 0;
-    other.m_nCount = 0;
-    other.m_text.clear();
-    other.m_spans.clear();
-    other.m_index.reset();
+      m_spans(std::move(other.m_spans)), m_tags(std::move(other.m_tags)), m_index(std::move(other.m_index)) {
+    other.Clear();
 }
 
 CTokenList& CTokenList::operator=(const CTokenList& other) {
@@ -197,23 +218,29 @@ CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
         m_nCount = other.m_nCount;
         m_text = std::move(other.m_text);
         m_spans = std::move(other.m_spans);
-        m_index.reset();
-        other.m_nPosition = 0;
-        other.m_nCount = 0;
-        other.m_text.clear();
-        other.m_spans.clear();
-        other.m_index.reset();
+        m_tags = std::move(other.m_tags);
+        m_index = std::move(other.m_index);
+        other.Clear();
     }
     return *this;
 }
 
 CTokenList::~CTokenList() = default;
 
+void CTokenList::Clear() {
+    m_nPosition = 0;
+    m_nCount = 0;
+    m_text.reset();
+    m_spans.clear();
+    m_tags.reset();
+    m_index.reset();
+}
+
 std::string CTokenList::GetToken(std::int32_t index) const { return std::string(TokenView(index)); }
 
 std::string_view CTokenList::TokenView(std::int32_t index) const {
     const Span& span = m_spans[static_cast<std::size_t>(index)];
-    return std::string_view(m_text).substr(span.offset, span.length);
+    return std::string_view(*m_text).substr(span.offset, span.length);
 }
 
 bool CTokenList::SetPosition(std::int32_t index) {
@@ -231,8 +258,7 @@ const CTokenList::TagIndex& CTokenList::Index() const {
     return *m_index;
 }
 
-std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
-                                   std::int32_t last) const {
+std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first, std::int32_t last) const {
     if (last == -1) {
         last = m_nCount - 1;
     }
@@ -249,25 +275,25 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
         }
         return -1;
     }
-    if (m_nCount >= kIndexThreshold) {
-        return Index().Find(pattern, first, last);
+    // Every tag text of the list has a number; one without is held by no token.
+    const std::uint32_t tag = m_tags->Find(pattern);
+    if (tag == TagDictionary::kNoTag) {
+        return -1;
     }
-    // Most tokens are told apart by the length of their tag alone.
-    const std::string_view text(m_text);
+    if (last - first + 1 >= kIndexThreshold) {
+        return Index().Find(tag, first, last);
+    }
     for (std::int32_t i = first; i <= last; ++i) {
-        const Span& span = m_spans[static_cast<std::size_t>(i)];
-        const bool holds = span.soleTagLength != 0
-                               ? span.soleTagLength == pattern.size() &&
-                                     text.substr(span.offset, pattern.size()) == pattern
-                               : TokenView(i).find(pattern) != std::string_view::npos;
-        if (holds) {
+        const std::uint32_t held = m_spans[static_cast<std::size_t>(i)].tag;
+        if (held == tag ||
+            (held == TagDictionary::kSearchText && TokenView(i).find(pattern) != std::string_view::npos)) {
             return i;
         }
     }
     return -1;
 }
 
-bool CTokenList::NextAggregate(std::string_view startTag, CTokenList& out) {
+bool CTokenList::NextAggregate(std::string_view startTag, CTokenRange& out) {
     const std::int32_t start = FindToken(startTag, m_nPosition, -1);
     if (start == -1 || startTag.empty()) {
         return false;
@@ -279,20 +305,45 @@ bool CTokenList::NextAggregate(std::string_view startTag, CTokenList& out) {
         return false;
     }
     m_nPosition = end + 1 < m_nCount ? end + 1 : m_nCount - 1;
-    out = CTokenList(*this, start, end);
+    out = CTokenRange(*this, start, end);
+    return true;
+}
+
+bool CTokenList::NextAggregate(std::string_view startTag, CTokenList& out) {
+    CTokenRange aggregate;
+    if (!NextAggregate(startTag, aggregate)) {
+        return false;
+    }
+    out = CTokenList(*this, aggregate.First(), aggregate.Last());
     return true;
 }
 
 bool CTokenList::GetElementValue(std::string_view tag, std::string& out) const {
-    const std::int32_t index = FindToken(tag, 0, -1);
+    std::string_view value;
+    const bool found = CTokenRange(*this, 0, m_nCount - 1).GetElementValue(tag, value);
+    out.assign(value);
+    return found;
+}
+
+std::unique_ptr<const std::string> CTokenList::TakeText() {
+    std::unique_ptr<const std::string> text = std::move(m_text);
+    Clear();
+    return text;
+}
+
+CTokenRange::CTokenRange(const CTokenList& list, std::int32_t first, std::int32_t last)
+    : m_list(&list), m_first(first), m_last(last) {}
+
+bool CTokenRange::GetElementValue(std::string_view tag, std::string_view& out) const {
+    const std::int32_t index = m_list != nullptr && m_first <= m_last ? m_list->FindToken(tag, m_first, m_last) : -1;
     if (index == -1) {
-        out.clear();
+        out = {};
         return false;
     }
     // A token that begins with the tag, as nearly every one does, holds its
     // first occurrence there.
-    const std::string_view token = TokenView(index);
+    const std::string_view token = m_list->TokenView(index);
     const bool leading = token.substr(0, tag.size()) == tag;
-    out.assign(token.substr((leading ? 0 : token.find(tag)) + tag.size()));
+    out = token.substr((leading ? 0 : token.find(tag)) + tag.size());
     return true;
 }

@@ -6,15 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "tokens/TagDictionary.h"
+
+class CTokenRange;
+
 // A text split into tokens, with a current position and the searches the
 // record builder reads aggregates and elements with. Tags are found by plain,
 // case-sensitive substring search that includes the angle brackets.
 //
-// The tokens are spans of the one text the list owns, each knowing the tag it
-// begins with when that is its only tag, so that a search for a tag ("<NAME>"
-// or "</NAME>") compares lengths before bytes. On a large list such searches
-// go through an index of every tag occurrence, built on first use, so that
-// reading every aggregate of a large file stays linear.
+// The tokens are spans of the one text the list owns. Every tag text in the
+// list has a number, and each token knows the number of the tag it begins
+// with when that is its only tag, as in every normalised line "<NAME>value",
+// so that a search for a tag ("<NAME>" or "</NAME>") compares numbers. Long
+// searches go through an index of every tag occurrence, built on first use,
+// so that reading every aggregate of a large file stays linear.
 class CTokenList {
 public:
     CTokenList();
@@ -31,7 +36,12 @@ public:
     bool SetPosition(std::int32_t index);
     std::int32_t FindToken(std::string_view pattern, std::int32_t first, std::int32_t last) const;
     bool NextAggregate(std::string_view startTag, CTokenList& out);
+    // The same aggregate as the other form, read in place instead of copied.
+    bool NextAggregate(std::string_view startTag, CTokenRange& out);
     bool GetElementValue(std::string_view tag, std::string& out) const;
+    // Hands over the text and leaves the list empty. Views of the tokens
+    // stay valid for as long as the text lives.
+    std::unique_ptr<const std::string> TakeText();
 
     std::int32_t m_nPosition = 0;
     std::int32_t m_nCount = 0;
@@ -40,14 +50,35 @@ private:
     class TagIndex;
 
     struct Span {
-        std::size_t offset;
+        std::uint32_t offset;
         std::uint32_t length;
-        std::uint32_t soleTagLength;  // of the tag the token begins with, when it is its only "<"
+        std::uint32_t tag;  // the token's only tag, or TagDictionary::kNoTag or kSearchText
     };
 
     const TagIndex& Index() const;
+    void Clear();
 
-    std::string m_text;
+    std::unique_ptr<std::string> m_text;
     std::vector<Span> m_spans;
+    std::shared_ptr<const TagDictionary> m_tags;  // shared with copies and ranges of the list
     mutable std::unique_ptr<TagIndex> m_index;
+};
+
+// The tokens first to last of a list, as NextAggregate finds an aggregate:
+// read where they stand, for as long as the list is unchanged.
+class CTokenRange {
+public:
+    CTokenRange() = default;
+    CTokenRange(const CTokenList& list, std::int32_t first, std::int32_t last);
+
+    std::int32_t First() const { return m_first; }
+    std::int32_t Last() const { return m_last; }
+    // As GetElementValue of a list of these tokens; the value is a view of
+    // the list's text.
+    bool GetElementValue(std::string_view tag, std::string_view& out) const;
+
+private:
+    const CTokenList* m_list = nullptr;
+    std::int32_t m_first = 0;
+    std::int32_t m_last = -1;
 };

@@ -24,9 +24,9 @@ struct CodeCase {
 };
 
 // An element as the builder stores it: its text and the number it starts with.
-void Set(std::string& text, double& value, std::string number) {
+void Set(std::string_view& text, double& value, std::string_view number) {
     value = TextToNumber(number);
-    text = std::move(number);
+    text = number;
 }
 
 // The codes that later checks read: 3 for a reported record (overwriting an

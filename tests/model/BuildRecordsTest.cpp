@@ -15,15 +15,15 @@ StatementRecords Build(std::string text) {
     text = "<OFX>" + text + "</OFX>";
     NormalizeSource(text);
     StatementRecords records;
-    BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                 records.payments, CTokenList(text, "\r\n"));
+    records.text = BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
+                                records.payments, CTokenList(text, "\r\n"));
     return records;
 }
 
 std::vector<std::string> Names(const RecordList& list) {
     std::vector<std::string> names;
     for (const auto& record : list) {
-        names.push_back(record->aggregateName + record->UNIQUEID + record->FITID);
+        names.push_back(std::string(record->aggregateName).append(record->UNIQUEID).append(record->FITID));
     }
     return names;
 }
