@@ -4,29 +4,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#include "tokens/LargeBuffer.h"
 
 namespace {
 
-// Reads everything the descriptor gives, sized by the file's size when known.
-std::string ReadAll(int descriptor, off_t sizeHint) {
-    std::string bytes;
-    // One byte more than the size, so that the end of the file shows without
-    // growing the buffer.
-    bytes.resize(sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 0);
-    std::size_t filled = 0;
+constexpr std::size_t kHeadChunk = 65536;
+
+// Reads everything the descriptor gives from the first "<" on, sized by the
+// file's size when known. What comes before, the header block, is read into
+// a small buffer and dropped, so the text never has to move. Empty when a NUL
+// byte or the end comes first.
+std::string ReadFromFirstOpening(int descriptor, off_t sizeHint) {
+    std::string text;
+    std::size_t consumed = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() + (bytes.size() < 65536 ? 65536 : bytes.size() / 2));
+        char head[kHeadChunk];
+        const ssize_t got = ::read(descriptor, head, sizeof head);
+        if (got <= 0) {
+            return text;
         }
-        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        consumed += static_cast<std::size_t>(got);
+        const std::string_view chunk(head, static_cast<std::size_t>(got));
+        const std::size_t open = chunk.find('<');
+        if (chunk.substr(0, open).find('\0') != std::string_view::npos) {
+            return text;
+        }
+        if (open != std::string_view::npos) {
+            const auto size = static_cast<std::size_t>(sizeHint);
+            const std::size_t rest = size > consumed ? size - consumed : 0;
+            // One byte more than the rest, so that the end of the file shows
+            // without growing the buffer.
+            ReserveLarge(text, chunk.size() - open + rest + 1);
+            text.assign(chunk.substr(open));
+            break;
+        }
+    }
+    std::size_t filled = text.size();
+    text.resize(text.capacity());
+    for (;;) {
+        if (filled == text.size()) {
+            text.resize(text.size() + std::max(text.size() / 2, kHeadChunk));
+        }
+        const ssize_t got = ::read(descriptor, text.data() + filled, text.size() - filled);
         if (got <= 0) {
             break;
         }
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
-    return bytes;
+    // The text ends at its first NUL byte, as a zero-terminated block does.
+    const void* nul = std::memchr(text.data(), '\0', filled);
+    text.resize(nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : filled);
+    return text;
 }
 
 }  // namespace
@@ -41,25 +73,12 @@ bool ReadSourceFile(const std::string& path, std::string& text) {
         ::close(descriptor);
         return false;
     }
-    std::string bytes;
     try {
-        bytes = ReadAll(descriptor, status.st_size);
+        text = ReadFromFirstOpening(descriptor, status.st_size);
     } catch (...) {
         ::close(descriptor);
         throw;
     }
     ::close(descriptor);
-
-    // The text ends at its first NUL byte, as a zero-terminated block does,
-    // and begins at its first "<".
-    const std::size_t end = std::strlen(bytes.c_str());
-    const std::size_t begin = bytes.find('<');
-    if (begin >= end) {
-        text.clear();
-    } else {
-        bytes.resize(end);
-        bytes.erase(0, begin);
-        text = std::move(bytes);
-    }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -10,7 +11,7 @@
 // structure; they differ in the collection holding them and the fields filled.
 // The text fields are views of the file's text, which the run keeps for as
 // long as the records (see BuildRecords), or of constant texts.
-struct OfxRecord {
+struct OfxRecord final {
     std::string_view FITID;
     std::string_view SRVRTID;
     std::string_view UNIQUEID;
@@ -64,6 +65,10 @@ struct OfxRecord {
     std::int32_t category = 0;  // 0 buy, 1 sell, 2 income, 3 position, 4 security, 5 other
     std::int32_t tokenId = 0;   // aggregate kind identifier
     std::int32_t findingCode = 0;  // code of the last finding recorded against the record
+
+    // Records come from a pool of large blocks (RecordPool.cpp), one thread's.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record) noexcept;
 };
 
 // A collection owns its records; the order is the builder's.

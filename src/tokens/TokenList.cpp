@@ -105,6 +105,7 @@ public:
         for (std::size_t tag = 1; tag < m_starts.size(); ++tag) {
             m_starts[tag] += m_starts[tag - 1];
         }
+        ReserveLarge(m_tokens, m_starts.back());
         m_tokens.resize(m_starts.back());
         std::vector<std::uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
         ForEachOccurrence(list, [&](std::uint32_t tag, std::int32_t token) { m_tokens[filled[tag]++] = token; });

@@ -32,7 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"StartsWithTag", "<OFX>", "<OFX>"},
                     Case{"NoTagOpen", "OFXHEADER:100\r\n", ""},
                     Case{"NulEndsText", std::string("<OFX>a\0<B>b", 11), "<OFX>a"},
-                    Case{"NulBeforeFirstTag", std::string("x\0<OFX>", 7), ""}),
+                    Case{"NulBeforeFirstTag", std::string("x\0<OFX>", 7), ""},
+                    // Headers longer than the first read, and a first tag on its border.
+                    Case{"LongHeader", std::string(100000, 'h') + "<OFX>x", "<OFX>x"},
+                    Case{"TagAtBorder", std::string(65535, 'h') + "<OFX>x", "<OFX>x"},
+                    Case{"TagAfterBorder", std::string(65536, 'h') + "<OFX>x", "<OFX>x"},
+                    Case{"NulInLongHeader", std::string(70000, 'h') + std::string("\0<OFX>", 6), ""},
+                    Case{"NulAfterFirstRead", "<OFX>" + std::string(70000, 'v') + std::string("\0<B>", 4),
+                         "<OFX>" + std::string(70000, 'v')}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST(ReadSourceFile, MissingFileIsReported) {
