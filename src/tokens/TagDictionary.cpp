@@ -1,75 +1,106 @@
 #include "tokens/TagDictionary.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr std::size_t kInitialSlots = 256;
+constexpr std::size_t kKeyBytes = 16;  // a key holds the whole of a tag this long
 
-std::uint64_t Load(const char* bytes, std::size_t count) {
+std::uint64_t Load8(const char* bytes) {
     std::uint64_t value = 0;
-    std::memcpy(&value, bytes, count);
+    std::memcpy(&value, bytes, sizeof value);
     return value;
 }
 
-// Tags are short: their first and last eight bytes and their length tell
-// nearly all of them apart.
-std::size_t HashOf(std::string_view tag) {
-    std::uint64_t hash = tag.size() * 0x9e3779b97f4a7c15ULL;
-    if (tag.size() >= 8) {
-        hash ^= Load(tag.data(), 8) * 0xbf58476d1ce4e5b9ULL;
-        hash ^= Load(tag.data() + tag.size() - 8, 8) * 0x94d049bb133111ebULL;
-    } else {
-        hash ^= Load(tag.data(), tag.size()) * 0xbf58476d1ce4e5b9ULL;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+std::uint32_t Load4(const char* bytes) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
 }
 
 }  // namespace
 
-TagDictionary::TagDictionary() : m_slots(kInitialSlots, 0) {}
-
-std::string_view TagDictionary::Name(std::uint32_t number) const {
-    const Tag& tag = m_tags[number - kFirstTag];
-    return std::string_view(m_names).substr(tag.offset, tag.length);
+std::size_t TagDictionary::HashOf(const Key& key) {
+    std::uint64_t hash = (key.head * 0xbf58476d1ce4e5b9ULL) ^ (key.tail * 0x94d049bb133111ebULL) ^ key.length;
+    return static_cast<std::size_t>(hash ^ (hash >> 31));
 }
 
-std::size_t TagDictionary::SlotOf(std::string_view tag) const {
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = HashOf(tag) & mask;
-    while (m_slots[slot] != 0 && Name(m_slots[slot]) != tag) {
-        slot = (slot + 1) & mask;
+// Overlapping loads of the first and last bytes, so that no byte is read
+// outside the tag.
+TagDictionary::Key::Key(std::string_view tag) : length(static_cast<std::uint32_t>(tag.size())) {
+    const char* bytes = tag.data();
+    if (tag.size() >= 8) {
+        head = Load8(bytes);
+        tail = Load8(bytes + tag.size() - 8);
+    } else if (tag.size() >= 4) {
+        head = Load4(bytes) | std::uint64_t{Load4(bytes + tag.size() - 4)} << 32;
+    } else {
+        for (std::size_t at = 0; at < tag.size(); ++at) {
+            head |= std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
+        }
     }
-    return slot;
+}
+
+TagDictionary::TagDictionary() : m_slots(kInitialSlots) {}
+
+std::size_t TagDictionary::SlotOf(const Key& key, std::string_view tag) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = HashOf(key) & mask;; slot = (slot + 1) & mask) {
+        const Slot& candidate = m_slots[slot];
+        if (candidate.number == 0) {
+            return slot;
+        }
+        if (candidate.key == key &&
+            (tag.size() <= kKeyBytes ||
+             std::memcmp(m_longNames.data() + candidate.nameOffset, tag.data(), tag.size()) == 0)) {
+            return slot;
+        }
+    }
 }
 
 std::uint32_t TagDictionary::Find(std::string_view tag) const {
-    const std::uint32_t number = m_slots[SlotOf(tag)];
-    return number != 0 ? number : kNoTag;
+    return m_slots[SlotOf(Key(tag), tag)].number;
 }
 
 std::uint32_t TagDictionary::Intern(std::string_view tag) {
-    std::size_t slot = SlotOf(tag);
-    if (m_slots[slot] != 0) {
-        return m_slots[slot];
+    const Key key(tag);
+    Slot& slot = m_slots[SlotOf(key, tag)];
+    if (slot.number != 0) {
+        return slot.number;
     }
-    const std::uint32_t number = End();
-    m_tags.push_back({m_names.size(), tag.size()});
-    m_names.append(tag);
-    m_slots[slot] = number;
+    if (tag.size() > kKeyBytes) {
+        if (m_longNames.size() > UINT32_MAX - tag.size()) {
+            throw std::bad_alloc();  // 4 GiB of distinct long tags is beyond any run
+        }
+        slot.nameOffset = static_cast<std::uint32_t>(m_longNames.size());
+        m_longNames.append(tag);
+    }
+    slot.key = key;
+    slot.number = End();
+    ++m_count;
+    const std::uint32_t number = slot.number;
     // At most half full, so that probes stay short.
-    if (m_tags.size() * 2 > m_slots.size()) {
+    if (std::size_t{m_count} * 2 > m_slots.size()) {
         Grow();
     }
     return number;
 }
 
 void TagDictionary::Grow() {
-    std::vector<std::uint32_t> old(m_slots.size() * 2, 0);
+    std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
-    for (const std::uint32_t number : old) {
-        if (number != 0) {
-            m_slots[SlotOf(Name(number))] = number;
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.number == 0) {
+            continue;
         }
+        // Every tag is in the table once, so the first empty slot is its place.
+        std::size_t at = HashOf(slot.key) & mask;
+        while (m_slots[at].number != 0) {
+            at = (at + 1) & mask;
+        }
+        m_slots[at] = slot;
     }
 }

@@ -20,22 +20,35 @@ public:
     // The tag's number, or kNoTag when it has none.
     std::uint32_t Find(std::string_view tag) const;
     // Every number is less than this.
-    std::uint32_t End() const { return static_cast<std::uint32_t>(m_tags.size()) + kFirstTag; }
+    std::uint32_t End() const { return m_count + kFirstTag; }
 
 private:
     static constexpr std::uint32_t kFirstTag = 2;
 
-    struct Tag {
-        std::size_t offset;  // into m_names
-        std::size_t length;
+    // A tag's length and its first and last eight bytes, which are the whole
+    // of nearly every tag, so that most lookups compare no bytes elsewhere.
+    struct Key {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::uint32_t length = 0;
+
+        explicit Key(std::string_view tag);
+        Key() = default;
+        bool operator==(const Key&) const = default;
     };
 
-    std::string_view Name(std::uint32_t number) const;
-    // The slot holding the tag's number, or the empty slot where it belongs.
-    std::size_t SlotOf(std::string_view tag) const;
+    struct Slot {
+        Key key;
+        std::uint32_t number = 0;  // 0: empty
+        std::uint32_t nameOffset = 0;  // of tags longer than 16 bytes, into m_longNames
+    };
+
+    static std::size_t HashOf(const Key& key);
+    // The slot holding the tag, or the empty slot where it belongs.
+    std::size_t SlotOf(const Key& key, std::string_view tag) const;
     void Grow();
 
-    std::string m_names;           // every tag's text, one after another
-    std::vector<Tag> m_tags;       // by number, less kFirstTag
-    std::vector<std::uint32_t> m_slots;  // open addressing by hash; 0 is empty
+    std::vector<Slot> m_slots;  // open addressing by hash
+    std::string m_longNames;    // the texts of tags longer than 16 bytes
+    std::uint32_t m_count = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "tokens/ByteCount.h"
 #include "tokens/LargeBuffer.h"
+#include "tokens/NormalizedLines.h"
 
 namespace {
 
@@ -65,13 +66,14 @@ void ForEachTag(std::string_view token, Found found) {
 
 // The number of the tag a token begins with when that tag is the only "<" of
 // the token, as in every normalised line; otherwise kSearchText when the token
-// holds any tag text, each of its tags getting a number, or kNoTag.
-std::uint32_t TagOf(std::string_view token, TagDictionary& tags) {
-    if (!token.empty() && token[0] == '<') {
-        const std::size_t close = NextBracket(token, 1);
-        if (close < token.size() && token[close] == '>' && NextOpening(token, close + 1) == token.size()) {
-            return tags.Intern(token.substr(0, close + 1));
-        }
+// holds any tag text, each of its tags getting a number, or kNoTag. The
+// tokenizer counts the "<" and finds the first ">" on its way.
+std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t firstClosing, TagDictionary& tags) {
+    if (openings == 0) {
+        return TagDictionary::kNoTag;
+    }
+    if (openings == 1 && token[0] == '<' && firstClosing != std::string_view::npos) {
+        return tags.Intern(token.substr(0, firstClosing + 1));
     }
     std::uint32_t found = TagDictionary::kNoTag;
     ForEachTag(token, [&](std::string_view tag) {
@@ -80,6 +82,9 @@ std::uint32_t TagOf(std::string_view token, TagDictionary& tags) {
     });
     return found;
 }
+
+// What the tokenizer sees in a byte.
+enum class ByteClass : std::uint8_t { Plain, Delimiter, Opening, Closing };
 
 // How many bytes of the text are delimiters.
 std::size_t DelimiterBytes(std::string_view text, const std::array<bool, 256>& isDelimiter) {
@@ -154,31 +159,105 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters)
     // A byte table instead of find_first_of, which tests every character of
     // the text against the delimiter set one call at a time.
     std::array<bool, 256> isDelimiter{};
+    std::array<ByteClass, 256> classOf{};
+    classOf[static_cast<unsigned char>('<')] = ByteClass::Opening;
+    classOf[static_cast<unsigned char>('>')] = ByteClass::Closing;
     for (const char delimiter : delimiters) {
         isDelimiter[static_cast<unsigned char>(delimiter)] = true;
+        classOf[static_cast<unsigned char>(delimiter)] = ByteClass::Delimiter;
     }
-    const auto delimiterAt = [&](std::size_t at) { return isDelimiter[static_cast<unsigned char>(all[at])]; };
+    const auto classAt = [&](std::size_t at) { return classOf[static_cast<unsigned char>(all[at])]; };
     // Tokens are separated by delimiters, so there is at most one more token
     // than delimiter bytes; reserving that touches no memory it does not use.
     ReserveLarge(m_spans, DelimiterBytes(all, isDelimiter) + 1);
     auto tags = std::make_shared<TagDictionary>();
     std::size_t at = 0;
     while (at < all.size()) {
-        while (at < all.size() && delimiterAt(at)) {
+        while (at < all.size() && classAt(at) == ByteClass::Delimiter) {
             ++at;
         }
         const std::size_t start = at;
-        while (at < all.size() && !delimiterAt(at)) {
-            ++at;
+        std::size_t openings = 0;
+        std::size_t firstClosing = std::string_view::npos;
+        for (; at < all.size(); ++at) {
+            const ByteClass byteClass = classAt(at);
+            if (byteClass == ByteClass::Plain) {
+                continue;
+            }
+            if (byteClass == ByteClass::Delimiter) {
+                break;
+            }
+            if (byteClass == ByteClass::Opening) {
+                ++openings;
+            } else if (firstClosing == std::string_view::npos) {
+                firstClosing = at - start;
+            }
         }
         if (at > start) {
-            const std::string_view token = all.substr(start, at - start);
-            m_spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size()),
-                               TagOf(token, *tags)});
+            AddToken(all.substr(start, at - start), start, openings, firstClosing, *tags);
         }
     }
     m_tags = std::move(tags);
     m_nCount = static_cast<std::int32_t>(m_spans.size());
+}
+
+CTokenList CTokenList::FromSource(std::string source) {
+    CTokenList list;
+    list.m_text = std::make_unique<std::string>(std::move(source));
+    const std::string_view all(*list.m_text);
+    if (all.size() > UINT32_MAX) {
+        throw std::bad_alloc();  // a text of 4 GiB is beyond any run
+    }
+    // Every line holds one "<" and its tokens are split at line breaks.
+    ReserveLarge(list.m_spans, ByteCount(all, '<') + ByteCount(all, '\r') + ByteCount(all, '\n') + 1);
+    auto tags = std::make_shared<TagDictionary>();
+    // A line whose piece lost white space at its start is not a span of the
+    // source; such lines, rare, are written after it.
+    std::string apart;
+    NormalizedLines::ForEach(all, [&](std::string_view piece, bool /*last*/) {
+        std::size_t lineBreak = 0;
+        std::size_t firstClosing = std::string_view::npos;
+        for (; lineBreak < piece.size() && piece[lineBreak] != '\r' && piece[lineBreak] != '\n'; ++lineBreak) {
+            if (piece[lineBreak] == '>' && firstClosing == std::string_view::npos) {
+                firstClosing = lineBreak + 1;  // within the token, which begins with "<"
+            }
+        }
+        const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
+        if (!piece.empty() && all[pieceAt - 1] == '<') {
+            list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, *tags);
+        } else {
+            const std::size_t offset = all.size() + apart.size();
+            apart.push_back('<');
+            apart.append(piece.substr(0, lineBreak));
+            list.AddToken(std::string_view(apart).substr(offset - all.size()), offset, 1, firstClosing, *tags);
+        }
+        // What follows a line break inside the value: tokens without a tag.
+        for (std::size_t at = lineBreak; at < piece.size();) {
+            while (at < piece.size() && (piece[at] == '\r' || piece[at] == '\n')) {
+                ++at;
+            }
+            const std::size_t start = at;
+            while (at < piece.size() && piece[at] != '\r' && piece[at] != '\n') {
+                ++at;
+            }
+            if (at > start) {
+                list.AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos, *tags);
+            }
+        }
+    });
+    if (all.size() + apart.size() > UINT32_MAX) {
+        throw std::bad_alloc();
+    }
+    list.m_text->append(apart);
+    list.m_tags = std::move(tags);
+    list.m_nCount = static_cast<std::int32_t>(list.m_spans.size());
+    return list;
+}
+
+void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
+                          TagDictionary& tags) {
+    m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()),
+                       TagOf(text, openings, firstClosing, tags)});
 }
 
 CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last)

@@ -24,6 +24,10 @@ class CTokenList {
 public:
     CTokenList();
     CTokenList(std::string text, std::string_view delimiters);
+    // The list that splitting the normalised source text (NormalizeSource)
+    // at line breaks gives, made straight from the source: the tokens are
+    // spans of the source, so the normalised text is never written.
+    static CTokenList FromSource(std::string source);
     CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last);
     CTokenList(const CTokenList& other);
     CTokenList(CTokenList&& other) noexcept;
@@ -56,6 +60,8 @@ private:
     };
 
     const TagIndex& Index() const;
+    void AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
+                  TagDictionary& tags);
     void Clear();
 
     std::unique_ptr<std::string> m_text;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+// The rule of NormalizeSource, shared by it and by the token list that is
+// made straight from a source text (CTokenList::FromSource).
+//
+// Pieces are the maximal runs of characters other than "<", with the white
+// space at both ends removed. The first piece, the file's first tag
+// (normally the root), is dropped; every other becomes the line "<" + piece,
+// and the last is cut after its last ">", or dropped when it has none.
+// Calls line(piece, last) for every line, with the piece as a view of the
+// text.
+namespace NormalizedLines {
+
+inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Without the white space at both ends; a hand loop, since pieces are short
+// and there are millions of them.
+inline std::string_view Trim(std::string_view piece) {
+    std::size_t first = 0;
+    std::size_t last = piece.size();
+    while (first < last && IsWhiteSpace(piece[first])) {
+        ++first;
+    }
+    while (last > first && IsWhiteSpace(piece[last - 1])) {
+        --last;
+    }
+    return piece.substr(first, last - first);
+}
+
+template <typename Line>
+void ForEach(std::string_view text, Line line) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    const auto skipOpenings = [end](const char* from) {
+        while (from < end && *from == '<') {
+            ++from;
+        }
+        return from;
+    };
+    at = skipOpenings(at);
+    bool first = true;
+    while (at < end) {
+        const void* opening = std::memchr(at, '<', static_cast<std::size_t>(end - at));
+        const char* const pieceEnd = opening != nullptr ? static_cast<const char*>(opening) : end;
+        std::string_view piece = Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)));
+        at = skipOpenings(pieceEnd);
+        if (first) {
+            first = false;
+            continue;
+        }
+        const bool last = at == end;
+        if (last) {
+            const std::size_t close = piece.rfind('>');
+            if (close == std::string_view::npos) {
+                return;
+            }
+            piece = piece.substr(0, close + 1);
+        }
+        line(piece, last);
+    }
+}
+
+}  // namespace NormalizedLines
