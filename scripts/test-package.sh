@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as a user gets it: its name and
+# control fields, that apt can satisfy its Depends, the files it holds, and
+# the programs run from the package unpacked into a temporary root (dpkg -x),
+# with and without the parser component. Nothing is installed on the machine
+# but what the build itself needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/package.sh >/dev/null
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+version=$(build/bin/ofx-analyzer --version | sed 's/.* //')
+deb=build/package/ofx-analyzer_${version}_$(dpkg --print-architecture).deb
+if [ ! -f "$deb" ]; then
+  echo "FAILED: no package $deb"
+  ls build/package
+  exit 1
+fi
+
+# Control fields, and the libraries that must be dependencies: those the
+# programs link, and Qt's window-system plugins that the dialog loads.
+[ "$(dpkg-deb -f "$deb" Package)" = ofx-analyzer ] || fail "Package field"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version field"
+for field in Maintainer Section Description; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field field"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+depended_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+  grep -qxF "$package" <<<"$depended_names" || fail "Depends lacks $package: $depends"
+done
+# Asking apt to install the file only as a simulation tells whether every
+# dependency can be had, without changing the machine.
+apt-get install --simulate -qq "./$deb" >/dev/null || fail "apt cannot satisfy the Depends: $depends"
+
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
+root=$temp/root
+dpkg -x "$deb" "$root"
+
+expected_files="usr/bin/ofx-analyzer
+usr/bin/ofx-analyzer-gui
+usr/lib/ofx-analyzer/inproc-4f2a9c61-7b3e-4d58-a1c4-93e0b6d27f15.so
+usr/lib/ofx-analyzer/libofx_components.so
+usr/share/applications/ofx-analyzer-gui.desktop
+usr/share/doc/ofx-analyzer/README.md
+usr/share/doc/ofx-analyzer/docs/dialog.png
+usr/share/doc/ofx-analyzer/examples/sample.ofx
+usr/share/icons/hicolor/16x16/apps/ofx-analyzer-gui.png
+usr/share/icons/hicolor/32x32/apps/ofx-analyzer-gui.png
+usr/share/man/man1/ofx-analyzer-gui.1.gz
+usr/share/man/man1/ofx-analyzer.1.gz"
+files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[ "$files" = "$expected_files" ] || fail "package files differ:
+$(diff <(echo "$expected_files") <(echo "$files"))"
+
+# Every program and library finds its libraries relative to itself, so the
+# unpacked tree works where it lies, and nothing points into the build tree.
+for elf in "$root"/usr/bin/* "$root"/usr/lib/ofx-analyzer/*.so; do
+  runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+  for entry in ${runpath//:/ }; do
+    [[ $entry == '$ORIGIN'* ]] || fail "$elf searches $entry"
+  done
+done
+
+# The command line from the unpacked tree, on a copy of the packaged sample
+# (the parser stage writes beside the file): the report the CLI tests expect.
+run_sample() {
+  local tree=$1 name=$2
+  mkdir -p "$temp/$name"
+  cp "$root/usr/share/doc/ofx-analyzer/examples/sample.ofx" "$temp/$name/sample.ofx"
+  status=0
+  (cd "$temp/$name" && PATH="$tree/usr/bin:$PATH" ofx-analyzer sample.ofx >report 2>messages) || status=$?
+}
+
+run_sample "$root" installed
+[ "$status" = 1 ] || fail "sample: exit status $status, expected 1 (findings)"
+cmp -s "$temp/installed/report" tests/cli/fixtures/sample.expected ||
+  fail "sample: the report differs from tests/cli/fixtures/sample.expected:
+$(diff "$temp/installed/report" tests/cli/fixtures/sample.expected | head -20)"
+[ "$(cat "$temp/installed/messages")" = "Completed Analyzing File." ] ||
+  fail "sample: messages $(cat "$temp/installed/messages")"
+[ -s "$temp/installed/sample.OR1" ] || fail "sample: no sample.OR1 beside the sample"
+
+# A copy of the tree without the parser component: the parser stage says so.
+cp -a "$root" "$temp/without-component"
+rm "$temp/without-component"/usr/lib/ofx-analyzer/inproc-*.so
+run_sample "$temp/without-component" without-component
+[ "$status" = 2 ] || fail "without the component: exit status $status, expected 2"
+cmp -s "$temp/without-component/report" \
+  <(printf 'Running Data Through Parser\r\nERROR -- Parser Unable To Load\r\n\r\n') ||
+  fail "without the component: report $(cat -A "$temp/without-component/report")"
+
+# The dialog starts (its libraries and Qt's platform plugin load) and waits
+# for its user until it is stopped.
+status=0
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$temp}" \
+  timeout 5 "$root/usr/bin/ofx-analyzer-gui" >/dev/null 2>"$temp/dialog-messages" || status=$?
+[ "$status" = 124 ] || fail "the dialog ended with status $status: $(cat "$temp/dialog-messages")"
+
+if [ "$failures" -gt 0 ]; then
+  echo "package checks: $failures failed ($deb)"
+  exit 1
+fi
+echo "package checks passed: $deb"
