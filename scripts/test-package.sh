@@ -8,10 +8,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/package.sh >/dev/null
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
+passed=0
+failed=0
+# check MESSAGE COMMAND...: runs the command as one check, telling MESSAGE
+# when it fails.
+check() {
+  local message=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $message"
+    failed=$((failed + 1))
+  fi
 }
 
 version=$(build/bin/ofx-analyzer --version | sed 's/.* //')
@@ -24,19 +33,20 @@ fi
 
 # Control fields, and the libraries that must be dependencies: those the
 # programs link, and Qt's window-system plugins that the dialog loads.
-[ "$(dpkg-deb -f "$deb" Package)" = ofx-analyzer ] || fail "Package field"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version field"
+check "Package field" [ "$(dpkg-deb -f "$deb" Package)" = ofx-analyzer ]
+check "Version field" [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
 for field in Maintainer Section Description; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field field"
+  check "no $field field" [ -n "$(dpkg-deb -f "$deb" "$field")" ]
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 depended_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -qxF "$package" <<<"$depended_names" || fail "Depends lacks $package: $depends"
+  check "Depends lacks $package: $depends" grep -qxF "$package" <<<"$depended_names"
 done
 # Asking apt to install the file only as a simulation tells whether every
 # dependency can be had, without changing the machine.
-apt-get install --simulate -qq "./$deb" >/dev/null || fail "apt cannot satisfy the Depends: $depends"
+simulate_install() { apt-get install --simulate -qq "./$deb" >/dev/null; }
+check "apt cannot satisfy the Depends: $depends" simulate_install
 
 temp=$(mktemp -d)
 trap 'rm -rf "$temp"' EXIT
@@ -56,15 +66,14 @@ usr/share/icons/hicolor/32x32/apps/ofx-analyzer-gui.png
 usr/share/man/man1/ofx-analyzer-gui.1.gz
 usr/share/man/man1/ofx-analyzer.1.gz"
 files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
-[ "$files" = "$expected_files" ] || fail "package files differ:
-$(diff <(echo "$expected_files") <(echo "$files"))"
+check "package files differ from the expected list" diff <(echo "$expected_files") <(echo "$files")
 
 # Every program and library finds its libraries relative to itself, so the
 # unpacked tree works where it lies, and nothing points into the build tree.
 for elf in "$root"/usr/bin/* "$root"/usr/lib/ofx-analyzer/*.so; do
   runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
   for entry in ${runpath//:/ }; do
-    [[ $entry == '$ORIGIN'* ]] || fail "$elf searches $entry"
+    check "$elf searches $entry" [ "${entry#\$ORIGIN}" != "$entry" ]
   done
 done
 
@@ -79,32 +88,29 @@ run_sample() {
 }
 
 run_sample "$root" installed
-[ "$status" = 1 ] || fail "sample: exit status $status, expected 1 (findings)"
-cmp -s "$temp/installed/report" tests/cli/fixtures/sample.expected ||
-  fail "sample: the report differs from tests/cli/fixtures/sample.expected:
-$(diff "$temp/installed/report" tests/cli/fixtures/sample.expected | head -20)"
-[ "$(cat "$temp/installed/messages")" = "Completed Analyzing File." ] ||
-  fail "sample: messages $(cat "$temp/installed/messages")"
-[ -s "$temp/installed/sample.OR1" ] || fail "sample: no sample.OR1 beside the sample"
+check "sample: exit status $status, expected 1 (findings)" [ "$status" = 1 ]
+check "sample: the report differs from tests/cli/fixtures/sample.expected" \
+  diff "$temp/installed/report" tests/cli/fixtures/sample.expected
+check "sample: messages $(cat "$temp/installed/messages")" \
+  [ "$(cat "$temp/installed/messages")" = "Completed Analyzing File." ]
+check "sample: no sample.OR1 beside the sample" [ -s "$temp/installed/sample.OR1" ]
 
 # A copy of the tree without the parser component: the parser stage says so.
 cp -a "$root" "$temp/without-component"
 rm "$temp/without-component"/usr/lib/ofx-analyzer/inproc-*.so
 run_sample "$temp/without-component" without-component
-[ "$status" = 2 ] || fail "without the component: exit status $status, expected 2"
-cmp -s "$temp/without-component/report" \
-  <(printf 'Running Data Through Parser\r\nERROR -- Parser Unable To Load\r\n\r\n') ||
-  fail "without the component: report $(cat -A "$temp/without-component/report")"
+check "without the component: exit status $status, expected 2" [ "$status" = 2 ]
+check "without the component: the report is not the parser's failure to load" \
+  diff "$temp/without-component/report" \
+  <(printf 'Running Data Through Parser\r\nERROR -- Parser Unable To Load\r\n\r\n')
 
 # The dialog starts (its libraries and Qt's platform plugin load) and waits
 # for its user until it is stopped.
 status=0
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$temp}" \
   timeout 5 "$root/usr/bin/ofx-analyzer-gui" >/dev/null 2>"$temp/dialog-messages" || status=$?
-[ "$status" = 124 ] || fail "the dialog ended with status $status: $(cat "$temp/dialog-messages")"
+check "the dialog ended with status $status: $(cat "$temp/dialog-messages")" [ "$status" = 124 ]
 
-if [ "$failures" -gt 0 ]; then
-  echo "package checks: $failures failed ($deb)"
-  exit 1
-fi
-echo "package checks passed: $deb"
+echo "$deb"
+echo "package: $passed passed, $failed failed"
+[ "$failed" = 0 ]
