@@ -16,6 +16,8 @@ constexpr int kExitFindings = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
 
+// Every option, exit status, written file and parser error code; the manual
+// page (docs/ofx-analyzer.1) says the same at more length.
 constexpr const char* kUsage =
     "Usage: ofx-analyzer FILE\n"
     "       ofx-analyzer --dir DIR\n"
@@ -25,12 +27,50 @@ constexpr const char* kUsage =
     "transactions and payments, and runs the content checks over them. The report\n"
     "goes to standard output with CR LF line ends; messages go to standard error.\n"
     "\n"
-    "With --dir, every *.ofx file of DIR is analysed and each file's findings are\n"
-    "written to a .OUT file beside it; standard output lists the files.\n"
+    "Options:\n"
+    "  --dir DIR    analyse every *.ofx file of DIR (the extension in any case), in\n"
+    "               the order of their names; standard output lists the files\n"
+    "  --help       show this text\n"
+    "  --version    show the program's name and version\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 the file failed the parser or could\n"
-    "not be read (with --dir: the directory could not be searched, a file could not\n"
-    "be read or a .OUT file could not be written), 64 usage error.\n";
+    "Files written beside each analysed file (NAME: its file name up to the first\n"
+    "\".\", so a .OR1 or .TR1 file cannot itself be analysed):\n"
+    "  NAME.OR1     the text as the parser component regenerated it, one tag a line\n"
+    "  NAME.TR1     the parser component's errors, when it found any\n"
+    "  NAME.OUT     with --dir, the report of a file with findings (NAME here: the\n"
+    "               file name without \".ofx\"), replacing an older one; a clean\n"
+    "               file gets none and an older one is left as it was\n"
+    "\n"
+    "Exit status:\n"
+    "  0   no findings\n"
+    "  1   findings\n"
+    "  2   the file failed the parser stage or could not be read, or memory ran\n"
+    "      out; with --dir: the directory could not be searched, a file could not\n"
+    "      be read or a .OUT file could not be written\n"
+    "  64  usage error\n"
+    "\n"
+    "Parser component errors in the report (severity E: the parse went on, F: it\n"
+    "stopped; type M markup, S structure, D document, C character data,\n"
+    "G generation):\n"
+    "  101 M  \"<\" does not begin a well-formed tag\n"
+    "  102 M  tag name is not an OFX name\n"
+    "  103 S  end tag does not close the innermost open aggregate\n"
+    "  104 S  end tag closes no open aggregate\n"
+    "  105 S  aggregates still open at the end of the text\n"
+    "  106 D  text outside the root aggregate\n"
+    "  107 D  no root aggregate\n"
+    "  108 D  a second root aggregate\n"
+    "  109 S  XML element without its end tag\n"
+    "  110 C  XML \"&\" that begins no predefined or numeric entity\n"
+    "  111 D  XML without the OFX processing instruction before the root\n"
+    "  112 D  XML declaration not at the start of the text\n"
+    "  113 D  text inside an aggregate that is no element's value\n"
+    "  114 S  nesting deeper than 128 aggregates (severity F)\n"
+    "  201 G  regeneration given a token list that is not the parser's last\n"
+    "  202 G  regeneration given a mode other than 0\n"
+    "The parser component is looked for in the program's folder, then in\n"
+    "../lib/ofx-analyzer/ from there; without it the report says \"ERROR -- Parser\n"
+    "Unable To Load\".\n";
 
 int UsageError(const char* problem) {
     std::fprintf(stderr, "ofx-analyzer: %s\n\n%s", problem, kUsage);

@@ -8,8 +8,9 @@
 #include "components/Unknown.h"
 
 // In-process component creation. A component is a shared library named
-// InprocServerFileName(class id), looked for beside the running program and
-// in the installed library folder, that exports one factory function,
+// InprocServerFileName(class id), looked for beside the running program (as
+// in the build tree) and then in the program's installed library folder
+// (../lib/ofx-analyzer from bin/), that exports one factory function,
 // kComponentFactoryName, of type ComponentFactory.
 
 inline constexpr std::uint32_t CLSCTX_INPROC_SERVER = 0x1;

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,10 +81,64 @@ TEST(CommandLine, ReportGoesToStandardOutputAsItsBytes) {
     EXPECT_EQ(result.messages, "Completed Analyzing File.\n");
 }
 
+// The bundled sample's report; scripts/test-package.sh compares the installed
+// program's report with the same file.
+TEST(CommandLine, SampleReport) {
+    TempDir temp;
+    const fs::path sample = temp.Path() / "sample.ofx";
+    fs::copy_file(fs::path(OFX_EXAMPLES_DIR) / "sample.ofx", sample);
+    const ProgramResult result = RunProgram({sample.string()});
+    EXPECT_EQ(result.status, 1);
+    ExpectMatchesGolden(kTestDir / "cli" / "fixtures" / "sample.expected", result.output);
+    EXPECT_TRUE(fs::exists(temp.Path() / "sample.OR1"));
+}
+
+TEST(CommandLine, HelpText) {
+    const ProgramResult result = RunProgram({"--help"});
+    EXPECT_EQ(result.status, 0);
+    ExpectMatchesGolden(kTestDir / "cli" / "fixtures" / "help.expected", result.output);
+    EXPECT_EQ(result.messages, "");
+}
+
+// Every option, exit status, written file and parser error code that --help
+// lists, as the manual page's roff source spells it.
+std::set<std::string> HelpEntriesInManualForm(const std::string& help) {
+    struct Pattern {
+        std::regex entry;
+        std::string manualForm;
+    };
+    const std::vector<Pattern> patterns = {
+        {std::regex(R"(--([a-z]+))"), R"(\-\-$1)"},
+        {std::regex(R"(\n  ([0-9]{1,2}) )"), ".B $1\n"},
+        {std::regex(R"(NAME\.([A-Z0-9]{3}) )"), ".IB NAME .$1\n"},
+        {std::regex(R"(\n  ([0-9]{3}) ([A-Z]) )"), ".B \"$1 $2\"\n"},
+    };
+    std::set<std::string> entries;
+    for (const Pattern& pattern : patterns) {
+        for (auto match = std::sregex_iterator(help.begin(), help.end(), pattern.entry);
+             match != std::sregex_iterator(); ++match) {
+            entries.insert(match->format(pattern.manualForm));
+        }
+    }
+    return entries;
+}
+
+TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
+    const std::set<std::string> entries = HelpEntriesInManualForm(RunProgram({"--help"}).output);
+    // --dir --help --version, 0 1 2 64, .OR1 .TR1 .OUT, 16 error codes.
+    EXPECT_EQ(entries.size(), 3u + 4u + 3u + 16u);
+    const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
+    for (const std::string& entry : entries) {
+        EXPECT_NE(manual.find(entry), std::string::npos) << "the manual page lacks " << entry;
+    }
+}
+
 TEST(CommandLine, VersionNamesTheProgram) {
     const ProgramResult result = RunProgram({"--version"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "Tallora OFX Data Analyzer 1.0.3.0\n");
+    const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
+    EXPECT_NE(manual.find("\"ofx-analyzer 1.0.3.0\""), std::string::npos) << "the manual page's version";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 constexpr GUID kUnknownClass = {0x12345678, 0x1234, 0x4234, {0x82, 0x34, 0, 0, 0, 0, 0, 1}};
 constexpr GUID kClassWithoutFactory = {0x0BADFAC7, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+constexpr GUID kClassInProgramLibraryFolder = {0x0BADFAC7, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
 
 std::filesystem::path ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -35,6 +36,19 @@ TEST(ComponentRuntime, CreationFailsWithoutALoadableServer) {
     EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / InprocServerFileName(kClassWithoutFactory)));
     EXPECT_EQ(Create(kClassWithoutFactory, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(CoCreateInstance(CLSID_OfxParser, nullptr, 0, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(object, nullptr);
+    CoUninitialize();
+}
+
+// An installation keeps its components in the program's library folder,
+// ../lib/ofx-analyzer from bin/.
+TEST(ComponentRuntime, FindsAServerInTheProgramLibraryFolder) {
+    const std::string fileName = InprocServerFileName(kClassInProgramLibraryFolder);
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / fileName));
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / OFX_PROGRAM_LIBDIR_FROM_BINDIR / fileName));
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    void* object = &object;
+    EXPECT_EQ(Create(kClassInProgramLibraryFolder, IID_IUnknown, &object), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
     CoUninitialize();
 }

@@ -1,0 +1,27 @@
+# Where an installation puts the program's files. The programs go to bin/;
+# the component layer's library and the components, which only the programs
+# load, go to the program's own library folder. Both find that folder by a
+# path relative to their own, so an installation (or a package unpacked
+# anywhere) works wherever it lies.
+set(OFX_INSTALL_PROGRAM_LIBDIR ${CMAKE_INSTALL_LIBDIR}/ofx-analyzer)
+cmake_path(ABSOLUTE_PATH OFX_INSTALL_PROGRAM_LIBDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE program_libdir_full)
+file(RELATIVE_PATH OFX_PROGRAM_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${program_libdir_full})
+
+# A program installed to bin/, finding the component layer's library in the
+# program's library folder.
+function(ofx_install_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${OFX_PROGRAM_LIBDIR_FROM_BINDIR}")
+  if(PROJECT_IS_TOP_LEVEL)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endfunction()
+
+# A shared library installed to the program's library folder, finding the
+# libraries beside it.
+function(ofx_install_program_library target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  if(PROJECT_IS_TOP_LEVEL)
+    install(TARGETS ${target} LIBRARY DESTINATION ${OFX_INSTALL_PROGRAM_LIBDIR})
+  endif()
+endfunction()

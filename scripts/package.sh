@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/package/ofx-analyzer_VERSION_ARCH.deb:
+# installs what the build and the package's dependency list need (Debian 12,
+# as root) when it is missing, builds the project in build/ and packs what
+# `cmake --install` lays out, under /usr.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# dpkg-shlibdeps (dpkg-dev) turns the libraries the programs link into the
+# package's Depends; CPack finds the programs with file.
+packages=(dpkg-dev file)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+bash scripts/build.sh
+rm -rf build/package
+cpack --config build/CPackConfig.cmake -B build/package
+ls build/package/ofx-analyzer_*.deb
