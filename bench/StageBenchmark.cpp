@@ -139,8 +139,21 @@ void Tokenize(benchmark::State& state) {
     CountBytes(state, FileBytes(Megabytes(state)));
 }
 
+// Both at once, from the source text, as the runs do.
+void NormaliseAndTokenize(benchmark::State& state) {
+    const std::string source = SourceText(Megabytes(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = source;
+        state.ResumeTiming();
+        CTokenList tokens = CTokenList::FromSource(std::move(text));
+        benchmark::DoNotOptimize(tokens.m_nCount);
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
 void Build(benchmark::State& state) {
-    const CTokenList source(NormalizedText(Megabytes(state)), "\r\n");
+    const CTokenList source = CTokenList::FromSource(SourceText(Megabytes(state)));
     for (auto _ : state) {
         state.PauseTiming();
         CTokenList tokens = source;
@@ -178,7 +191,7 @@ void Check(benchmark::State& state, std::size_t step) {
     checked.records.text = BuildRecords(checked.records.invTrans, checked.records.positions,
                                         checked.records.securities, checked.records.stmtTrans,
                                         checked.records.payments,
-                                        CTokenList(NormalizedText(Megabytes(state)), "\r\n"));
+                                        CTokenList::FromSource(SourceText(Megabytes(state))));
     std::string report;
     for (std::size_t earlier = 0; earlier < step; ++earlier) {
         kCheckSequence[earlier].run(checked.records, report);
@@ -312,6 +325,7 @@ void RegisterBenchmarks() {
     perSize(benchmark::RegisterBenchmark("Read", Read));
     perSize(benchmark::RegisterBenchmark("Normalise", Normalise));
     perSize(benchmark::RegisterBenchmark("Tokenize", Tokenize));
+    perSize(benchmark::RegisterBenchmark("NormaliseAndTokenize", NormaliseAndTokenize));
     perSize(benchmark::RegisterBenchmark("Build", Build));
     // The checks in the order of every run.
     static constexpr std::array<const char*, kCheckSequence.size()> kCheckNames = {

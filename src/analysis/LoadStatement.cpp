@@ -2,7 +2,6 @@
 
 #include "analysis/ReadSourceFile.h"
 #include "model/BuildRecords.h"
-#include "tokens/NormalizeSource.h"
 #include "tokens/TokenList.h"
 
 bool LoadStatement(const std::string& path, StatementRecords& records,
@@ -11,9 +10,9 @@ bool LoadStatement(const std::string& path, StatementRecords& records,
     if (!ReadSourceFile(path, text)) {
         return false;
     }
-    NormalizeSource(text);
     announce("Tokenizing Data\r\n");
-    CTokenList tokens(std::move(text), "\r\n");
+    // Normalised and split at line breaks in one pass over the text.
+    CTokenList tokens = CTokenList::FromSource(std::move(text));
     announce("Initializing Data Structures\r\n");
     records.text = BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
                                 records.payments, std::move(tokens));

@@ -12,6 +12,7 @@ class TagDictionary {
 public:
     static constexpr std::uint32_t kNoTag = 0;       // the token holds no tag text
     static constexpr std::uint32_t kSearchText = 1;  // the token holds tags other than one leading tag
+    static constexpr std::uint32_t kFirstTag = 2;    // the number of the first tag
 
     TagDictionary();
 
@@ -23,8 +24,6 @@ public:
     std::uint32_t End() const { return m_count + kFirstTag; }
 
 private:
-    static constexpr std::uint32_t kFirstTag = 2;
-
     // A tag's length and its first and last eight bytes, which are the whole
     // of nearly every tag, so that most lookups compare no bytes elsewhere.
     struct Key {

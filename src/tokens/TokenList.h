@@ -51,6 +51,7 @@ public:
     std::int32_t m_nCount = 0;
 
 private:
+    friend class CTokenRange;
     class TagIndex;
 
     struct Span {
