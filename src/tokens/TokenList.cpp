@@ -114,13 +114,24 @@ public:
         m_tokens.resize(m_starts.back());
         std::vector<std::uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
         ForEachOccurrence(list, [&](std::uint32_t tag, std::int32_t token) { m_tokens[filled[tag]++] = token; });
+        m_last.assign(m_starts.begin(), m_starts.end() - 1);
     }
 
     std::int32_t Find(std::uint32_t tag, std::int32_t first, std::int32_t last) const {
-        const auto begin = m_tokens.begin() + m_starts[tag];
-        const auto end = m_tokens.begin() + m_starts[tag + 1];
-        const auto hit = std::lower_bound(begin, end, first);
-        return hit != end && *hit <= last ? *hit : -1;
+        const std::uint32_t begin = m_starts[tag];
+        const std::uint32_t end = m_starts[tag + 1];
+        // The builder reads aggregates in file order, so the answer is mostly
+        // the last one of the tag or the next: tried before a binary search.
+        std::uint32_t hit = m_last[tag];
+        if (hit < end && m_tokens[hit] < first) {
+            ++hit;
+        }
+        if (hit > end || (hit < end && m_tokens[hit] < first) || (hit > begin && m_tokens[hit - 1] >= first)) {
+            hit = static_cast<std::uint32_t>(
+                std::lower_bound(m_tokens.begin() + begin, m_tokens.begin() + end, first) - m_tokens.begin());
+        }
+        m_last[tag] = hit;
+        return hit != end && m_tokens[hit] <= last ? m_tokens[hit] : -1;
     }
 
 private:
@@ -146,6 +157,7 @@ private:
 
     std::vector<std::uint32_t> m_starts;  // where each tag's tokens begin in m_tokens
     std::vector<std::int32_t> m_tokens;
+    mutable std::vector<std::uint32_t> m_last;  // of every tag, where in m_tokens the last search ended
 };
 
 CTokenList::CTokenList() = default;

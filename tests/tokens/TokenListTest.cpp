@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,41 @@ TEST(TokenList, GetElementValueOfTextThatIsNotATag) {
     EXPECT_EQ(value, "");
     EXPECT_TRUE(list.GetElementValue("B>A", value));
     EXPECT_EQ(value, "BC");
+}
+
+// Searches in any order and over any range give what a plain substring scan
+// gives, on a list long enough for the index, with tokens of several tags.
+TEST(TokenList, EverySearchMatchesAPlainScan) {
+    std::mt19937 random(11);
+    const std::vector<std::string> tokens = {"<A>1", "</A>", "<B>", "</B>", "<A><B>", "x<A>", "<C>2", "<AB>3", "v"};
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back(tokens[random() % tokens.size()]);
+        text += expected.back() + "\r\n";
+    }
+    const CTokenList list(text, "\r\n");
+    ASSERT_EQ(list.m_nCount, 3000);
+    const auto scan = [&](const std::string& pattern, std::int32_t first, std::int32_t last) {
+        for (std::int32_t i = first; i <= last; ++i) {
+            if (expected[static_cast<std::size_t>(i)].find(pattern) != std::string::npos) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    std::int32_t first = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string pattern = std::vector<std::string>{"<A>", "</A>", "<B>", "<C>", "<AB>", "<D>"}[random() % 6];
+        // Mostly forward steps, as the builder makes them, and some jumps.
+        first = i % 8 == 0 ? static_cast<std::int32_t>(random() % 3000)
+                           : std::min(first + static_cast<std::int32_t>(random() % 12), 2999);
+        const auto last = random() % 4 == 0 ? first + static_cast<std::int32_t>(random() % 40)
+                                            : static_cast<std::int32_t>(random() % 3000);
+        const std::int32_t clamped = std::min(last, 2999);
+        ASSERT_EQ(list.FindToken(pattern, first, last), scan(pattern, first, clamped))
+            << pattern << " " << first << ".." << last;
+    }
 }
 
 }  // namespace
