@@ -321,6 +321,14 @@ void RegisterBenchmarks() {
         }
         benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
     };
+    // The runs as separate processes come first, while this one is small: a
+    // child's peak memory counts what it shares with this process until it
+    // starts the program.
+    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun));
+    benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
+        ->Arg(DirectoryFilesFromEnvironment())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     perSize(benchmark::RegisterBenchmark("Parser", Parser));
     perSize(benchmark::RegisterBenchmark("Read", Read));
     perSize(benchmark::RegisterBenchmark("Normalise", Normalise));
@@ -334,11 +342,6 @@ void RegisterBenchmarks() {
     for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
         perSize(benchmark::RegisterBenchmark(kCheckNames[step], [step](benchmark::State& state) { Check(state, step); }));
     }
-    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun));
-    benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
-        ->Arg(DirectoryFilesFromEnvironment())
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ Trade TradeOf(TransactionKind kind) {
 }
 
 constexpr std::int64_t kParValue = 1000;
+// About what a position and a security take in the statement.
+constexpr std::uint64_t kPositionBytes = 330;
+constexpr std::uint64_t kSecurityBytes = 300;
 constexpr std::int64_t kSharesPerContract = 100;
 
 class StatementWriter {
@@ -181,7 +184,9 @@ public:
         const std::uint64_t target = m_options.targetBytes;
         Bank(target / 10);
         Investments(target * 8 / 10);
-        Payments(target * 9 / 10);
+        // The security list comes last: the payments leave it its room.
+        const std::uint64_t securityListSize = m_securities * kSecurityBytes;
+        Payments(target > securityListSize ? target - securityListSize : 0);
         SecurityList();
         m_out.Close("OFX");
         m_out.Flush();
@@ -286,7 +291,7 @@ private:
         m_out.Open("BANKTRANLIST");
         m_out.Element("DTSTART", "20260101");
         m_out.Element("DTEND", "20261103");
-        while (m_out.Written() < until) {
+        do {
             const Fault fault = NextFault();
             const bool credit = m_random.Below(2) == 0;
             std::int64_t amount = 100 + static_cast<std::int64_t>(m_random.Below(500000));
@@ -302,7 +307,7 @@ private:
             m_out.Element("MEMO", "Generated bank transaction");
             m_out.Close("STMTTRN");
             ++m_summary.bankTransactions;
-        }
+        } while (m_out.Written() < until);
         m_out.Close("BANKTRANLIST");
         m_out.Open("LEDGERBAL");
         m_out.Element("BALAMT", "1000.00");
@@ -322,7 +327,7 @@ private:
         m_out.Open("INVTRANLIST");
         m_out.Element("DTSTART", "20260101");
         m_out.Element("DTEND", "20261103");
-        const std::uint64_t positionsSize = m_securities * 330;
+        const std::uint64_t positionsSize = m_securities * kPositionBytes;
         const std::uint64_t transactionsUntil = until > positionsSize ? until - positionsSize : 0;
         // The kinds take turns from a seeded start, so that small statements differ.
         const std::uint64_t firstKind = m_random.Below(kTransactionKinds);
