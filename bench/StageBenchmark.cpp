@@ -215,12 +215,13 @@ void Check(benchmark::State& state, std::size_t step) {
     CountBytes(state, FileBytes(Megabytes(state)));
 }
 
-fs::path AnalyzerProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / "ofx-analyzer"; }
+std::string AnalyzerProgram() {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "ofx-analyzer").string();
+}
 
-// Runs the command-line program with its output discarded; returns its peak
-// resident memory in bytes.
-std::int64_t RunAnalyzer(const std::vector<std::string>& arguments) {
-    const std::string program = AnalyzerProgram().string();
+// Runs the program with its output discarded; returns its peak resident
+// memory in bytes.
+std::int64_t RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -238,7 +239,7 @@ std::int64_t RunAnalyzer(const std::vector<std::string>& arguments) {
     rusage usage{};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) > 1) {
-        throw std::runtime_error("ofx-analyzer failed on " + arguments.back());
+        throw std::runtime_error(program + " failed on " + arguments.back());
     }
     return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
 }
@@ -252,10 +253,19 @@ void WholeRun(benchmark::State& state) {
     const std::string path = StatementFile(Megabytes(state)).string();
     std::int64_t peak = 0;
     for (auto _ : state) {
-        peak = std::max(peak, RunAnalyzer({path}));
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), {path}));
     }
     CountBytes(state, FileBytes(Megabytes(state)));
     ReportPeakMemory(state, peak, FileBytes(Megabytes(state)));
+}
+
+// The yardstick for the whole run: counting the transactions with grep.
+void Grep(benchmark::State& state) {
+    const std::string path = StatementFile(Megabytes(state)).string();
+    for (auto _ : state) {
+        RunProgram("/usr/bin/grep", {"-c", "<FITID>", path});
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
 }
 
 // A folder of small statements, each about 5 KB, written once.
@@ -290,7 +300,7 @@ void DirectoryRun(benchmark::State& state) {
     }
     std::int64_t peak = 0;
     for (auto _ : state) {
-        peak = std::max(peak, RunAnalyzer({"--dir", folder.string()}));
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), {"--dir", folder.string()}));
     }
     CountBytes(state, bytes);
     ReportPeakMemory(state, peak, bytes);
@@ -325,6 +335,7 @@ void RegisterBenchmarks() {
     // child's peak memory counts what it shares with this process until it
     // starts the program.
     perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun));
+    perSize(benchmark::RegisterBenchmark("Grep", Grep));
     benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
         ->Arg(DirectoryFilesFromEnvironment())
         ->Unit(benchmark::kMillisecond)

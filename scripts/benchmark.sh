@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the project and runs the stage benchmark: every stage on its own, each
+# check, the whole command-line run (with its peak memory) and grep as the
+# yardstick, over generated statements of 1, 10 and 100 MB, then the directory
+# run over 10,000 statements of about 5 KB.
+#   --large   also 1000 MB, for the growth from 100 MB to 1 GB
+#   --smoke   one quick pass at 1 MB and 200 files, as CI runs it
+# Further arguments go to the benchmark (for example --benchmark_filter=Whole).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sizes=1,10,100
+files=10000
+extra=()
+for argument in "$@"; do
+  case "$argument" in
+    --large) sizes=1,10,100,1000 ;;
+    --smoke) sizes=1; files=200; extra+=(--benchmark_min_time=0.01) ;;
+    *) extra+=("$argument") ;;
+  esac
+done
+bash scripts/build.sh >/dev/null
+OFX_BENCH_SIZES=$sizes OFX_BENCH_DIR_FILES=$files build/bin/stage_benchmark "${extra[@]}"
