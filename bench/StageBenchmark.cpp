@@ -219,9 +219,10 @@ std::string AnalyzerProgram() {
     return (fs::read_symlink("/proc/self/exe").parent_path() / "ofx-analyzer").string();
 }
 
-// Runs the program with its output discarded; returns its peak resident
-// memory in bytes.
-std::int64_t RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+// Runs the program with its output going to the file (by default discarded);
+// returns its peak resident memory in bytes.
+std::int64_t RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -230,7 +231,7 @@ std::int64_t RunProgram(const std::string& program, const std::vector<std::strin
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
+        std::freopen(output.c_str(), "w", stdout);
         std::freopen("/dev/null", "w", stderr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
@@ -263,7 +264,8 @@ void WholeRun(benchmark::State& state) {
 void Grep(benchmark::State& state) {
     const std::string path = StatementFile(Megabytes(state)).string();
     for (auto _ : state) {
-        RunProgram("/usr/bin/grep", {"-c", "<FITID>", path});
+        // Into a file: grep stops at the first match when its output is discarded.
+        RunProgram("/usr/bin/grep", {"-c", "<FITID>", path}, (ScratchFolder() / "grep.out").string());
     }
     CountBytes(state, FileBytes(Megabytes(state)));
 }
