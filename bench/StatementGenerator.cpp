@@ -280,14 +280,18 @@ private:
         m_out.Close("INVTRAN");
     }
 
-    void Bank(std::uint64_t until) {
-        OpenResponse("BANKMSGSRSV1", "STMTTRNRS", "STMTRS");
-        m_out.Element("CURDEF", "USD");
+    void BankAccount() {
         m_out.Open("BANKACCTFROM");
         m_out.Element("BANKID", "121000248");
         m_out.Element("ACCTID", "000123456789");
         m_out.Element("ACCTTYPE", "CHECKING");
         m_out.Close("BANKACCTFROM");
+    }
+
+    void Bank(std::uint64_t until) {
+        OpenResponse("BANKMSGSRSV1", "STMTTRNRS", "STMTRS");
+        m_out.Element("CURDEF", "USD");
+        BankAccount();
         m_out.Open("BANKTRANLIST");
         m_out.Element("DTSTART", "20260101");
         m_out.Element("DTEND", "20261103");
@@ -517,11 +521,7 @@ private:
             m_out.Element("PAYEELSTID", "22");
             m_out.Element("CURDEF", "USD");
             m_out.Open("PMTINFO");
-            m_out.Open("BANKACCTFROM");
-            m_out.Element("BANKID", "121000248");
-            m_out.Element("ACCTID", "000123456789");
-            m_out.Element("ACCTTYPE", "CHECKING");
-            m_out.Close("BANKACCTFROM");
+            BankAccount();
             m_out.Element("TRNAMT", Money(fault == Fault::WrongSign ? -amount : amount));
             m_out.Element("PAYEEID", "77");
             m_out.Element("PAYACCT", "A-1001");
