@@ -1,15 +1,14 @@
 #include "checks/FitidUniqueness.h"
 
 #include <string_view>
-#include <unordered_set>
 
+#include "checks/TextSet.h"
 #include "model/Codes.h"
 
 void CheckFitidUniqueness(RecordList& records, std::string& reportText) {
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(records.size());
+    TextSet seen(records.size());
     for (const auto& record : records) {
-        if (seen.insert(record->FITID).second) {
+        if (seen.Insert(record->FITID)) {
             continue;
         }
         record->findingCode = FindingCode::DuplicateFitid;

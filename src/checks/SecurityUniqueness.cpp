@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_set>
 
+#include "checks/TextSet.h"
 #include "model/Codes.h"
 
 namespace {
@@ -18,29 +18,26 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
     // Texts accepted so far. A security is compared with them in three tests,
     // and the first test that fails ends its turn: what it has not reached
     // yet is neither compared nor accepted.
-    std::unordered_set<std::string_view> identifiers;
-    std::unordered_set<std::string_view> tickers;
-    std::unordered_set<std::string_view> names;  // keyed on their first kNameLength characters
-    identifiers.reserve(securities.size());
-    tickers.reserve(securities.size());
-    names.reserve(securities.size());
+    TextSet identifiers(securities.size());
+    TextSet tickers(securities.size());
+    TextSet names(securities.size());  // of their first kNameLength characters
 
     for (const auto& security : securities) {
-        if (!identifiers.insert(security->UNIQUEID).second) {
+        if (!identifiers.Insert(security->UNIQUEID)) {
             security->findingCode = FindingCode::DuplicateUniqueId;
             reportText.append("WARNING: Duplicate UNIQUEID in ")
                 .append(security->aggregateName)
                 .append(":\r\n\t<UNIQUEID>")
                 .append(security->UNIQUEID)
                 .append("\r\n\r\n");
-        } else if (!tickers.insert(security->TICKER).second) {
+        } else if (!tickers.Insert(security->TICKER)) {
             security->findingCode = FindingCode::DuplicateTicker;
             reportText.append("WARNING: Duplicate TICKER in ")
                 .append(security->aggregateName)
                 .append(":\r\n\t<TICKER>")
                 .append(security->TICKER)
                 .append("\r\n\r\n");
-        } else if (!names.insert(std::string_view(security->SECNAME).substr(0, kNameLength)).second) {
+        } else if (!names.Insert(security->SECNAME.substr(0, kNameLength))) {
             security->findingCode = FindingCode::DuplicateSecname;
             reportText.append("WARNING: Duplicate SECNAME in ")
                 .append(security->aggregateName)

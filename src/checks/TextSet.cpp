@@ -1,0 +1,58 @@
+#include "checks/TextSet.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+
+#include "tokens/LargeBuffer.h"
+
+namespace {
+
+constexpr std::size_t kMinimumSlots = 16;
+
+// A fresh array of empty slots, backed by huge pages where it is large.
+template <typename Slot>
+std::vector<Slot> EmptySlots(std::size_t count) {
+    std::vector<Slot> slots;
+    ReserveLarge(slots, count);
+    slots.resize(count);
+    return slots;
+}
+
+}  // namespace
+
+// At most half full, so that probes stay short.
+TextSet::TextSet(std::size_t expected)
+    : m_slots(EmptySlots<Slot>(std::bit_ceil(std::max(kMinimumSlots, expected * 2)))) {}
+
+std::size_t TextSet::SlotOf(std::size_t hash, std::string_view text) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = (hash >> 1) & mask;
+    while (m_slots[slot].hash != 0 && (m_slots[slot].hash != hash || m_slots[slot].text != text)) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+bool TextSet::Insert(std::string_view text) {
+    const std::size_t hash = std::hash<std::string_view>{}(text) | 1;
+    Slot& slot = m_slots[SlotOf(hash, text)];
+    if (slot.hash != 0) {
+        return false;
+    }
+    slot = {hash, text};
+    if (++m_count * 2 > m_slots.size()) {
+        Grow();
+    }
+    return true;
+}
+
+void TextSet::Grow() {
+    std::vector<Slot> old = EmptySlots<Slot>(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& slot : old) {
+        if (slot.hash != 0) {
+            m_slots[SlotOf(slot.hash, slot.text)] = slot;
+        }
+    }
+}

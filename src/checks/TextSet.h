@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// A set of texts, each a view of text that outlives the set, held in one
+// array by open addressing: no allocation per text, since the sets of a large
+// file take a text from each of its hundreds of thousands of records.
+class TextSet {
+public:
+    // Room for the expected number of texts without growing.
+    explicit TextSet(std::size_t expected);
+
+    // Adds the text; true when the set did not hold it yet.
+    bool Insert(std::string_view text);
+
+private:
+    struct Slot {
+        std::size_t hash = 0;  // of the text, with its lowest bit set; 0 marks an empty slot
+        std::string_view text;
+    };
+
+    // The slot holding the text, or the empty slot where it belongs.
+    std::size_t SlotOf(std::size_t hash, std::string_view text) const;
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
