@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "parser/IOfxParser.h"
+
 // The errors the component reports, with their codes, letters and messages.
 enum class SyntaxError : std::int32_t {
     MalformedTag = 101,
@@ -33,6 +35,6 @@ struct SyntaxErrorDescription {
 };
 
 inline constexpr std::uint32_t kMaxDepth = 128;
-inline constexpr std::uint32_t kMaxErrors = 100;
+inline constexpr std::uint32_t kMaxErrors = kParserErrorLimit;
 
 const SyntaxErrorDescription& Describe(SyntaxError code);

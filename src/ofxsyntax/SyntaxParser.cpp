@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ struct Tag {
 class SyntaxParser {
 public:
     SyntaxParser(std::string_view text, Dialect dialect, SyntaxParseOptions options, ErrorList& errors,
-                 TokenChainBuilder* tokens)
+                 TokenSink* tokens)
         : m_text(text), m_dialect(dialect), m_options(options), m_errors(errors), m_tokens(tokens),
           m_textStart(std::min(text.find_first_not_of(kWhiteSpace), text.size())) {
         m_open.reserve(kMaxDepth);
@@ -133,7 +134,10 @@ public:
         if (!m_stopped) {
             Finish();
         }
-        if (m_errors.OutOfMemory() || m_tokensOutOfMemory) {
+        if (m_tokensRefused) {
+            return SyntaxParseOutcome::TokensRefused;
+        }
+        if (m_errors.OutOfMemory()) {
             return SyntaxParseOutcome::OutOfMemory;
         }
         return m_errors.Empty() ? SyntaxParseOutcome::Clean : SyntaxParseOutcome::Faulty;
@@ -150,17 +154,19 @@ private:
     std::string_view Rest(std::size_t from) const { return m_text.substr(from); }
 
     void Report(SyntaxError code, std::size_t offset, std::string_view otherInfo) {
+        m_tokens = nullptr;
         if (!m_errors.Add(code, offset, otherInfo) || !m_options.recover) {
             m_stopped = true;
         }
     }
 
     void AddToken(TokenKind kind, std::string_view name, std::string_view value = {}) {
-        if (m_tokens == nullptr || m_tokensOutOfMemory) {
+        if (m_tokens == nullptr) {
             return;
         }
         if (!m_tokens->Add(kind, static_cast<std::uint16_t>(m_open.size()), name, value)) {
-            m_tokensOutOfMemory = true;
+            m_tokens = nullptr;
+            m_tokensRefused = true;
             m_stopped = true;
         }
     }
@@ -483,7 +489,7 @@ private:
     Dialect m_dialect;
     SyntaxParseOptions m_options;
     ErrorList& m_errors;
-    TokenChainBuilder* m_tokens;
+    TokenSink* m_tokens;  // null once an error was found
 
     std::size_t m_textStart;  // where the first markup may stand
     std::size_t m_position = 0;
@@ -495,7 +501,7 @@ private:
     bool m_rootSeen = false;
     bool m_ofxInstructionSeen = false;
     bool m_stopped = false;
-    bool m_tokensOutOfMemory = false;
+    bool m_tokensRefused = false;
 };
 
 }  // namespace
@@ -512,7 +518,11 @@ Dialect DetectDialect(std::string_view text) {
 }
 
 SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options,
-                                  ErrorList& errors, TokenChainBuilder* tokens) {
-    SyntaxParser parser(text, dialect, options, errors, tokens);
-    return parser.Run();
+                                  ErrorList& errors, TokenSink* tokens) noexcept {
+    try {
+        SyntaxParser parser(text, dialect, options, errors, tokens);
+        return parser.Run();
+    } catch (const std::bad_alloc&) {
+        return SyntaxParseOutcome::OutOfMemory;
+    }
 }
