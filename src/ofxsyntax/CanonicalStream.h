@@ -8,12 +8,13 @@
 #include "ofxsyntax/TokenSink.h"
 #include "parser/IOfxParser.h"
 
-// Writes the tokens it is given to a sink in the canonical layout, each line
+// Writes the tokens of a text to a sink in the canonical layout, each line
 // feed as carriage return and line feed (those inside values and markup
-// too), through one block, so the sink sees a few large writes.
+// too), through one block, so the sink sees a few large writes. The names
+// and values it is given lie in the text.
 class CanonicalStream final : public TokenSink {
 public:
-    CanonicalStream(IOfxTextSink& sink, Dialect dialect);
+    CanonicalStream(IOfxTextSink& sink, Dialect dialect, std::string_view text);
     CanonicalStream(const CanonicalStream&) = delete;
     CanonicalStream& operator=(const CanonicalStream&) = delete;
     ~CanonicalStream() = default;
@@ -35,12 +36,14 @@ private:
     void Indent(std::size_t depth);
     void Put(char c);
     void Put(std::string_view text);
+    void PutName(std::string_view name) { Put(name); }
     void PutText(std::string_view text);
     void EndLine();
     void Flush();
 
     IOfxTextSink& m_sink;
     bool m_xml;
+    const char* m_textEnd;
     std::unique_ptr<char[]> m_block;
     std::size_t m_used = 0;
     HRESULT m_result = S_OK;

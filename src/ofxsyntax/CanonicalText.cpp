@@ -16,6 +16,7 @@ public:
         std::memcpy(m_next, text.data(), text.size());
         m_next += text.size();
     }
+    void PutName(std::string_view name) { Put(name); }
     void PutText(std::string_view text) { Put(text); }
     void Indent(std::size_t depth) {
         std::memset(m_next, ' ', depth * kIndentPerDepth);

@@ -13,8 +13,9 @@
 inline constexpr std::size_t kIndentPerDepth = 2;
 
 // Writes the line of one token through writer, which offers Indent(depth),
-// Put(char), Put(text) for tag pieces, PutText(text) for values and markup
-// (which may hold line feeds) and EndLine().
+// Put(char), Put(literal) for the "</" of end tags, PutName(name),
+// PutText(text) for values and markup (which may hold line feeds) and
+// EndLine(). Names, values and markup lie in the parsed text.
 template <typename Writer>
 void WriteCanonicalLine(Writer& writer, bool xml, TokenKind kind, std::size_t depth, std::string_view name,
                         std::string_view value) {
@@ -25,22 +26,22 @@ void WriteCanonicalLine(Writer& writer, bool xml, TokenKind kind, std::size_t de
         break;
     case TokenKind::Open:
         writer.Put('<');
-        writer.Put(name);
+        writer.PutName(name);
         writer.Put('>');
         break;
     case TokenKind::Close:
         writer.Put("</");
-        writer.Put(name);
+        writer.PutName(name);
         writer.Put('>');
         break;
     case TokenKind::Element:
         writer.Put('<');
-        writer.Put(name);
+        writer.PutName(name);
         writer.Put('>');
         writer.PutText(value);
         if (xml || value.empty()) {
             writer.Put("</");
-            writer.Put(name);
+            writer.PutName(name);
             writer.Put('>');
         }
         break;

@@ -97,7 +97,7 @@ HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length,
     *errors = nullptr;
     const std::string_view source(text == nullptr ? "" : text, length);
     const Dialect dialect = DetectDialect(source);
-    CanonicalStream stream(*sink, dialect);
+    CanonicalStream stream(*sink, dialect, source);
     if (!stream.Ready()) {
         return E_OUTOFMEMORY;
     }

@@ -12,67 +12,52 @@ namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
-constexpr std::array<bool, 256> MakeWhiteSpace() {
-    std::array<bool, 256> table{};
-    for (const char c : kWhiteSpace) {
-        table[static_cast<unsigned char>(c)] = true;
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The first index from at on that is not white space, or text.size().
+std::size_t SkipWhiteSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && IsWhiteSpace(text[at])) {
+        ++at;
     }
-    return table;
+    return at;
 }
 
-constexpr std::array<bool, 256> kWhiteSpaceCharacters = MakeWhiteSpace();
-
-bool IsWhiteSpace(char c) { return kWhiteSpaceCharacters[static_cast<unsigned char>(c)]; }
-
-// Characters that can stand in a tag's name position; those that are not
-// OFX name characters make the name invalid rather than the tag malformed.
-constexpr std::array<bool, 256> MakeNameCharacters() {
-    std::array<bool, 256> table{};
-    for (int c = 0x21; c < 0x100; ++c) {
-        table[static_cast<std::size_t>(c)] = true;
-    }
-    for (const char c : std::string_view("<>/=\"'&?!\x7f")) {
-        table[static_cast<unsigned char>(c)] = false;
-    }
-    return table;
-}
-
-constexpr std::array<bool, 256> MakeOfxNameCharacters() {
-    std::array<bool, 256> table{};
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        table[static_cast<unsigned char>(c)] = true;
-    }
-    for (char c = '0'; c <= '9'; ++c) {
-        table[static_cast<unsigned char>(c)] = true;
-    }
-    table['.'] = true;
-    table['_'] = true;
-    return table;
-}
-
-constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
-constexpr std::array<bool, 256> kOfxNameCharacters = MakeOfxNameCharacters();
-
-bool IsOfxName(std::string_view name) {
-    for (const char c : name) {
-        if (!kOfxNameCharacters[static_cast<unsigned char>(c)]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t end = text.size();
-    while (first < end && IsWhiteSpace(text[first])) {
-        ++first;
-    }
-    while (end > first && IsWhiteSpace(text[end - 1])) {
+// The end of text[from, end) without the white space it ends in.
+std::size_t TrimWhiteSpaceBack(std::string_view text, std::size_t from, std::size_t end) {
+    while (end > from && IsWhiteSpace(text[end - 1])) {
         --end;
     }
-    return text.substr(first, end - first);
+    return end;
 }
+
+// What a character is in a tag's name position: an OFX name character
+// (upper-case letter, digit, "." or "_"), another character that can stand
+// there but makes the name invalid rather than the tag malformed, or the end
+// of the name.
+enum NameCharacter : std::uint8_t { kNameEnd, kOtherNameCharacter, kOfxNameCharacter };
+
+constexpr std::array<NameCharacter, 256> MakeNameCharacters() {
+    std::array<NameCharacter, 256> table{};
+    for (int c = 0x21; c < 0x100; ++c) {
+        table[static_cast<std::size_t>(c)] = kOtherNameCharacter;
+    }
+    for (const char c : std::string_view("<>/=\"'&?!\x7f")) {
+        table[static_cast<unsigned char>(c)] = kNameEnd;
+    }
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        table[static_cast<unsigned char>(c)] = kOfxNameCharacter;
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        table[static_cast<unsigned char>(c)] = kOfxNameCharacter;
+    }
+    table['.'] = kOfxNameCharacter;
+    table['_'] = kOfxNameCharacter;
+    return table;
+}
+
+constexpr std::array<NameCharacter, 256> kNameCharacters = MakeNameCharacters();
+
+NameCharacter NameCharacterOf(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
 // The length of the entity reference at text[0] == '&', 0 when it is none
 // of the predefined or numeric ones.
@@ -109,6 +94,7 @@ struct Tag {
     bool end = false;          // "</NAME>"
     bool selfClosing = false;  // "<NAME/>"
     std::string_view name;
+    bool ofxName = false;      // the name is made of OFX name characters only
     std::size_t length = 0;    // from "<" to ">" inclusive; 0 when malformed
 };
 
@@ -123,9 +109,14 @@ public:
 
     SyntaxParseOutcome Run() {
         while (!m_stopped && m_position < m_text.size()) {
-            const std::size_t markup = m_text.find('<', m_position);
-            CheckLooseText(m_position, markup == std::string_view::npos ? m_text.size() : markup);
-            if (markup == std::string_view::npos || m_stopped) {
+            // Markup mostly follows after a little white space; a search
+            // is needed only past other text.
+            std::size_t markup = SkipWhiteSpace(m_text, m_position);
+            if (markup < m_text.size() && m_text[markup] != '<') {
+                markup = m_text.find('<', markup);
+                CheckLooseText(m_position, markup == std::string_view::npos ? m_text.size() : markup);
+            }
+            if (markup >= m_text.size() || m_stopped) {
                 break;
             }
             m_position = markup;
@@ -206,13 +197,16 @@ private:
             ++i;
         }
         const std::size_t nameStart = i;
-        while (i < m_text.size() && kNameCharacters[static_cast<unsigned char>(m_text[i])]) {
+        while (i < m_text.size() && NameCharacterOf(m_text[i]) == kOfxNameCharacter) {
+            ++i;
+        }
+        tag.ofxName = true;
+        while (i < m_text.size() && NameCharacterOf(m_text[i]) != kNameEnd) {
+            tag.ofxName = false;
             ++i;
         }
         tag.name = m_text.substr(nameStart, i - nameStart);
-        while (i < m_text.size() && IsWhiteSpace(m_text[i])) {
-            ++i;
-        }
+        i = SkipWhiteSpace(m_text, i);
         if (tag.name.empty() || i >= m_text.size()) {
             return tag;
         }
@@ -234,11 +228,12 @@ private:
 
     void ReadMarkup() {
         const std::string_view rest = Rest(m_position);
-        if (rest.starts_with("<?")) {
+        const char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second == '?') {
             ReadProcessingInstruction();
-        } else if (rest.starts_with("<!--")) {
+        } else if (second == '!' && rest.starts_with("<!--")) {
             ReadComment();
-        } else if (Xml() && rest.starts_with("<![CDATA[")) {
+        } else if (second == '!' && Xml() && rest.starts_with("<![CDATA[")) {
             ReadLooseCdata();
         } else {
             const Tag tag = ReadTag(m_position);
@@ -249,7 +244,7 @@ private:
                        Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, not to OFX 1.x SGML"}));
                 m_position += tag.length;
             } else {
-                if (!IsOfxName(tag.name)) {
+                if (!tag.ofxName) {
                     Report(SyntaxError::InvalidTagName, m_position + (tag.end ? 2 : 1),
                            Join({"\"", tag.name, "\": names are upper-case letters, digits, \".\" and \"_\""}));
                 }
@@ -354,8 +349,13 @@ private:
             AddToken(TokenKind::Element, tag.name);
             return;
         }
-        const std::size_t valueEnd = FindValueEnd(m_position);
-        const std::string_view value = Trim(m_text.substr(m_position, valueEnd - m_position));
+        // The white space after an aggregate's start tag ends at the next
+        // tag, which needs no search.
+        const std::size_t valueStart = SkipWhiteSpace(m_text, m_position);
+        const bool nextIsMarkup = valueStart == m_text.size() || (m_text[valueStart] == '<' && !Xml());
+        const std::size_t valueEnd = nextIsMarkup ? valueStart : FindValueEnd(valueStart);
+        const std::string_view value =
+            m_text.substr(valueStart, TrimWhiteSpaceBack(m_text, valueStart, valueEnd) - valueStart);
         if (!value.empty()) {
             if (Xml()) {
                 CheckEntities(m_position, valueEnd);
@@ -383,7 +383,7 @@ private:
     }
 
     bool IsEndTagOf(std::size_t at, std::string_view name) const {
-        if (at >= m_text.size()) {
+        if (at + 1 >= m_text.size() || m_text[at + 1] != '/') {
             return false;
         }
         const Tag tag = ReadTag(at);
