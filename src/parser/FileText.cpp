@@ -16,7 +16,7 @@ namespace {
 // Closes the descriptor on every path out of a function.
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    Descriptor() = default;
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
@@ -25,17 +25,22 @@ public:
         }
     }
     int Get() const { return m_descriptor; }
+    void Reset(int descriptor) {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+        m_descriptor = descriptor;
+    }
 
 private:
-    int m_descriptor;
+    int m_descriptor = -1;
 };
 
-// Reads a whole file into a new zero-terminated block; length receives the
-// length of its text, up to the first zero byte.
-HRESULT ReadFileBlock(const std::string& path, OwnedText& block, std::size_t& length) {
+// Opens a file for reading: a regular file, not empty and under 2 GB.
+HRESULT OpenForReading(const std::string& path, Descriptor& file, std::size_t& size) {
     // Without blocking, so that a named pipe is refused below instead of
     // holding the run until some writer opens it; regular files ignore it.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    file.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) {
         return E_FAIL;
     }
@@ -46,14 +51,17 @@ HRESULT ReadFileBlock(const std::string& path, OwnedText& block, std::size_t& le
     if (status.st_size >= std::numeric_limits<std::int32_t>::max()) {
         return E_FILE_TOO_LARGE;
     }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    OwnedText contents(new (std::nothrow) char[size + 1]);
-    if (!contents) {
-        return E_OUTOFMEMORY;
-    }
+    size = static_cast<std::size_t>(status.st_size);
+    return S_OK;
+}
+
+// Reads up to size bytes into data, which holds one byte more for the
+// terminator; length receives the length of the text, up to the first zero
+// byte.
+HRESULT ReadText(const Descriptor& file, char* data, std::size_t size, std::size_t& length) {
     std::size_t filled = 0;
     while (filled < size) {
-        const ssize_t got = ::read(file.Get(), contents.get() + filled, size - filled);
+        const ssize_t got = ::read(file.Get(), data + filled, size - filled);
         if (got < 0) {
             return E_FAIL;
         }
@@ -62,10 +70,8 @@ HRESULT ReadFileBlock(const std::string& path, OwnedText& block, std::size_t& le
         }
         filled += static_cast<std::size_t>(got);
     }
-    contents[filled] = '\0';
-    const void* zero = std::memchr(contents.get(), '\0', filled + 1);
-    length = static_cast<std::size_t>(static_cast<const char*>(zero) - contents.get());
-    block = std::move(contents);
+    data[filled] = '\0';
+    length = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, '\0', filled + 1)) - data);
     return S_OK;
 }
 
@@ -79,9 +85,18 @@ std::size_t FirstTag(const char* text, std::size_t length) {
 
 HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag) {
     text.reset();
-    OwnedText block;
+    Descriptor file;
+    std::size_t size = 0;
+    HRESULT result = OpenForReading(path, file, size);
+    if (FAILED(result)) {
+        return result;
+    }
+    OwnedText block(new (std::nothrow) char[size + 1]);
+    if (!block) {
+        return E_OUTOFMEMORY;
+    }
     std::size_t length = 0;
-    const HRESULT result = ReadFileBlock(path, block, length);
+    result = ReadText(file, block.get(), size, length);
     if (FAILED(result)) {
         return result;
     }
@@ -95,14 +110,23 @@ HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag
 
 HRESULT LoadSourceText(const std::string& path, SourceText& source) {
     source = {};
-    OwnedText block;
-    std::size_t length = 0;
-    const HRESULT result = ReadFileBlock(path, block, length);
+    Descriptor file;
+    std::size_t size = 0;
+    HRESULT result = OpenForReading(path, file, size);
     if (FAILED(result)) {
         return result;
     }
-    const std::size_t start = FirstTag(block.get(), length);
-    source.text = std::string_view(block.get() + start, length - start);
+    TextBlock block(size + 1);
+    if (block.Data() == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    std::size_t length = 0;
+    result = ReadText(file, block.Data(), size, length);
+    if (FAILED(result)) {
+        return result;
+    }
+    const std::size_t start = FirstTag(block.Data(), length);
+    source.text = std::string_view(block.Data() + start, length - start);
     source.block = std::move(block);
     return S_OK;
 }
