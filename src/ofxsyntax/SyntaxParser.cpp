@@ -237,7 +237,11 @@ private:
             ReadLooseCdata();
         } else {
             const Tag tag = ReadTag(m_position);
-            if (tag.length == 0) {
+            if (tag.name.size() > kMaxNameLength) {
+                Report(SyntaxError::NameTooLong, m_position + (tag.end ? 2 : 1),
+                       Join({"a name of ", std::to_string(tag.name.size()), " bytes; parsing stopped"}));
+                m_stopped = true;
+            } else if (tag.length == 0) {
                 SkipMalformed("a tag is \"<NAME>\" or \"</NAME>\"");
             } else if (tag.selfClosing && !Xml()) {
                 Report(SyntaxError::MalformedTag, m_position,
@@ -356,6 +360,12 @@ private:
         const std::size_t valueEnd = nextIsMarkup ? valueStart : FindValueEnd(valueStart);
         const std::string_view value =
             m_text.substr(valueStart, TrimWhiteSpaceBack(m_text, valueStart, valueEnd) - valueStart);
+        if (value.size() > kMaxValueLength) {
+            Report(SyntaxError::ValueTooLong, valueStart,
+                   Join({"<", tag.name, "> has a value of ", std::to_string(value.size()), " bytes; parsing stopped"}));
+            m_stopped = true;
+            return;
+        }
         if (!value.empty()) {
             if (Xml()) {
                 CheckEntities(m_position, valueEnd);
@@ -414,12 +424,17 @@ private:
     void CheckEntities(std::size_t from, std::size_t to) {
         const std::string_view value = m_text.substr(from, to - from);
         std::size_t at = 0;
+        // The first CDATA section from at on, searched again only once at
+        // has passed it, so a value of many "&" is read once.
+        std::size_t cdata = value.find("<![CDATA[");
         while (!m_stopped) {
             const std::size_t ampersand = value.find('&', at);
             if (ampersand == std::string_view::npos) {
                 return;
             }
-            const std::size_t cdata = value.find("<![CDATA[", at);
+            if (cdata != std::string_view::npos && cdata < at) {
+                cdata = value.find("<![CDATA[", at);
+            }
             if (cdata < ampersand) {
                 const std::size_t cdataEnd = value.find("]]>", cdata);
                 if (cdataEnd == std::string_view::npos) {
