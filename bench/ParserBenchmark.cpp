@@ -4,17 +4,16 @@
 // written beside it). Target: the stage over 100 MB in about 0.2 s or less.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "parser/ParseAndReport.h"
-
 #include "components/TaskMemory.h"
 #include "parser/ErrorTrace.h"
+#include "parser/ParseAndReport.h"
 #include "parser/ParserSession.h"
 #include "parser/TokenChain.h"
 
@@ -160,9 +159,7 @@ void BM_ParserStageOnFile(benchmark::State& state) {
         }
     }
     state.counters["file_mb"] = static_cast<double>(size) / 1e6;
-    std::remove(or1.c_str());
-    std::remove(path.c_str());
-    ::rmdir(folder);
+    std::filesystem::remove_all(folder);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
