@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -145,6 +147,20 @@ TEST(ParserStageLimits, FilesOf2GbAndMoreAreTooLarge) {
         EXPECT_FALSE(fs::exists(temp.Path() / "big.OR1"));
         EXPECT_FALSE(fs::exists(temp.Path() / "big.TR1"));
     }
+}
+
+// The single-file run goes on to its end after the parser stage's line.
+TEST(ParserStageLimits, ProgramEndsAFileTooLargeAsAFailedParse) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "big.ofx";
+    MakeSparseFile(file, std::uintmax_t{3} << 30);
+    const std::string command = std::string(OFX_ANALYZER_PROGRAM) + " " + file.string() + " >" +
+                                (temp.Path() / "out").string() + " 2>" + (temp.Path() / "err").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(temp.Path() / "out"), std::string("Running Data Through Parser\r\n") + kTooLarge);
+    EXPECT_EQ(ReadBytes(temp.Path() / "err"), "File Failed Parse.\n");
 }
 
 // The text ends at the first zero byte, so a file of zero bytes holds no
