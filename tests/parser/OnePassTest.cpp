@@ -180,7 +180,7 @@ TEST(OnePassRandomTexts, SameAsTokenChain) {
 
 // A sink that fails ends the parse with its result and no error list.
 TEST(OnePassSink, FailureEndsTheParse) {
-    const std::string input = "<OFX>" + Repeat("<TRN><NAME>" + std::string(1000, 'n') + "</TRN>", 1000) + "</OFX>";
+    const std::string input = "<OFX>" + Repeat("<TRN><NAME>" + std::string(1000, 'n') + "</TRN>", 10000) + "</OFX>";
     const OnePass whole = ParseInOnePass(input);
     ASSERT_EQ(whole.result, S_OK);
     ASSERT_GT(whole.writes, 2);
