@@ -19,7 +19,7 @@ constexpr const char* kOutOfMemory = "ERROR -- Out Of Memory In The Parser\r\n\r
 constexpr const char* kErrorLimit =
     "ERROR -- Parser Stopped At Its Limit Of 100 Errors, The Rest Of The File Not Checked\r\n\r\n";
 constexpr const char* kUnwritable = "ERROR -- Parser Output Could Not Be Written: ";
-constexpr const char* kLineEnd = "\r\n\r\n";
+constexpr const char* kOutcomeEnd = "\r\n\r\n";
 
 static_assert(kParserErrorLimit == 100, "kErrorLimit names the limit");
 
@@ -76,7 +76,7 @@ bool ParseAndReport(const std::string& path, std::string& report) {
     case ParserRunStatus::Unwritable:
         report += kUnwritable;
         report += run.unwritable;
-        report += kLineEnd;
+        report += kOutcomeEnd;
         break;
     }
     return false;

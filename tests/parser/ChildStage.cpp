@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int kNotPrepared = 3;
+
 bool WriteAll(int descriptor, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -36,7 +38,7 @@ ChildStageResult RunStageInChild(const std::filesystem::path& file, const std::f
     if (child == 0) {
         ::close(channel[0]);
         if (!prepare()) {
-            ::_exit(3);
+            ::_exit(kNotPrepared);
         }
         std::string report;
         const bool passed = ParseAndReport(file.string(), report);
@@ -51,6 +53,7 @@ ChildStageResult RunStageInChild(const std::filesystem::path& file, const std::f
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    result.prepared = !(WIFEXITED(status) && WEXITSTATUS(status) == kNotPrepared);
     result.completed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !received.empty();
     if (result.completed) {
         result.passed = received[0] == '1';

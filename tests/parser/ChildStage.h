@@ -6,6 +6,7 @@
 
 // What the parser stage gave in a child process.
 struct ChildStageResult {
+    bool prepared = false;   // prepare succeeded in the child
     bool completed = false;  // the child ran the stage and exited normally
     bool passed = false;
     std::string report;

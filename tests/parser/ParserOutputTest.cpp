@@ -115,17 +115,27 @@ TEST(ParserOutput, UnwritableFolderIsNamedInTheReport) {
     fs::permissions(temp.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const ChildStageResult result = RunStageInChild(file, [] {
+    const ChildStageResult result = RunStageInChild(file, [&folder] {
         if (::geteuid() != 0) {
             return true;
         }
         constexpr uid_t kNobody = 65534;
         // Dropping privileges makes the process undumpable, which would hide
         // /proc/self/exe, by which the component is found.
-        return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
-               ::prctl(PR_SET_DUMPABLE, 1) == 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
+            ::prctl(PR_SET_DUMPABLE, 1) != 0) {
+            return false;
+        }
+        // The component and the statement must be readable for "nobody" too.
+        std::error_code error;
+        const fs::path program = fs::read_symlink("/proc/self/exe", error);
+        return !error && ::access(program.parent_path().c_str(), R_OK | X_OK) == 0 &&
+               ::access(folder.c_str(), R_OK | X_OK) == 0;
     });
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    if (!result.prepared) {
+        GTEST_SKIP() << "running as root, and the user \"nobody\" cannot reach the build or the temporary folder";
+    }
     ASSERT_TRUE(result.completed);
     EXPECT_FALSE(result.passed);
     EXPECT_EQ(result.report, UnwritableLine(folder / "stmt.OR1"));
