@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "ofxsyntax/CanonicalText.h"
 #include "ofxsyntax/SyntaxErrors.h"
@@ -105,7 +104,7 @@ private:
 
 CanonicalStream::CanonicalStream(IOfxTextSink& sink, Dialect dialect, std::string_view text)
     : m_sink(sink), m_xml(dialect == Dialect::Xml), m_textEnd(text.data() + text.size()),
-      m_block(new (std::nothrow) char[kBlockBytes + kShortPiece]) {}
+      m_block(kBlockBytes + kShortPiece) {}
 
 bool CanonicalStream::Add(TokenKind kind, std::uint16_t depth, std::string_view name, std::string_view value) {
     // Most lines fit the block whole and hold no line feed of their own:
@@ -116,9 +115,9 @@ bool CanonicalStream::Add(TokenKind kind, std::uint16_t depth, std::string_view 
     }
     const std::string_view text = kind == TokenKind::Markup ? name : value;
     if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !HasLineFeed(text)) {
-        UncheckedWriter writer(m_block.get() + m_used, m_textEnd);
+        UncheckedWriter writer(m_block.Data() + m_used, m_textEnd);
         WriteCanonicalLine(writer, m_xml, kind, depth, name, value);
-        m_used = static_cast<std::size_t>(writer.Next() - m_block.get());
+        m_used = static_cast<std::size_t>(writer.Next() - m_block.Data());
     } else {
         WriteCanonicalLine(*this, m_xml, kind, depth, name, value);
     }
@@ -142,7 +141,7 @@ void CanonicalStream::Put(char c) {
     if (m_used == kBlockBytes) {
         Flush();
     }
-    m_block[m_used++] = c;
+    m_block.Data()[m_used++] = c;
 }
 
 void CanonicalStream::Put(std::string_view text) {
@@ -160,7 +159,7 @@ void CanonicalStream::Put(std::string_view text) {
             return;
         }
     }
-    std::memcpy(m_block.get() + m_used, text.data(), text.size());
+    std::memcpy(m_block.Data() + m_used, text.data(), text.size());
     m_used += text.size();
 }
 
@@ -182,7 +181,7 @@ void CanonicalStream::EndLine() { Put(kLineEnd); }
 
 void CanonicalStream::Flush() {
     if (m_used > 0 && SUCCEEDED(m_result)) {
-        m_result = m_sink.Write(m_block.get(), static_cast<std::uint32_t>(m_used));
+        m_result = m_sink.Write(m_block.Data(), static_cast<std::uint32_t>(m_used));
     }
     m_used = 0;
 }

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
+#include "components/LargeBlock.h"
 #include "ofxsyntax/TokenSink.h"
 #include "parser/IOfxParser.h"
 
@@ -20,7 +20,7 @@ public:
     ~CanonicalStream() = default;
 
     // False when the block could not be allocated.
-    bool Ready() const { return m_block != nullptr; }
+    bool Ready() const { return m_block.Data() != nullptr; }
     // False once the sink has failed.
     bool Add(TokenKind kind, std::uint16_t depth, std::string_view name, std::string_view value) override;
     // Writes what the block still holds. The result of the sink's first
@@ -44,7 +44,7 @@ private:
     IOfxTextSink& m_sink;
     bool m_xml;
     const char* m_textEnd;
-    std::unique_ptr<char[]> m_block;
+    LargeBlock m_block;
     std::size_t m_used = 0;
     HRESULT m_result = S_OK;
 };

@@ -116,7 +116,7 @@ HRESULT LoadSourceText(const std::string& path, SourceText& source) {
     if (FAILED(result)) {
         return result;
     }
-    TextBlock block(size + 1);
+    LargeBlock block(size + 1);
     if (block.Data() == nullptr) {
         return E_OUTOFMEMORY;
     }

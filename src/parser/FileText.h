@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "components/Result.h"
-#include "parser/TextBlock.h"
+#include "components/LargeBlock.h"
 
 // A zero-terminated text owned by its holder; null when there is none.
 using OwnedText = std::unique_ptr<char[]>;
@@ -20,7 +20,7 @@ HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag
 // A file's text as the parser takes it: from its first "<" (all of it when
 // it has none) up to its first zero byte, inside the block it was read into.
 struct SourceText {
-    TextBlock block;
+    LargeBlock block;
     std::string_view text;
 };
 

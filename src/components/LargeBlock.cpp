@@ -1,4 +1,4 @@
-#include "parser/TextBlock.h"
+#include "components/LargeBlock.h"
 
 #include <sys/mman.h>
 
@@ -12,7 +12,7 @@ constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 }  // namespace
 
-TextBlock::TextBlock(std::size_t size) {
+LargeBlock::LargeBlock(std::size_t size) {
     // One huge page more than asked for, so that the block can start on a
     // huge-page boundary.
     const std::size_t mappingSize = size + kHugePage;
@@ -28,11 +28,11 @@ TextBlock::TextBlock(std::size_t size) {
     m_data = reinterpret_cast<char*>(aligned);
 }
 
-TextBlock::TextBlock(TextBlock&& other) noexcept
+LargeBlock::LargeBlock(LargeBlock&& other) noexcept
     : m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappingSize(std::exchange(other.m_mappingSize, 0)),
       m_data(std::exchange(other.m_data, nullptr)) {}
 
-TextBlock& TextBlock::operator=(TextBlock&& other) noexcept {
+LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept {
     if (this != &other) {
         Free();
         m_mapping = std::exchange(other.m_mapping, nullptr);
@@ -42,9 +42,9 @@ TextBlock& TextBlock::operator=(TextBlock&& other) noexcept {
     return *this;
 }
 
-TextBlock::~TextBlock() { Free(); }
+LargeBlock::~LargeBlock() { Free(); }
 
-void TextBlock::Free() {
+void LargeBlock::Free() {
     if (m_mapping != nullptr) {
         ::munmap(m_mapping, m_mappingSize);
         m_mapping = nullptr;
