@@ -325,7 +325,8 @@ private:
         }
     }
 
-    void ReadStartTag(const Tag& tag) {
+    // Inlined into the markup loop, the way most tags go: measured faster.
+    [[gnu::always_inline]] void ReadStartTag(const Tag& tag) {
         const std::size_t tagOffset = m_position;
         EndPendingElement();
         if (m_stopped) {
