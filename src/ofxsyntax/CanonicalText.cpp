@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::size_t kIndentPerDepth = 2;
-
 // Appends to a block sized beforehand by CanonicalLength.
 class TextWriter {
 public:
@@ -18,17 +16,20 @@ public:
         std::memcpy(m_next, text.data(), text.size());
         m_next += text.size();
     }
+    void PutName(std::string_view name) { Put(name); }
+    void PutText(std::string_view text) { Put(text); }
     void Indent(std::size_t depth) {
         std::memset(m_next, ' ', depth * kIndentPerDepth);
         m_next += depth * kIndentPerDepth;
     }
+    void EndLine() { Put('\n'); }
     char* Next() const { return m_next; }
 
 private:
     char* m_next;
 };
 
-// The length of a token's line as WriteToken writes it.
+// The length of a token's line as WriteCanonicalLine writes it.
 std::size_t CanonicalLength(const TokenData& token, bool xml) {
     std::size_t length = token.depth * kIndentPerDepth + token.nameLength + 1;
     switch (token.kind) {
@@ -48,37 +49,6 @@ std::size_t CanonicalLength(const TokenData& token, bool xml) {
         break;
     }
     return length;
-}
-
-void WriteToken(const TokenData& token, bool xml, TextWriter& writer) {
-    writer.Indent(token.depth);
-    switch (token.kind) {
-    case TokenKind::Markup:
-        writer.Put(token.Name());
-        break;
-    case TokenKind::Open:
-        writer.Put('<');
-        writer.Put(token.Name());
-        writer.Put('>');
-        break;
-    case TokenKind::Close:
-        writer.Put("</");
-        writer.Put(token.Name());
-        writer.Put('>');
-        break;
-    case TokenKind::Element:
-        writer.Put('<');
-        writer.Put(token.Name());
-        writer.Put('>');
-        writer.Put(token.Value());
-        if (xml || token.valueLength == 0) {
-            writer.Put("</");
-            writer.Put(token.Name());
-            writer.Put('>');
-        }
-        break;
-    }
-    writer.Put('\n');
 }
 
 // Calls visit for every token of the chain, in order.
@@ -103,7 +73,9 @@ char* GenerateCanonicalText(const SyntaxTokenList& tokens, std::size_t& length) 
         return nullptr;
     }
     TextWriter writer(output);
-    ForEachToken(tokens, [&](const TokenData& token) { WriteToken(token, xml, writer); });
+    ForEachToken(tokens, [&](const TokenData& token) {
+        WriteCanonicalLine(writer, xml, token.kind, token.depth, token.Name(), token.Value());
+    });
     *writer.Next() = '\0';
     length = size;
     return output;

@@ -1,9 +1,9 @@
 #include "ofxsyntax/OfxSyntaxParser.h"
 
 #include <limits>
-#include <new>
 #include <string_view>
 
+#include "ofxsyntax/CanonicalStream.h"
 #include "ofxsyntax/CanonicalText.h"
 #include "ofxsyntax/ErrorList.h"
 #include "ofxsyntax/SyntaxParser.h"
@@ -15,6 +15,11 @@ HRESULT OfxSyntaxParser::QueryInterface(const GUID& iid, void** object) {
     }
     if (iid == IID_IUnknown || iid == IID_IOfxParser) {
         *object = static_cast<IOfxParser*>(this);
+        AddRef();
+        return S_OK;
+    }
+    if (iid == IID_IOfxStreamParser) {
+        *object = static_cast<IOfxStreamParser*>(this);
         AddRef();
         return S_OK;
     }
@@ -43,18 +48,13 @@ HRESULT OfxSyntaxParser::ParseText(const char* text, std::uint32_t length, Token
     const bool buildTokens = (mode1 & 1) != 0;
     m_tokens.dialect = DetectDialect(source);
     TokenChainBuilder chain(m_tokens.list);
-    SyntaxParseOutcome outcome = SyntaxParseOutcome::OutOfMemory;
     ErrorList found(source);
-    try {
-        outcome = ParseOfxSyntax(source, m_tokens.dialect, {(mode2 & 1) != 0}, found,
-                                 buildTokens ? &chain : nullptr);
-    } catch (const std::bad_alloc&) {
-        outcome = SyntaxParseOutcome::OutOfMemory;
-    }
+    const SyntaxParseOutcome outcome =
+        ParseOfxSyntax(source, m_tokens.dialect, {(mode2 & 1) != 0}, found, buildTokens ? &chain : nullptr);
     if (outcome != SyntaxParseOutcome::Clean) {
         chain.FreeAll();
         *errors = found.Release();
-        return outcome == SyntaxParseOutcome::OutOfMemory ? E_OUTOFMEMORY : E_FAIL;
+        return outcome == SyntaxParseOutcome::Faulty ? E_FAIL : E_OUTOFMEMORY;
     }
     if (buildTokens) {
         *tokens = &m_tokens.list;
@@ -87,4 +87,32 @@ HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, Token
     *count = length > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
                                                                 : static_cast<std::uint32_t>(length);
     return S_OK;
+}
+
+HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink,
+                                         ParseError** errors, std::uint32_t mode2) {
+    if (sink == nullptr || errors == nullptr || (text == nullptr && length != 0)) {
+        return E_FAIL;
+    }
+    *errors = nullptr;
+    const std::string_view source(text == nullptr ? "" : text, length);
+    const Dialect dialect = DetectDialect(source);
+    CanonicalStream stream(*sink, dialect, source);
+    if (!stream.Ready()) {
+        return E_OUTOFMEMORY;
+    }
+    ErrorList found(source);
+    switch (ParseOfxSyntax(source, dialect, {(mode2 & 1) != 0}, found, &stream)) {
+    case SyntaxParseOutcome::Clean:
+        return stream.Finish();
+    case SyntaxParseOutcome::TokensRefused:
+        return stream.Result();
+    case SyntaxParseOutcome::Faulty:
+        *errors = found.Release();
+        return E_FAIL;
+    case SyntaxParseOutcome::OutOfMemory:
+        break;
+    }
+    *errors = found.Release();
+    return E_OUTOFMEMORY;
 }

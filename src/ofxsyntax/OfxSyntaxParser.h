@@ -7,8 +7,8 @@
 #include "parser/IOfxParser.h"
 
 // The OFX syntax parser object: checks both OFX dialects and regenerates
-// their text canonically.
-class OfxSyntaxParser final : public IOfxParser {
+// their text canonically, from a token chain or in one pass.
+class OfxSyntaxParser final : public IOfxParser, public IOfxStreamParser {
 public:
     HRESULT QueryInterface(const GUID& iid, void** object) override;
     std::uint32_t AddRef() override;
@@ -18,6 +18,8 @@ public:
                       std::uint32_t mode1, std::uint32_t mode2) override;
     HRESULT GenerateText(char** output, std::uint32_t* count, TokenList* tokens, ParseError** errors,
                          std::uint32_t mode) override;
+    HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink, ParseError** errors,
+                            std::uint32_t mode2) override;
 
 private:
     std::atomic<std::uint32_t> m_references{1};

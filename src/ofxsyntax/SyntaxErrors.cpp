@@ -17,6 +17,8 @@ constexpr SyntaxErrorDescription kDescriptions[] = {
     {SyntaxError::MisplacedXmlDeclaration, 'E', 'D', "XML declaration not at the start of the text"},
     {SyntaxError::MisplacedText, 'E', 'D', "Text where no value belongs"},
     {SyntaxError::NestingTooDeep, 'F', 'S', "Aggregates nested more than 128 deep"},
+    {SyntaxError::NameTooLong, 'F', 'M', "Tag name longer than 1024 bytes"},
+    {SyntaxError::ValueTooLong, 'F', 'C', "Value longer than 1048576 bytes"},
     {SyntaxError::ForeignTokenList, 'E', 'G', "Token list not from this parser's last parse"},
     {SyntaxError::UnknownGenerationMode, 'E', 'G', "Unknown generation mode"},
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "parser/IOfxParser.h"
 
 // The errors the component reports, with their codes, letters and messages.
 enum class SyntaxError : std::int32_t {
@@ -18,6 +21,8 @@ enum class SyntaxError : std::int32_t {
     MisplacedXmlDeclaration = 112,
     MisplacedText = 113,
     NestingTooDeep = 114,
+    NameTooLong = 115,
+    ValueTooLong = 116,
     ForeignTokenList = 201,
     UnknownGenerationMode = 202,
 };
@@ -33,6 +38,8 @@ struct SyntaxErrorDescription {
 };
 
 inline constexpr std::uint32_t kMaxDepth = 128;
-inline constexpr std::uint32_t kMaxErrors = 100;
+inline constexpr std::size_t kMaxNameLength = 1024;
+inline constexpr std::size_t kMaxValueLength = 1024 * 1024;
+inline constexpr std::uint32_t kMaxErrors = kParserErrorLimit;
 
 const SyntaxErrorDescription& Describe(SyntaxError code);

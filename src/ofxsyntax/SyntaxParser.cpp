@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,67 +12,52 @@ namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
-constexpr std::array<bool, 256> MakeWhiteSpace() {
-    std::array<bool, 256> table{};
-    for (const char c : kWhiteSpace) {
-        table[static_cast<unsigned char>(c)] = true;
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The first index from at on that is not white space, or text.size().
+std::size_t SkipWhiteSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && IsWhiteSpace(text[at])) {
+        ++at;
     }
-    return table;
+    return at;
 }
 
-constexpr std::array<bool, 256> kWhiteSpaceCharacters = MakeWhiteSpace();
-
-bool IsWhiteSpace(char c) { return kWhiteSpaceCharacters[static_cast<unsigned char>(c)]; }
-
-// Characters that can stand in a tag's name position; those that are not
-// OFX name characters make the name invalid rather than the tag malformed.
-constexpr std::array<bool, 256> MakeNameCharacters() {
-    std::array<bool, 256> table{};
-    for (int c = 0x21; c < 0x100; ++c) {
-        table[static_cast<std::size_t>(c)] = true;
-    }
-    for (const char c : std::string_view("<>/=\"'&?!\x7f")) {
-        table[static_cast<unsigned char>(c)] = false;
-    }
-    return table;
-}
-
-constexpr std::array<bool, 256> MakeOfxNameCharacters() {
-    std::array<bool, 256> table{};
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        table[static_cast<unsigned char>(c)] = true;
-    }
-    for (char c = '0'; c <= '9'; ++c) {
-        table[static_cast<unsigned char>(c)] = true;
-    }
-    table['.'] = true;
-    table['_'] = true;
-    return table;
-}
-
-constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
-constexpr std::array<bool, 256> kOfxNameCharacters = MakeOfxNameCharacters();
-
-bool IsOfxName(std::string_view name) {
-    for (const char c : name) {
-        if (!kOfxNameCharacters[static_cast<unsigned char>(c)]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t end = text.size();
-    while (first < end && IsWhiteSpace(text[first])) {
-        ++first;
-    }
-    while (end > first && IsWhiteSpace(text[end - 1])) {
+// The end of text[from, end) without the white space it ends in.
+std::size_t TrimWhiteSpaceBack(std::string_view text, std::size_t from, std::size_t end) {
+    while (end > from && IsWhiteSpace(text[end - 1])) {
         --end;
     }
-    return text.substr(first, end - first);
+    return end;
 }
+
+// What a character is in a tag's name position: an OFX name character
+// (upper-case letter, digit, "." or "_"), another character that can stand
+// there but makes the name invalid rather than the tag malformed, or the end
+// of the name.
+enum NameCharacter : std::uint8_t { kNameEnd, kOtherNameCharacter, kOfxNameCharacter };
+
+constexpr std::array<NameCharacter, 256> MakeNameCharacters() {
+    std::array<NameCharacter, 256> table{};
+    for (int c = 0x21; c < 0x100; ++c) {
+        table[static_cast<std::size_t>(c)] = kOtherNameCharacter;
+    }
+    for (const char c : std::string_view("<>/=\"'&?!\x7f")) {
+        table[static_cast<unsigned char>(c)] = kNameEnd;
+    }
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        table[static_cast<unsigned char>(c)] = kOfxNameCharacter;
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        table[static_cast<unsigned char>(c)] = kOfxNameCharacter;
+    }
+    table['.'] = kOfxNameCharacter;
+    table['_'] = kOfxNameCharacter;
+    return table;
+}
+
+constexpr std::array<NameCharacter, 256> kNameCharacters = MakeNameCharacters();
+
+NameCharacter NameCharacterOf(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
 // The length of the entity reference at text[0] == '&', 0 when it is none
 // of the predefined or numeric ones.
@@ -108,13 +94,14 @@ struct Tag {
     bool end = false;          // "</NAME>"
     bool selfClosing = false;  // "<NAME/>"
     std::string_view name;
+    bool ofxName = false;      // the name is made of OFX name characters only
     std::size_t length = 0;    // from "<" to ">" inclusive; 0 when malformed
 };
 
 class SyntaxParser {
 public:
     SyntaxParser(std::string_view text, Dialect dialect, SyntaxParseOptions options, ErrorList& errors,
-                 TokenChainBuilder* tokens)
+                 TokenSink* tokens)
         : m_text(text), m_dialect(dialect), m_options(options), m_errors(errors), m_tokens(tokens),
           m_textStart(std::min(text.find_first_not_of(kWhiteSpace), text.size())) {
         m_open.reserve(kMaxDepth);
@@ -122,9 +109,14 @@ public:
 
     SyntaxParseOutcome Run() {
         while (!m_stopped && m_position < m_text.size()) {
-            const std::size_t markup = m_text.find('<', m_position);
-            CheckLooseText(m_position, markup == std::string_view::npos ? m_text.size() : markup);
-            if (markup == std::string_view::npos || m_stopped) {
+            // Markup mostly follows after a little white space; a search
+            // is needed only past other text.
+            std::size_t markup = SkipWhiteSpace(m_text, m_position);
+            if (markup < m_text.size() && m_text[markup] != '<') {
+                markup = m_text.find('<', markup);
+                CheckLooseText(m_position, markup == std::string_view::npos ? m_text.size() : markup);
+            }
+            if (markup >= m_text.size() || m_stopped) {
                 break;
             }
             m_position = markup;
@@ -133,7 +125,10 @@ public:
         if (!m_stopped) {
             Finish();
         }
-        if (m_errors.OutOfMemory() || m_tokensOutOfMemory) {
+        if (m_tokensRefused) {
+            return SyntaxParseOutcome::TokensRefused;
+        }
+        if (m_errors.OutOfMemory()) {
             return SyntaxParseOutcome::OutOfMemory;
         }
         return m_errors.Empty() ? SyntaxParseOutcome::Clean : SyntaxParseOutcome::Faulty;
@@ -150,17 +145,19 @@ private:
     std::string_view Rest(std::size_t from) const { return m_text.substr(from); }
 
     void Report(SyntaxError code, std::size_t offset, std::string_view otherInfo) {
+        m_tokens = nullptr;
         if (!m_errors.Add(code, offset, otherInfo) || !m_options.recover) {
             m_stopped = true;
         }
     }
 
     void AddToken(TokenKind kind, std::string_view name, std::string_view value = {}) {
-        if (m_tokens == nullptr || m_tokensOutOfMemory) {
+        if (m_tokens == nullptr) {
             return;
         }
         if (!m_tokens->Add(kind, static_cast<std::uint16_t>(m_open.size()), name, value)) {
-            m_tokensOutOfMemory = true;
+            m_tokens = nullptr;
+            m_tokensRefused = true;
             m_stopped = true;
         }
     }
@@ -200,13 +197,16 @@ private:
             ++i;
         }
         const std::size_t nameStart = i;
-        while (i < m_text.size() && kNameCharacters[static_cast<unsigned char>(m_text[i])]) {
+        while (i < m_text.size() && NameCharacterOf(m_text[i]) == kOfxNameCharacter) {
+            ++i;
+        }
+        tag.ofxName = true;
+        while (i < m_text.size() && NameCharacterOf(m_text[i]) != kNameEnd) {
+            tag.ofxName = false;
             ++i;
         }
         tag.name = m_text.substr(nameStart, i - nameStart);
-        while (i < m_text.size() && IsWhiteSpace(m_text[i])) {
-            ++i;
-        }
+        i = SkipWhiteSpace(m_text, i);
         if (tag.name.empty() || i >= m_text.size()) {
             return tag;
         }
@@ -228,22 +228,27 @@ private:
 
     void ReadMarkup() {
         const std::string_view rest = Rest(m_position);
-        if (rest.starts_with("<?")) {
+        const char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second == '?') {
             ReadProcessingInstruction();
-        } else if (rest.starts_with("<!--")) {
+        } else if (second == '!' && rest.starts_with("<!--")) {
             ReadComment();
-        } else if (Xml() && rest.starts_with("<![CDATA[")) {
+        } else if (second == '!' && Xml() && rest.starts_with("<![CDATA[")) {
             ReadLooseCdata();
         } else {
             const Tag tag = ReadTag(m_position);
-            if (tag.length == 0) {
+            if (tag.name.size() > kMaxNameLength) {
+                Report(SyntaxError::NameTooLong, m_position + (tag.end ? 2 : 1),
+                       Join({"a name of ", std::to_string(tag.name.size()), " bytes; parsing stopped"}));
+                m_stopped = true;
+            } else if (tag.length == 0) {
                 SkipMalformed("a tag is \"<NAME>\" or \"</NAME>\"");
             } else if (tag.selfClosing && !Xml()) {
                 Report(SyntaxError::MalformedTag, m_position,
                        Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, not to OFX 1.x SGML"}));
                 m_position += tag.length;
             } else {
-                if (!IsOfxName(tag.name)) {
+                if (!tag.ofxName) {
                     Report(SyntaxError::InvalidTagName, m_position + (tag.end ? 2 : 1),
                            Join({"\"", tag.name, "\": names are upper-case letters, digits, \".\" and \"_\""}));
                 }
@@ -320,7 +325,8 @@ private:
         }
     }
 
-    void ReadStartTag(const Tag& tag) {
+    // Inlined into the markup loop, the way most tags go: measured faster.
+    [[gnu::always_inline]] void ReadStartTag(const Tag& tag) {
         const std::size_t tagOffset = m_position;
         EndPendingElement();
         if (m_stopped) {
@@ -348,8 +354,19 @@ private:
             AddToken(TokenKind::Element, tag.name);
             return;
         }
-        const std::size_t valueEnd = FindValueEnd(m_position);
-        const std::string_view value = Trim(m_text.substr(m_position, valueEnd - m_position));
+        // The white space after an aggregate's start tag ends at the next
+        // tag, which needs no search.
+        const std::size_t valueStart = SkipWhiteSpace(m_text, m_position);
+        const bool nextIsMarkup = valueStart == m_text.size() || (m_text[valueStart] == '<' && !Xml());
+        const std::size_t valueEnd = nextIsMarkup ? valueStart : FindValueEnd(valueStart);
+        const std::string_view value =
+            m_text.substr(valueStart, TrimWhiteSpaceBack(m_text, valueStart, valueEnd) - valueStart);
+        if (value.size() > kMaxValueLength) {
+            Report(SyntaxError::ValueTooLong, valueStart,
+                   Join({"<", tag.name, "> has a value of ", std::to_string(value.size()), " bytes; parsing stopped"}));
+            m_stopped = true;
+            return;
+        }
         if (!value.empty()) {
             if (Xml()) {
                 CheckEntities(m_position, valueEnd);
@@ -377,7 +394,7 @@ private:
     }
 
     bool IsEndTagOf(std::size_t at, std::string_view name) const {
-        if (at >= m_text.size()) {
+        if (at + 1 >= m_text.size() || m_text[at + 1] != '/') {
             return false;
         }
         const Tag tag = ReadTag(at);
@@ -408,12 +425,17 @@ private:
     void CheckEntities(std::size_t from, std::size_t to) {
         const std::string_view value = m_text.substr(from, to - from);
         std::size_t at = 0;
+        // The first CDATA section from at on, searched again only once at
+        // has passed it, so a value of many "&" is read once.
+        std::size_t cdata = value.find("<![CDATA[");
         while (!m_stopped) {
             const std::size_t ampersand = value.find('&', at);
             if (ampersand == std::string_view::npos) {
                 return;
             }
-            const std::size_t cdata = value.find("<![CDATA[", at);
+            if (cdata != std::string_view::npos && cdata < at) {
+                cdata = value.find("<![CDATA[", at);
+            }
             if (cdata < ampersand) {
                 const std::size_t cdataEnd = value.find("]]>", cdata);
                 if (cdataEnd == std::string_view::npos) {
@@ -483,7 +505,7 @@ private:
     Dialect m_dialect;
     SyntaxParseOptions m_options;
     ErrorList& m_errors;
-    TokenChainBuilder* m_tokens;
+    TokenSink* m_tokens;  // null once an error was found
 
     std::size_t m_textStart;  // where the first markup may stand
     std::size_t m_position = 0;
@@ -495,7 +517,7 @@ private:
     bool m_rootSeen = false;
     bool m_ofxInstructionSeen = false;
     bool m_stopped = false;
-    bool m_tokensOutOfMemory = false;
+    bool m_tokensRefused = false;
 };
 
 }  // namespace
@@ -512,7 +534,11 @@ Dialect DetectDialect(std::string_view text) {
 }
 
 SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options,
-                                  ErrorList& errors, TokenChainBuilder* tokens) {
-    SyntaxParser parser(text, dialect, options, errors, tokens);
-    return parser.Run();
+                                  ErrorList& errors, TokenSink* tokens) noexcept {
+    try {
+        SyntaxParser parser(text, dialect, options, errors, tokens);
+        return parser.Run();
+    } catch (const std::bad_alloc&) {
+        return SyntaxParseOutcome::OutOfMemory;
+    }
 }

@@ -3,20 +3,22 @@
 #include <string_view>
 
 #include "ofxsyntax/ErrorList.h"
-#include "ofxsyntax/TokenChainBuilder.h"
+#include "ofxsyntax/TokenSink.h"
 #include "ofxsyntax/TokenData.h"
 
 struct SyntaxParseOptions {
     bool recover = true;  // go on after an error, up to the error limit
 };
 
-enum class SyntaxParseOutcome { Clean, Faulty, OutOfMemory };
+// TokensRefused: the token sink failed, which stopped the parse.
+enum class SyntaxParseOutcome { Clean, Faulty, OutOfMemory, TokensRefused };
 
 // The dialect of an OFX text: OFX 2.x XML when it opens with an XML
 // declaration, OFX 1.x SGML otherwise.
 Dialect DetectDialect(std::string_view text);
 
 // Checks the syntax of an OFX text, records every error found in errors
-// and, when tokens is not null, appends the text's tokens to it.
+// and, when tokens is not null, hands it the text's tokens up to the first
+// error (the tokens of a faulty text are of no use).
 SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options,
-                                  ErrorList& errors, TokenChainBuilder* tokens);
+                                  ErrorList& errors, TokenSink* tokens) noexcept;

@@ -12,28 +12,24 @@ TextLocator::Place TextLocator::Locate(std::size_t offset) {
         offset = m_text.size();
     }
     if (offset < m_offset) {
-        // Backwards: count the line ends passed over, then find the line start.
-        std::size_t passed = 0;
-        for (std::size_t i = offset; i < m_offset; ++i) {
-            passed += IsLineEnd(i) ? 1 : 0;
-        }
-        if (passed > 0) {
-            m_place.line -= passed;
-            std::size_t start = offset;
-            while (start > 0 && !IsLineEnd(start - 1)) {
-                --start;
-            }
-            m_place.lineStart = start;
-        }
-    } else {
-        for (std::size_t i = m_offset; i < offset; ++i) {
+        const std::size_t checkpoint = offset / kCheckpointSpacing;
+        m_place = checkpoint == 0 ? Place{1, 1, 0} : m_checkpoints[checkpoint - 1];
+        m_offset = checkpoint * kCheckpointSpacing;
+    }
+    while (m_offset < offset) {
+        const std::size_t nextCheckpoint = (m_offset / kCheckpointSpacing + 1) * kCheckpointSpacing;
+        const std::size_t stop = offset < nextCheckpoint ? offset : nextCheckpoint;
+        for (std::size_t i = m_offset; i < stop; ++i) {
             if (IsLineEnd(i)) {
                 ++m_place.line;
                 m_place.lineStart = i + 1;
             }
         }
+        m_offset = stop;
+        if (m_offset == nextCheckpoint && m_checkpoints.size() < nextCheckpoint / kCheckpointSpacing) {
+            m_checkpoints.push_back(m_place);
+        }
     }
-    m_offset = offset;
     m_place.column = offset - m_place.lineStart + 1;
     return m_place;
 }

@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // Line and column of byte offsets in a text. A line ends at a line feed, or
 // at a carriage return that no line feed follows. Offsets are mostly asked
-// for in increasing order, so the locator moves on from the last one.
+// for in increasing order, so the locator moves on from the last one; for
+// an earlier offset it starts again from the last checkpoint before it (one
+// every kCheckpointSpacing bytes), so that no request reads more than that
+// much of the text again.
 class TextLocator {
 public:
     explicit TextLocator(std::string_view text);
@@ -22,9 +26,14 @@ public:
     std::string_view LineAround(std::size_t offset, std::size_t maxLength);
 
 private:
+    static constexpr std::size_t kCheckpointSpacing = 64 * 1024;
+
     bool IsLineEnd(std::size_t index) const;
 
     std::string_view m_text;
     Place m_place{1, 1, 0};
     std::size_t m_offset = 0;
+    // The place at offset (i + 1) * kCheckpointSpacing, as far as the text
+    // has been read.
+    std::vector<Place> m_checkpoints;
 };

@@ -9,12 +9,14 @@
 #include <limits>
 #include <new>
 
+#include "parser/OutputFile.h"
+
 namespace {
 
 // Closes the descriptor on every path out of a function.
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    Descriptor() = default;
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
@@ -23,52 +25,43 @@ public:
         }
     }
     int Get() const { return m_descriptor; }
-    // Closes now; false when the close reports an error.
-    bool Close() {
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return ::close(descriptor) == 0;
+    void Reset(int descriptor) {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+        m_descriptor = descriptor;
     }
 
 private:
-    int m_descriptor;
+    int m_descriptor = -1;
 };
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0) {
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace
-
-HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag) {
-    text.reset();
+// Opens a file for reading: a regular file, not empty and under 2 GB.
+HRESULT OpenForReading(const std::string& path, Descriptor& file, std::size_t& size) {
     // Without blocking, so that a named pipe is refused below instead of
     // holding the run until some writer opens it; regular files ignore it.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    file.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) {
         return E_FAIL;
     }
     struct stat status {};
-    if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0 ||
-        status.st_size >= std::numeric_limits<std::int32_t>::max()) {
+    if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
         return E_FAIL;
     }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    OwnedText contents(new (std::nothrow) char[size + 1]);
-    if (!contents) {
-        return E_OUTOFMEMORY;
+    if (status.st_size >= std::numeric_limits<std::int32_t>::max()) {
+        return E_FILE_TOO_LARGE;
     }
+    size = static_cast<std::size_t>(status.st_size);
+    return S_OK;
+}
+
+// Reads up to size bytes into data, which holds one byte more for the
+// terminator; length receives the length of the text, up to the first zero
+// byte.
+HRESULT ReadText(const Descriptor& file, char* data, std::size_t size, std::size_t& length) {
     std::size_t filled = 0;
     while (filled < size) {
-        const ssize_t got = ::read(file.Get(), contents.get() + filled, size - filled);
+        const ssize_t got = ::read(file.Get(), data + filled, size - filled);
         if (got < 0) {
             return E_FAIL;
         }
@@ -77,21 +70,70 @@ HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag
         }
         filled += static_cast<std::size_t>(got);
     }
-    contents[filled] = '\0';
-    if (fromFirstTag) {
-        const std::size_t length = std::strlen(contents.get());
-        if (const void* tag = std::memchr(contents.get(), '<', length)) {
-            const auto start = static_cast<std::size_t>(static_cast<const char*>(tag) - contents.get());
-            std::memmove(contents.get(), contents.get() + start, length - start + 1);
-        }
+    data[filled] = '\0';
+    length = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, '\0', filled + 1)) - data);
+    return S_OK;
+}
+
+// Where the text of a block starts: at its first "<", or at its start.
+std::size_t FirstTag(const char* text, std::size_t length) {
+    const void* tag = std::memchr(text, '<', length);
+    return tag == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(tag) - text);
+}
+
+}  // namespace
+
+HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag) {
+    text.reset();
+    Descriptor file;
+    std::size_t size = 0;
+    HRESULT result = OpenForReading(path, file, size);
+    if (FAILED(result)) {
+        return result;
     }
-    text = std::move(contents);
+    OwnedText block(new (std::nothrow) char[size + 1]);
+    if (!block) {
+        return E_OUTOFMEMORY;
+    }
+    std::size_t length = 0;
+    result = ReadText(file, block.get(), size, length);
+    if (FAILED(result)) {
+        return result;
+    }
+    if (fromFirstTag) {
+        const std::size_t start = FirstTag(block.get(), length);
+        std::memmove(block.get(), block.get() + start, length - start + 1);
+    }
+    text = std::move(block);
+    return S_OK;
+}
+
+HRESULT LoadSourceText(const std::string& path, SourceText& source) {
+    source = {};
+    Descriptor file;
+    std::size_t size = 0;
+    HRESULT result = OpenForReading(path, file, size);
+    if (FAILED(result)) {
+        return result;
+    }
+    LargeBlock block(size + 1);
+    if (block.Data() == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    std::size_t length = 0;
+    result = ReadText(file, block.Data(), size, length);
+    if (FAILED(result)) {
+        return result;
+    }
+    const std::size_t start = FirstTag(block.Data(), length);
+    source.text = std::string_view(block.Data() + start, length - start);
+    source.block = std::move(block);
     return S_OK;
 }
 
 HRESULT WriteTextFile(const std::string& path, const char* text) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) {
+    OutputFile file(path);
+    if (!file.Open()) {
         return E_FAIL;
     }
     // Written through a block buffer, each line feed as CR LF.
@@ -99,7 +141,7 @@ HRESULT WriteTextFile(const std::string& path, const char* text) {
     std::size_t used = 0;
     for (const char* c = text; *c != '\0'; ++c) {
         if (used + 2 > sizeof block) {
-            if (!WriteAll(file.Get(), block, used)) {
+            if (!file.Write(block, used)) {
                 return E_FAIL;
             }
             used = 0;
@@ -109,8 +151,8 @@ HRESULT WriteTextFile(const std::string& path, const char* text) {
         }
         block[used++] = *c;
     }
-    if (!WriteAll(file.Get(), block, used)) {
+    if (!file.Write(block, used)) {
         return E_FAIL;
     }
-    return file.Close() ? S_OK : E_FAIL;
+    return file.Close() && file.Commit() ? S_OK : E_FAIL;
 }

@@ -48,13 +48,17 @@ struct TokenList {
     TokenNode* first;
 };
 
+// The most errors one parse reports; the parse stops at the last of them.
+inline constexpr std::uint32_t kParserErrorLimit = 100;
+
 class IOfxParser : public IUnknown {
 public:
     // Parses length bytes of text (an OFX text from its first "<" on). On
     // success stores the token chain in *tokens and null in *errors; on
     // failure stores null in *tokens and the error list in *errors.
     // mode1 1: build the token chain (0: check only, no tokens).
-    // mode2 1: go on after an error, up to 100 errors (0: stop at the first).
+    // mode2 1: go on after an error, up to kParserErrorLimit errors (0: stop at
+    // the first).
     virtual HRESULT ParseText(const char* text, std::uint32_t length, TokenList** tokens,
                               ParseError** errors, std::uint32_t mode1, std::uint32_t mode2) = 0;
 
@@ -69,6 +73,36 @@ protected:
     ~IOfxParser() = default;
 };
 
+// Takes a text piece by piece, in order, for a call that produces it.
+class IOfxTextSink {
+public:
+    // Takes count bytes. A failure ends the call that writes to the sink,
+    // which then returns this result.
+    virtual HRESULT Write(const char* bytes, std::uint32_t count) = 0;
+
+protected:
+    ~IOfxTextSink() = default;
+};
+
+// The parser's one-pass interface, asked for with QueryInterface, for a
+// caller that wants only the regenerated text, as the lines of a file.
+class IOfxStreamParser : public IUnknown {
+public:
+    // Checks length bytes of text as ParseText does with mode1 0 and mode2
+    // as there, and while no error has been found writes the regenerated
+    // text to sink: the text GenerateText would give, each line feed written
+    // as carriage return and line feed. No token chain is built. S_OK when
+    // the text is clean and all of it was written; on errors E_FAIL (or
+    // E_OUTOFMEMORY) with the error list in *errors, the sink having had a
+    // part of the text at most; when the sink fails, its result, with no
+    // error list.
+    virtual HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink,
+                                    ParseError** errors, std::uint32_t mode2) = 0;
+
+protected:
+    ~IOfxStreamParser() = default;
+};
+
 // {4F2A9C61-7B3E-4D58-A1C4-93E0B6D27F15}: the OFX syntax parser. Its library
 // file is InprocServerFileName(CLSID_OfxParser).
 inline constexpr GUID CLSID_OfxParser = {0x4F2A9C61, 0x7B3E, 0x4D58,
@@ -76,3 +110,6 @@ inline constexpr GUID CLSID_OfxParser = {0x4F2A9C61, 0x7B3E, 0x4D58,
 // {9B7D3E20-1C6A-4F8B-B2E5-60D4A8C31E97}
 inline constexpr GUID IID_IOfxParser = {0x9B7D3E20, 0x1C6A, 0x4F8B,
                                         {0xB2, 0xE5, 0x60, 0xD4, 0xA8, 0xC3, 0x1E, 0x97}};
+// {C3E85A17-2F64-4B09-9D7A-51B0E4F6A823}
+inline constexpr GUID IID_IOfxStreamParser = {0xC3E85A17, 0x2F64, 0x4B09,
+                                              {0x9D, 0x7A, 0x51, 0xB0, 0xE4, 0xF6, 0xA8, 0x23}};

@@ -1,5 +1,6 @@
 #include "parser/ParseAndReport.h"
 
+#include "parser/IOfxParser.h"
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
 #include "parser/RunParser.h"
@@ -13,6 +14,14 @@ constexpr const char* kUnableToLoad = "ERROR -- Parser Unable To Load\r\n\r\n";
 constexpr const char* kUnknownFailure =
     "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n";
 constexpr const char* kNoParseErrors = "No Parse Errors\r\n\r\n";
+constexpr const char* kTooLarge = "ERROR -- File Too Large For The Parser (2 GB Or More)\r\n\r\n";
+constexpr const char* kOutOfMemory = "ERROR -- Out Of Memory In The Parser\r\n\r\n";
+constexpr const char* kErrorLimit =
+    "ERROR -- Parser Stopped At Its Limit Of 100 Errors, The Rest Of The File Not Checked\r\n\r\n";
+constexpr const char* kUnwritable = "ERROR -- Parser Output Could Not Be Written: ";
+constexpr const char* kOutcomeEnd = "\r\n\r\n";
+
+static_assert(kParserErrorLimit == 100, "kErrorLimit names the limit");
 
 // Releases the parser however the call ends.
 class LoadedParserScope {
@@ -42,16 +51,33 @@ bool ParseAndReport(const std::string& path, std::string& report) {
         return false;
     }
     const LoadedParserScope loaded;
-    OwnedText errorText;
-    const HRESULT result = RunParser(path, or1Name, tr1Name, errorText);
-    if (errorText) {
-        report += errorText.get();
-        return false;
+    const ParserRun run = RunParser(path, or1Name, tr1Name);
+    if (run.errorText) {
+        report += run.errorText.get();
     }
-    if (FAILED(result)) {
+    switch (run.status) {
+    case ParserRunStatus::Passed:
+        report += kNoParseErrors;
+        return true;
+    case ParserRunStatus::Faulty:
+        if (run.errorLimitReached) {
+            report += kErrorLimit;
+        }
+        break;
+    case ParserRunStatus::Failed:
         report += kUnknownFailure;
-        return false;
+        break;
+    case ParserRunStatus::TooLarge:
+        report += kTooLarge;
+        break;
+    case ParserRunStatus::OutOfMemory:
+        report += kOutOfMemory;
+        break;
+    case ParserRunStatus::Unwritable:
+        report += kUnwritable;
+        report += run.unwritable;
+        report += kOutcomeEnd;
+        break;
     }
-    report += kNoParseErrors;
-    return true;
+    return false;
 }

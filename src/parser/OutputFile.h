@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A file that replaces its target only once it is wholly written: the bytes
+// go to a temporary file beside the target (".NAME.XXXXXX" in the same
+// folder), which Commit renames into place. A file not committed is
+// removed, so a failed or interrupted write never leaves a truncated file
+// where a good one was.
+class OutputFile {
+public:
+    explicit OutputFile(std::string target);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Creates the temporary file; false when the folder cannot be written.
+    bool Open();
+    // False when the bytes could not all be written.
+    bool Write(const char* bytes, std::size_t count);
+    // Closes the temporary file; false when the close reports an error, as
+    // a file system may for bytes it could not store.
+    bool Close();
+    // Renames the closed temporary file to the target; false, with the
+    // temporary file removed, when it cannot replace the target (a folder
+    // of that name, say).
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::string m_target;
+    std::string m_temporary;  // empty when there is none
+    int m_descriptor = -1;
+};
