@@ -8,6 +8,7 @@
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/StatementRecords.h"
 #include "analysis/WriteReportFile.h"
+#include "parser/ParserSession.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ public:
         : m_directory(fileName), m_pane(reportText), m_view(view), m_parse(parse) {}
 
     void Run(const std::vector<std::string>& names) {
+        const ParserLibraryHold loadedOnce;
         m_pane = kPaneIntroduction;
         Refresh();
         for (const std::string& name : names) {

@@ -9,6 +9,7 @@ namespace {
 
 // Huge pages are this large and this aligned.
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+constexpr std::size_t kHugePagesFrom = 4 * kHugePage;
 
 }  // namespace
 
@@ -22,7 +23,12 @@ LargeBlock::LargeBlock(std::size_t size) {
     }
     const auto address = reinterpret_cast<std::uintptr_t>(mapping);
     const std::uintptr_t aligned = (address + kHugePage - 1) / kHugePage * kHugePage;
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; refused is fine
+    // A huge page is cleared whole when first touched: for a block of a few
+    // megabytes, of which a small file's run touches a few pages, that costs
+    // more than the page faults it saves.
+    if (size >= kHugePagesFrom) {
+        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; refused is fine
+    }
     m_mapping = mapping;
     m_mappingSize = mappingSize;
     m_data = reinterpret_cast<char*>(aligned);

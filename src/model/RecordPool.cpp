@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -8,14 +8,18 @@
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
-constexpr std::align_val_t kBlockAlignment{std::size_t{2} << 20};  // a huge page
+constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kDoublings = 6;
+constexpr std::size_t kLargestBlockBytes = kFirstBlockBytes << kDoublings;  // 4 MB
+constexpr std::align_val_t kHugePageAlignment{std::size_t{2} << 20};
 
-// Records come from blocks of 4 MB, backed by huge pages, handed out one
-// after another and reused once freed; the blocks go back when the last
-// record of a file is freed. A file of hundreds of MB has hundreds of
-// thousands of records, and taking each from the heap would fault in its
-// pages 4 KB at a time. Records are made and freed on one thread.
+// Records come from blocks, handed out one after another and reused once
+// freed; the blocks go back when the last record of a file is freed. A file
+// of hundreds of MB has hundreds of thousands of records, and taking each
+// from the heap would fault in its pages 4 KB at a time: the blocks double
+// from 64 KB up to 4 MB, and those of 4 MB are backed by huge pages. Small
+// files keep to small blocks, since a huge page is cleared whole when first
+// touched. Records are made and freed on one thread.
 class RecordPool {
 public:
     ~RecordPool() { ReleaseBlocks(); }
@@ -48,27 +52,38 @@ private:
         FreeRecord* next;
     };
 
-    struct BlockDeleter {
-        void operator()(std::byte* block) const { ::operator delete(block, kBlockAlignment); }
-    };
+    // Blocks double in size from one to the next; only the largest are
+    // aligned to a huge page, for huge pages to back them.
+    static std::size_t BlockBytes(std::size_t block) {
+        return kFirstBlockBytes << std::min(block, kDoublings);
+    }
+    static std::align_val_t BlockAlignment(std::size_t bytes) {
+        return bytes == kLargestBlockBytes ? kHugePageAlignment : std::align_val_t{alignof(std::max_align_t)};
+    }
 
     void AddBlock() {
+        const std::size_t bytes = BlockBytes(m_blocks.size());
         m_blocks.reserve(m_blocks.size() + 1);
-        auto* block = static_cast<std::byte*>(::operator new(kBlockBytes, kBlockAlignment));
-        m_blocks.emplace_back(block);
-        AdviseHugePages(block, kBlockBytes);
+        auto* block = static_cast<std::byte*>(::operator new(bytes, BlockAlignment(bytes)));
+        m_blocks.push_back(block);
+        if (bytes == kLargestBlockBytes) {
+            AdviseHugePages(block, bytes);
+        }
         m_next = block;
-        m_end = block + kBlockBytes / sizeof(OfxRecord) * sizeof(OfxRecord);
+        m_end = block + bytes / sizeof(OfxRecord) * sizeof(OfxRecord);
     }
 
     void ReleaseBlocks() noexcept {
+        for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+            ::operator delete(m_blocks[block], BlockAlignment(BlockBytes(block)));
+        }
         m_blocks.clear();
         m_free = nullptr;
         m_next = nullptr;
         m_end = nullptr;
     }
 
-    std::vector<std::unique_ptr<std::byte, BlockDeleter>> m_blocks;
+    std::vector<std::byte*> m_blocks;
     FreeRecord* m_free = nullptr;
     std::byte* m_next = nullptr;
     std::byte* m_end = nullptr;

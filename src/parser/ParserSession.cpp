@@ -39,3 +39,11 @@ void ReleaseParser() {
 }
 
 IOfxParser* LoadedParser() { return loadedParser; }
+
+ParserLibraryHold::ParserLibraryHold() : m_held(SUCCEEDED(CoInitialize(nullptr))) {}
+
+ParserLibraryHold::~ParserLibraryHold() {
+    if (m_held) {
+        CoUninitialize();
+    }
+}
