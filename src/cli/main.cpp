@@ -66,6 +66,8 @@ constexpr const char* kUsage =
     "  112 D  XML declaration not at the start of the text\n"
     "  113 D  text inside an aggregate that is no element's value\n"
     "  114 S  nesting deeper than 128 aggregates (severity F)\n"
+    "  115 M  tag name longer than 1024 bytes (severity F)\n"
+    "  116 C  element value longer than 1048576 bytes (severity F)\n"
     "  201 G  regeneration given a token list that is not the parser's last\n"
     "  202 G  regeneration given a mode other than 0\n"
     "The parser component is looked for in the program's folder, then in\n"

@@ -106,8 +106,11 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         run.unwritable = or1Name;
     } else if (FAILED(result)) {
         TraceErrors(errors, result, tr1Name, run);
+    } else if (or1.Commit()) {
+        run.status = ParserRunStatus::Passed;
     } else {
-        run.status = or1.Commit() ? ParserRunStatus::Passed : ParserRunStatus::Failed;
+        run.status = ParserRunStatus::Unwritable;
+        run.unwritable = or1Name;
     }
     FreeErrorList(&errors);
     return run;

@@ -167,15 +167,6 @@ TEST(ParseAndReport, NamedPipeIsRefusedWithoutWaiting) {
     EXPECT_EQ(result.report, kUnknownFailure);
 }
 
-TEST(ParseAndReport, UnwritableOutputIsAFailure) {
-    TempDir temp;
-    WriteBytes(temp.Path() / "stmt.ofx", "<OFX><A>1</OFX>");
-    fs::create_directory(temp.Path() / "stmt.OR1");
-    const StageResult result = RunStage(temp.Path() / "stmt.ofx");
-    EXPECT_FALSE(result.passed);
-    EXPECT_EQ(result.report, kUnknownFailure);
-}
-
 TEST(ParseAndReport, RelativePathWithDotsWritesBesideTheFile) {
     TempDir temp;
     fs::create_directories(temp.Path() / "work.d");

@@ -77,7 +77,7 @@ TEST(ParserOutput, FolderInThePlaceOfAnOutput) {
     fs::create_directory(temp.Path() / "faulty.TR1");
     std::string report;
     EXPECT_FALSE(ParseAndReport((temp.Path() / "clean.ofx").string(), report));
-    EXPECT_EQ(report, "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n");
+    EXPECT_EQ(report, UnwritableLine(temp.Path() / "clean.OR1"));
     report.clear();
     EXPECT_FALSE(ParseAndReport((temp.Path() / "faulty.ofx").string(), report));
     EXPECT_EQ(report, UnwritableLine(temp.Path() / "faulty.TR1"));
