@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -35,6 +38,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumericText, NegativeZeroKeepsItsSign) {
     EXPECT_TRUE(std::signbit(TextToNumber("-0.00")));
     EXPECT_FALSE(std::signbit(TextToNumber("0.00")));
+}
+
+// Short decimals take a shortcut; it must round exactly as the full
+// conversion does, to the bit, on both sides of its limits.
+TEST(NumericText, ShortDecimalsRoundAsTheFullConversion) {
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const int integerDigits = 1 + static_cast<int>(random() % 12);
+        const int fractionDigits = static_cast<int>(random() % 12);
+        std::string text = random() % 2 == 0 ? "-" : "";
+        for (int digit = 0; digit < integerDigits + fractionDigits; ++digit) {
+            if (digit == integerDigits) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double expected = 0.0;
+        const char* begin = text.data() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(begin, text.data() + text.size(), expected);
+        if (text[0] == '-') {
+            expected = -expected;
+        }
+        const double value = TextToNumber(text);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    }
 }
 
 }  // namespace
