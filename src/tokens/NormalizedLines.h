@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tokens/LineScan.h"
+
 // The rule of NormalizeSource, shared by it and by the token list that is
 // made straight from a source text (CTokenList::FromSource).
 //
@@ -16,18 +18,16 @@ namespace NormalizedLines {
 
 inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Without the white space at both ends; a hand loop, since pieces are short
-// and there are millions of them.
-inline std::string_view Trim(std::string_view piece) {
+// Without the white space at both ends. The start is a hand loop, since it
+// rarely has any; the end, which mostly has a line break and an indentation,
+// is searched many bytes at a time. text is the whole text the piece lies in.
+inline std::string_view Trim(std::string_view piece, std::string_view text) {
     std::size_t first = 0;
-    std::size_t last = piece.size();
-    while (first < last && IsWhiteSpace(piece[first])) {
+    while (first < piece.size() && IsWhiteSpace(piece[first])) {
         ++first;
     }
-    while (last > first && IsWhiteSpace(piece[last - 1])) {
-        --last;
-    }
-    return piece.substr(first, last - first);
+    const char* const end = LineScan::EndWithoutWhiteSpace(piece.data() + first, piece.data() + piece.size(), text.data());
+    return std::string_view(piece.data() + first, static_cast<std::size_t>(end - (piece.data() + first)));
 }
 
 template <typename Line>
@@ -45,7 +45,7 @@ void ForEach(std::string_view text, Line line) {
     while (at < end) {
         const void* opening = std::memchr(at, '<', static_cast<std::size_t>(end - at));
         const char* const pieceEnd = opening != nullptr ? static_cast<const char*>(opening) : end;
-        std::string_view piece = Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)));
+        std::string_view piece = Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)), text);
         at = skipOpenings(pieceEnd);
         if (first) {
             first = false;

@@ -7,6 +7,7 @@
 
 #include "tokens/ByteCount.h"
 #include "tokens/LargeBuffer.h"
+#include "tokens/LineScan.h"
 #include "tokens/NormalizedLines.h"
 
 namespace {
@@ -227,13 +228,11 @@ CTokenList CTokenList::FromSource(std::string source) {
     // source; such lines, rare, are written after it.
     std::string apart;
     NormalizedLines::ForEach(all, [&](std::string_view piece, bool /*last*/) {
-        std::size_t lineBreak = 0;
-        std::size_t firstClosing = std::string_view::npos;
-        for (; lineBreak < piece.size() && piece[lineBreak] != '\r' && piece[lineBreak] != '\n'; ++lineBreak) {
-            if (piece[lineBreak] == '>' && firstClosing == std::string_view::npos) {
-                firstClosing = lineBreak + 1;  // within the token, which begins with "<"
-            }
-        }
+        const LineScan::Shape shape = LineScan::ShapeOf(piece, all.data() + all.size());
+        const std::size_t lineBreak = shape.lineBreak;
+        // Within the token, which begins with "<".
+        const std::size_t firstClosing =
+            shape.firstClosing == std::string_view::npos ? std::string_view::npos : shape.firstClosing + 1;
         const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
         if (!piece.empty() && all[pieceAt - 1] == '<') {
             list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, *tags);

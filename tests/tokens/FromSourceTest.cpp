@@ -55,12 +55,13 @@ TEST(TokenListFromSource, MatchesTheNormalisedTextOnEveryShapeOfLine) {
     for (const std::string& source : sources) {
         ExpectSameAsNormalised(source, patterns);
     }
-    // Short texts of the bytes that matter, in every mix.
+    // Texts of the bytes that matter, in every mix, short and long enough for
+    // the searches that take many bytes at a time.
     std::mt19937 random(7);
-    const std::string alphabet = "<>/AB \t\r\n";
+    const std::string alphabet = "<>/AB \t\r\n     ";
     for (int i = 0; i < 3000; ++i) {
         std::string source;
-        const int length = static_cast<int>(random() % 30);
+        const int length = static_cast<int>(random() % (i % 2 == 0 ? 30 : 200));
         for (int at = 0; at < length; ++at) {
             source += alphabet[random() % alphabet.size()];
         }
