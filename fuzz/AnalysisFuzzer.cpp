@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
     StatementRecords records;
     std::string report;
-    if (LoadStatement(path, records, [&report](std::string_view line) { report.append(line); })) {
+    if (LoadStatement(path, records, [&report](std::string_view line) { report.append(line); }) ==
+        LoadResult::Loaded) {
         for (const CheckStep& step : kCheckSequence) {
             step.run(records, report);
         }

@@ -5,11 +5,20 @@
 #include "tokens/NormalizeSource.h"
 #include "tokens/TokenList.h"
 
-bool LoadStatement(const std::string& path, StatementRecords& records,
-                   const std::function<void(std::string_view)>& announce) {
+std::string_view LoadFailureLine(LoadResult result) {
+    return result == LoadResult::TooLarge ? kTooLarge : kReadFailure;
+}
+
+LoadResult LoadStatement(const std::string& path, StatementRecords& records,
+                         const std::function<void(std::string_view)>& announce) {
     std::string text;
-    if (!ReadSourceFile(path, text)) {
-        return false;
+    switch (ReadSourceFile(path, text)) {
+    case SourceRead::Read:
+        break;
+    case SourceRead::CannotOpen:
+        return LoadResult::Unreadable;
+    case SourceRead::TooLarge:
+        return LoadResult::TooLarge;
     }
     NormalizeSource(text);
     announce("Tokenizing Data\r\n");
@@ -17,5 +26,5 @@ bool LoadStatement(const std::string& path, StatementRecords& records,
     announce("Initializing Data Structures\r\n");
     BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
                  records.payments, std::move(tokens));
-    return true;
+    return LoadResult::Loaded;
 }

@@ -4,13 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Reads everything the descriptor gives, sized by the file's size when known.
-std::string ReadAll(int descriptor, off_t sizeHint) {
-    std::string bytes;
+// Reads everything the descriptor gives, sized by the file's size when known;
+// false once more than kMaxSourceBytes came, which a file that grows while
+// it is read, or one that is no regular file, can give.
+bool ReadAll(int descriptor, off_t sizeHint, std::string& bytes) {
     // One byte more than the size, so that the end of the file shows without
     // growing the buffer.
     bytes.resize(sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 0);
@@ -24,31 +26,42 @@ std::string ReadAll(int descriptor, off_t sizeHint) {
             break;
         }
         filled += static_cast<std::size_t>(got);
+        if (filled > kMaxSourceBytes) {
+            return false;
+        }
     }
     bytes.resize(filled);
-    return bytes;
+    return true;
 }
 
 }  // namespace
 
-bool ReadSourceFile(const std::string& path, std::string& text) {
+SourceRead ReadSourceFile(const std::string& path, std::string& text) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return false;
+        return SourceRead::CannotOpen;
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(descriptor);
-        return false;
+        return SourceRead::CannotOpen;
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxSourceBytes) {
+        ::close(descriptor);
+        return SourceRead::TooLarge;
     }
     std::string bytes;
+    bool whole = false;
     try {
-        bytes = ReadAll(descriptor, status.st_size);
+        whole = ReadAll(descriptor, status.st_size, bytes);
     } catch (...) {
         ::close(descriptor);
         throw;
     }
     ::close(descriptor);
+    if (!whole) {
+        return SourceRead::TooLarge;
+    }
 
     // The text ends at its first NUL byte, as a zero-terminated block does,
     // and begins at its first "<".
@@ -61,5 +74,5 @@ bool ReadSourceFile(const std::string& path, std::string& text) {
         bytes.erase(0, begin);
         text = std::move(bytes);
     }
-    return true;
+    return SourceRead::Read;
 }
