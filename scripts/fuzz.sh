@@ -28,7 +28,7 @@ sources=()
 for folder in tests/*/fixtures tests/regression/inputs ../shared/corpus; do
   if [ -d "$folder" ]; then sources+=("$folder"); fi
 done
-find "${sources[@]}" -type f ! -name '*.expected' ! -name '*.md' ! -name '*LICENSE*' -print0 |
+find "${sources[@]}" -type f -iname '*.ofx' -print0 |
   while IFS= read -r -d '' file; do
     cp "$file" "$seeds/$(printf '%s' "$file" | md5sum | cut -c1-16)"
   done
