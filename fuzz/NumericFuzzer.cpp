@@ -40,14 +40,15 @@ void CheckWritten(double value) {
     if (text.empty() || text.size() > 17 || text.find_first_not_of("0123456789.e+-") != std::string::npos) {
         Fail("a finite value written out of form", value, text);
     }
-    // Ten significant digits are exact to half a unit of the tenth digit;
-    // below the normal range a double itself is exact only to its smallest step.
     // At the top of the range the rounded text may lie past the largest double.
     const double back = TextToNumber(text);
     if (std::isinf(back) && std::fabs(value) > 1.7976931345e308) {
         return;
     }
-    const double tolerance = std::fabs(value) * 5.0000001e-10 + std::numeric_limits<double>::denorm_min();
+    // Ten significant digits are exact to half a unit of the tenth digit, and
+    // the text read back to a few units of a double's last bit; below the
+    // normal range a double itself is exact only to its smallest step.
+    const double tolerance = std::fabs(value) * 5.00001e-10 + std::numeric_limits<double>::denorm_min();
     if (!(std::fabs(back - value) <= tolerance) || std::signbit(back) != std::signbit(value)) {
         Fail("the written text does not read back as its value", value, text);
     }

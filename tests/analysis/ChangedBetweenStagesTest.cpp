@@ -49,8 +49,9 @@ TEST(ChangedBetweenStages, TheReportSaysWhyTheRunStopped) {
         std::string reportText;
         const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange);
         EXPECT_EQ(outcome.status, RunStatus::FailedRead) << test.name;
-        EXPECT_EQ(reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\nReading Data Into Buffer\r\n" +
-                                  test.lastLine)
+        EXPECT_EQ(reportText,
+                  "Running Data Through Parser\r\nNo Parse Errors\r\n\r\nReading Data Into Buffer\r\n" +
+                      test.lastLine)
             << test.name;
         EXPECT_EQ(view.paneText, reportText) << test.name;
         EXPECT_TRUE(view.buttonsEnabled) << test.name;

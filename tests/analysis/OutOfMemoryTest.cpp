@@ -60,7 +60,8 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
         FailAllocationsOver(0);
         EXPECT_EQ(outcome.status, RunStatus::OutOfMemory) << limit;
         EXPECT_EQ(reportText, std::string("Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
-                                          "Reading Data Into Buffer\r\n") + kOutOfMemoryLine)
+                                          "Reading Data Into Buffer\r\n") +
+                                  kOutOfMemoryLine)
             << limit;
         EXPECT_EQ(view.paneText, reportText) << limit;
         ASSERT_EQ(view.messages.size(), 1u) << limit;

@@ -45,7 +45,8 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
             argv.push_back(word.data());
         }
         argv.push_back(nullptr);
-        if (freopen(output.c_str(), "wb", stdout) == nullptr || freopen(messages.c_str(), "wb", stderr) == nullptr) {
+        if (freopen(output.c_str(), "wb", stdout) == nullptr ||
+            freopen(messages.c_str(), "wb", stderr) == nullptr) {
             _exit(126);
         }
         execvp(argv[0], argv.data());
@@ -109,30 +110,29 @@ struct HostileCase {
     const char* name;
     std::function<void(const fs::path&)> make;
     int status;
-    const char* skipReason;  // the missing parser component limit, while there is one
 };
-
-void Write(const fs::path& file, const std::string& bytes) { WriteBytes(file, bytes); }
 
 const std::vector<HostileCase>& HostileCases() {
     static const std::vector<HostileCase> cases = {
-        {"empty", [](const fs::path& f) { Write(f, ""); }, 2, nullptr},
-        {"only_nuls", [](const fs::path& f) { Write(f, std::string(65536, '\0')); }, 2, nullptr},
-        {"random_binary", [](const fs::path& f) { Write(f, RandomBytes(1 << 16, 20261231)); }, 2, nullptr},
-        {"carriage_returns_only", [](const fs::path& f) { Write(f, std::string(4096, '\r')); }, 2, nullptr},
-        {"carriage_return_line_ends", [](const fs::path& f) { Write(f, CarriageReturnsOnly()); }, 1, nullptr},
-        {"utf8_and_latin1_values", [](const fs::path& f) { Write(f, EightBitValues()); }, 1, nullptr},
+        {"empty", [](const fs::path& f) { WriteBytes(f, ""); }, 2},
+        {"only_nuls", [](const fs::path& f) { WriteBytes(f, std::string(65536, '\0')); }, 2},
+        {"random_binary", [](const fs::path& f) { WriteBytes(f, RandomBytes(1 << 16, 20261231)); }, 2},
+        {"carriage_returns_only", [](const fs::path& f) { WriteBytes(f, std::string(4096, '\r')); }, 2},
+        {"carriage_return_line_ends", [](const fs::path& f) { WriteBytes(f, CarriageReturnsOnly()); }, 1},
+        {"utf8_and_latin1_values", [](const fs::path& f) { WriteBytes(f, EightBitValues()); }, 1},
         {"tag_10_mb_long",
-         [](const fs::path& f) { Write(f, std::string("<OFX><").append(10 << 20, 'T').append(">1</OFX>")); }, 0,
-         nullptr},
-        {"million_nested_start_tags", [](const fs::path& f) { Write(f, "<OFX>" + Repeated("<A>", 1000000)); },
-         2, nullptr},
+         [](const fs::path& f) {
+             WriteBytes(f, std::string("<OFX><").append(10 << 20, 'T').append(">1</OFX>"));
+         },
+         0},
+        {"million_nested_start_tags",
+         [](const fs::path& f) { WriteBytes(f, "<OFX>" + Repeated("<A>", 1000000)); }, 2},
         {"sparse_3_gb",
          [](const fs::path& f) {
-             Write(f, "<OFX><STMTTRN><TRNAMT>1</STMTTRN></OFX>");
+             WriteBytes(f, "<OFX><STMTTRN><TRNAMT>1</STMTTRN></OFX>");
              fs::resize_file(f, 3ull << 30);
          },
-         2, nullptr},
+         2},
     };
     return cases;
 }
@@ -142,9 +142,6 @@ void PrintTo(const HostileCase& row, std::ostream* out) { *out << row.name; }
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, EndsWithAReportAndItsStatus) {
-    if (GetParam().skipReason != nullptr) {
-        GTEST_SKIP() << GetParam().skipReason;
-    }
     TempDir temp;
     const fs::path file = temp.Path() / "input.ofx";
     GetParam().make(file);
@@ -215,11 +212,15 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
     ExpectMatchesGolden(kExpected / "read_only_folder.expected", single.output);
     EXPECT_EQ(directory.status, 2);
     const std::string report = folder.string() + "/statement.OUT";
-    EXPECT_EQ(directory.output, "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
-                                "Files being processed:\r\n\t" +
-                                    folder.string() + "/statement.ofx\r\n"
-                                    "\tERROR -- Unable To Write Report File " + report + "\r\n");
-    EXPECT_EQ(directory.messages, "Completed Analyzing Directory.\nofx-analyzer: could not write " + report + "\n");
+    EXPECT_EQ(directory.output,
+              "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
+              "Files being processed:\r\n\t" +
+                  folder.string() +
+                  "/statement.ofx\r\n"
+                  "\tERROR -- Unable To Write Report File " +
+                  report + "\r\n");
+    EXPECT_EQ(directory.messages,
+              "Completed Analyzing Directory.\nofx-analyzer: could not write " + report + "\n");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) {
         left.push_back(entry.path().filename().string());
