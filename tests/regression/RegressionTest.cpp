@@ -1,8 +1,10 @@
 // Every input that ever crashed, hung or misbehaved: inputs/NAME.ofx goes
 // through the whole single-file run, whose report must be NAME.expected, and,
 // since a file failing the parser never reaches the analysis, through the
-// analysis alone, whose report must be NAME.analysis. An input whose fault
-// is not mended yet has NAME.skip beside it, a line saying what is missing.
+// analysis alone, whose report must be NAME.analysis. When it passes the
+// parser, its regenerated text (the .OR1 file) must give the same report as
+// the input itself. An input whose fault is not mended yet has NAME.skip
+// beside it, a line saying what is missing.
 
 #include <gtest/gtest.h>
 
@@ -59,8 +61,14 @@ TEST_P(Regression, RunsToTheirReports) {
     TempDir temp;
     const fs::path copy = temp.Path() / (GetParam() + ".ofx");
     fs::copy_file(kInputs / (GetParam() + ".ofx"), copy);
-    ExpectMatchesGolden(kInputs / (GetParam() + ".expected"), ReportOf(copy, ParseAndReport));
+    const std::string report = ReportOf(copy, ParseAndReport);
+    ExpectMatchesGolden(kInputs / (GetParam() + ".expected"), report);
     ExpectMatchesGolden(kInputs / (GetParam() + ".analysis"), ReportOf(copy, PassWithoutParsing));
+    const fs::path regenerated = temp.Path() / "regenerated.ofx";
+    if (fs::exists(fs::path(copy).replace_extension(".OR1"))) {
+        fs::copy_file(fs::path(copy).replace_extension(".OR1"), regenerated);
+        EXPECT_EQ(ReportOf(regenerated, ParseAndReport), report) << "the .OR1 text analyses otherwise";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Regression, testing::ValuesIn(Inputs()), GoldenCaseName);
