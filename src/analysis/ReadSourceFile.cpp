@@ -37,12 +37,14 @@ bool ReadAll(int descriptor, off_t sizeHint, std::string& bytes) {
 }  // namespace
 
 SourceRead ReadSourceFile(const std::string& path, std::string& text) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a named pipe put in the file's place is
+    // refused below instead of holding the run; regular files ignore it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         return SourceRead::CannotOpen;
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         return SourceRead::CannotOpen;
     }

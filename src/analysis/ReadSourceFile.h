@@ -11,6 +11,6 @@ inline constexpr std::size_t kMaxSourceBytes = 0x7fffffff;
 
 // Reads a whole file as a zero-terminated text (so a NUL byte ends it) and
 // drops everything before its first "<", the OFX header block. CannotOpen
-// when the file cannot be opened; TooLarge, without reading it all, when it
+// when the file cannot be opened or is no regular file; TooLarge, without reading it all, when it
 // holds more than kMaxSourceBytes.
 SourceRead ReadSourceFile(const std::string& path, std::string& text);

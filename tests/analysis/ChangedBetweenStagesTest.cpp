@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -30,11 +31,18 @@ struct Case {
     std::string lastLine;
 };
 
-// A file taken away, or grown past what the analysis takes, between the
-// parser stage and the reading: the report ends with the line that says so.
+// A file taken away, replaced by a named pipe that no one writes, or grown
+// past what the analysis takes, between the parser stage and the reading:
+// the report ends with the line that says so, without waiting.
 TEST(ChangedBetweenStages, TheReportSaysWhyTheRunStopped) {
     const std::vector<Case> cases = {
         {"removed", [](const fs::path& file) { fs::remove(file); }, "Failed to Open Source File\r\n"},
+        {"replaced by a named pipe",
+         [](const fs::path& file) {
+             fs::remove(file);
+             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+         },
+         "Failed to Open Source File\r\n"},
         {"grown past 2 GB", [](const fs::path& file) { fs::resize_file(file, 3ull << 30); },
          "ERROR -- File Too Large To Analyze (2 GB or more)\r\n"},
     };
