@@ -79,7 +79,7 @@ std::int64_t FileBytes(std::uint64_t megabytes) {
 
 std::string SourceText(std::uint64_t megabytes) {
     std::string text;
-    if (!ReadSourceFile(StatementFile(megabytes).string(), text)) {
+    if (ReadSourceFile(StatementFile(megabytes).string(), text) != SourceRead::Read) {
         throw std::runtime_error("cannot read the statement");
     }
     return text;
@@ -110,7 +110,7 @@ void Read(benchmark::State& state) {
     const std::string path = StatementFile(Megabytes(state)).string();
     for (auto _ : state) {
         std::string text;
-        benchmark::DoNotOptimize(ReadSourceFile(path, text));
+        benchmark::DoNotOptimize(ReadSourceFile(path, text) == SourceRead::Read);
     }
     CountBytes(state, FileBytes(Megabytes(state)));
 }

@@ -8,3 +8,5 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/benchmark.sh --smoke
 bash scripts/test-package.sh
+bash scripts/test-sanitizers.sh
+bash scripts/fuzz.sh

@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view kParseSuccess = "No Parse Errors";
 constexpr std::string_view kParserOutput = "Parser output:\r\n";
 
+// Follows a file's line in the pane when its report could not be written.
+constexpr std::string_view kUnwrittenReport = "\tERROR -- Unable To Write Report File ";
+
 constexpr const char* kPaneIntroduction =
     "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
     "Files being processed:\r\n";
@@ -46,30 +49,45 @@ private:
         m_pane += "\t" + sourcePath + "\r\n";
         Refresh();
         std::string fileReport;
-        std::string checkText;
-        if (!m_parse(sourcePath, checkText)) {
-            // The parser's own text follows, so the report says why.
-            fileReport.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
-        } else {
-            if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
-                fileReport += checkText;
-            }
-            Analyze(sourcePath, fileReport);
+        // A file too large for the memory gets a report saying so, and the
+        // run goes on with the next file.
+        try {
+            ParseAndAnalyze(sourcePath, fileReport);
+        } catch (const std::bad_alloc&) {
+            m_records.Free();
+            fileReport.append(kOutOfMemoryLine);
+            m_outcome.outOfMemory = true;
         }
         if (fileReport.empty()) {
             return;  // an earlier report of this name stays as it is
         }
         m_outcome.anyReport = true;
-        if (!WriteReportFile(outputPath, std::move(fileReport))) {
+        if (!WriteReportFile(outputPath, fileReport)) {
             m_outcome.unwrittenReports.push_back(outputPath);
+            m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
+            Refresh();
         }
+    }
+
+    void ParseAndAnalyze(const std::string& sourcePath, std::string& fileReport) {
+        std::string checkText;
+        if (!m_parse(sourcePath, checkText)) {
+            // The parser's own text follows, so the report says why.
+            fileReport.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
+            return;
+        }
+        if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
+            fileReport += checkText;
+        }
+        Analyze(sourcePath, fileReport);
     }
 
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
     void Analyze(const std::string& sourcePath, std::string& fileReport) {
-        if (!LoadStatement(sourcePath, m_records, [](std::string_view) {})) {
-            fileReport += kReadFailure;
+        const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {});
+        if (loaded != LoadResult::Loaded) {
+            fileReport += LoadFailureLine(loaded);
             m_outcome.anyUnreadable = true;
             return;
         }

@@ -10,8 +10,8 @@ struct DirectoryOutcome {
     bool searched = false;       // the directory could be searched
     bool anyReport = false;      // some file got a .OUT report
     bool anyUnreadable = false;  // some file passed the parser but could not be read
-    bool outOfMemory = false;    // the run ended early for want of memory
-    std::vector<std::string> unwrittenReports;  // .OUT files that could not be created
+    bool outOfMemory = false;    // memory gave out on a file (its report says so) or ended the run
+    std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

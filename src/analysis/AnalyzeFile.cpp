@@ -27,11 +27,11 @@ public:
         }
         Refresh();
         Say("Reading Data Into Buffer\r\n");
-        const bool loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) {
+        const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) {
             Say(line);
         });
-        if (!loaded) {
-            Say(kReadFailure);
+        if (loaded != LoadResult::Loaded) {
+            Say(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};
         }
         Say("Analyzing Data\r\n");
@@ -85,6 +85,12 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
     } catch (const std::bad_alloc&) {
         run.FreeRecords();
         outcome = {RunStatus::OutOfMemory, false};
+        // The report says why it stops short, as long as a line still fits.
+        try {
+            reportText.append(kOutOfMemoryLine);
+            view.UpdateControls(fileName, reportText, true);
+        } catch (const std::bad_alloc&) {
+        }
         ShowOutOfMemory(view, fileName);
     }
     run.FreeRecords();

@@ -8,10 +8,17 @@
 
 // The report line of a run whose file cannot be read.
 inline constexpr std::string_view kReadFailure = "Failed to Open Source File\r\n";
+// The report line of a run whose file is larger than the analysis takes.
+inline constexpr std::string_view kTooLarge = "ERROR -- File Too Large To Analyze (2 GB or more)\r\n";
+
+enum class LoadResult { Loaded, Unreadable, TooLarge };
+
+// The report line of a file that could not be loaded.
+std::string_view LoadFailureLine(LoadResult result);
 
 // Reads a file, normalises and tokenizes its text and builds its records.
 // announce is called with the progress line of each stage as it begins
-// ("Tokenizing Data", "Initializing Data Structures"). Returns false when
-// the file cannot be read.
-bool LoadStatement(const std::string& path, StatementRecords& records,
-                   const std::function<void(std::string_view)>& announce);
+// ("Tokenizing Data", "Initializing Data Structures"). A file that cannot be
+// read, or is too large, gives no records.
+LoadResult LoadStatement(const std::string& path, StatementRecords& records,
+                         const std::function<void(std::string_view)>& announce);

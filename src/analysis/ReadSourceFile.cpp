@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -16,22 +17,26 @@ constexpr std::size_t kHeadChunk = 65536;
 
 // Reads everything the descriptor gives from the first "<" on, sized by the
 // file's size when known. What comes before, the header block, is read into
-// a small buffer and dropped, so the text never has to move. Empty when a NUL
-// byte or the end comes first.
-std::string ReadFromFirstOpening(int descriptor, off_t sizeHint) {
-    std::string text;
+// a small buffer and dropped, so the text never has to move. The text is
+// empty when a NUL byte or the end comes first. False once more than
+// kMaxSourceBytes came, which a file that grows while it is read can give.
+bool ReadFromFirstOpening(int descriptor, off_t sizeHint, std::string& text) {
+    text.clear();
     std::size_t consumed = 0;
     for (;;) {
         char head[kHeadChunk];
         const ssize_t got = ::read(descriptor, head, sizeof head);
         if (got <= 0) {
-            return text;
+            return true;
         }
         consumed += static_cast<std::size_t>(got);
+        if (consumed > kMaxSourceBytes) {
+            return false;
+        }
         const std::string_view chunk(head, static_cast<std::size_t>(got));
         const std::size_t open = chunk.find('<');
         if (chunk.substr(0, open).find('\0') != std::string_view::npos) {
-            return text;
+            return true;
         }
         if (open != std::string_view::npos) {
             const auto size = static_cast<std::size_t>(sizeHint);
@@ -40,6 +45,7 @@ std::string ReadFromFirstOpening(int descriptor, off_t sizeHint) {
             // without growing the buffer.
             ReserveLarge(text, chunk.size() - open + rest + 1);
             text.assign(chunk.substr(open));
+            consumed -= text.size();
             break;
         }
     }
@@ -54,31 +60,42 @@ std::string ReadFromFirstOpening(int descriptor, off_t sizeHint) {
             break;
         }
         filled += static_cast<std::size_t>(got);
+        if (consumed + filled > kMaxSourceBytes) {
+            text.clear();
+            return false;
+        }
     }
     // The text ends at its first NUL byte, as a zero-terminated block does.
     const void* nul = std::memchr(text.data(), '\0', filled);
     text.resize(nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : filled);
-    return text;
+    return true;
 }
 
 }  // namespace
 
-bool ReadSourceFile(const std::string& path, std::string& text) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+SourceRead ReadSourceFile(const std::string& path, std::string& text) {
+    // Without blocking, so that a named pipe put in the file's place is
+    // refused below instead of holding the run; regular files ignore it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        return false;
+        return SourceRead::CannotOpen;
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return false;
+        return SourceRead::CannotOpen;
     }
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxSourceBytes) {
+        ::close(descriptor);
+        return SourceRead::TooLarge;
+    }
+    bool whole = false;
     try {
-        text = ReadFromFirstOpening(descriptor, status.st_size);
+        whole = ReadFromFirstOpening(descriptor, status.st_size, text);
     } catch (...) {
         ::close(descriptor);
         throw;
     }
     ::close(descriptor);
-    return true;
+    return whole ? SourceRead::Read : SourceRead::TooLarge;
 }

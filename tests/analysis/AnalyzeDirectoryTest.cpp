@@ -173,14 +173,19 @@ TEST(AnalyzeDirectory, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(ReadBytes(temp.Path() / "c.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
 }
 
-// A report that cannot be created is not lost silently: the outcome names it.
+// A report that cannot be created is not lost silently: the outcome names
+// it, and so does the pane.
 TEST(AnalyzeDirectory, AReportThatCannotBeWrittenIsNamed) {
     TempDir temp;
     fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", temp.Path() / "duplicate_fitid.ofx");
     fs::create_directory(temp.Path() / "duplicate_fitid.OUT");
     const DirectoryRunResult run = AnalyzeInView(temp.Path().string());
-    EXPECT_EQ(run.outcome.unwrittenReports,
-              (std::vector<std::string>{temp.Path().string() + "/duplicate_fitid.OUT"}));
+    const std::string report = temp.Path().string() + "/duplicate_fitid.OUT";
+    EXPECT_EQ(run.outcome.unwrittenReports, (std::vector<std::string>{report}));
+    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + temp.Path().string() +
+                                  "/duplicate_fitid.ofx\r\n\tERROR -- Unable To Write Report File " + report +
+                                  "\r\n");
+    EXPECT_EQ(run.view.paneText, run.reportText);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_P(ReadSourceFileCases, DropsTheHeaderAndEndsAtTheFirstNul) {
     const auto file = temp.Path() / "f.ofx";
     WriteBytes(file, GetParam().bytes);
     std::string text = "stale";
-    ASSERT_TRUE(ReadSourceFile(file.string(), text));
+    ASSERT_EQ(ReadSourceFile(file.string(), text), SourceRead::Read);
     EXPECT_EQ(text, GetParam().text);
 }
 
@@ -45,8 +45,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadSourceFile, MissingFileIsReported) {
     TempDir temp;
     std::string text;
-    EXPECT_FALSE(ReadSourceFile((temp.Path() / "none.ofx").string(), text));
-    EXPECT_FALSE(ReadSourceFile(temp.Path().string(), text));
+    EXPECT_EQ(ReadSourceFile((temp.Path() / "none.ofx").string(), text), SourceRead::CannotOpen);
+    EXPECT_EQ(ReadSourceFile(temp.Path().string(), text), SourceRead::CannotOpen);
+}
+
+// A sparse file past the limit is refused from its size, before any of its
+// 3 GB is read into memory; one byte less than the limit would be taken.
+TEST(ReadSourceFile, FileOverTheLimitIsRefusedUnread) {
+    TempDir temp;
+    const auto file = temp.Path() / "huge.ofx";
+    WriteBytes(file, "<OFX>");
+    std::filesystem::resize_file(file, 3ull << 30);
+    std::string text = "stale";
+    EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
+    std::filesystem::resize_file(file, kMaxSourceBytes + 1);
+    EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
 }
 
 }  // namespace

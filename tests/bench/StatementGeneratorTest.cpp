@@ -31,7 +31,7 @@ std::string Findings(const StatementOptions& options) {
     std::string parserReport;
     EXPECT_TRUE(ParseAndReport(file.string(), parserReport)) << parserReport;
     StatementRecords records;
-    EXPECT_TRUE(LoadStatement(file.string(), records, [](std::string_view) {}));
+    EXPECT_EQ(LoadStatement(file.string(), records, [](std::string_view) {}), LoadResult::Loaded);
     std::string findings;
     for (const CheckStep& step : kCheckSequence) {
         step.run(records, findings);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalyzeFile.h"
+#include "support/Golden.h"
+#include "support/RecordingView.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kStatement = kTestDir / "analysis" / "fixtures" / "directory" / "duplicate_fitid.ofx";
+
+// What another program does to the file after the parser stage passed it.
+std::function<void(const fs::path&)> changeAfterParse;
+
+bool ParseThenChange(const std::string& path, std::string& report) {
+    const bool passed = ParseAndReport(path, report);
+    changeAfterParse(path);
+    return passed;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    std::string lastLine;
+};
+
+// A file taken away, replaced by a named pipe that no one writes, or grown
+// past what the analysis takes, between the parser stage and the reading:
+// the report ends with the line that says so, without waiting.
+TEST(ChangedBetweenStages, TheReportSaysWhyTheRunStopped) {
+    const std::vector<Case> cases = {
+        {"removed", [](const fs::path& file) { fs::remove(file); }, "Failed to Open Source File\r\n"},
+        {"replaced by a named pipe",
+         [](const fs::path& file) {
+             fs::remove(file);
+             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+         },
+         "Failed to Open Source File\r\n"},
+        {"grown past 2 GB", [](const fs::path& file) { fs::resize_file(file, 3ull << 30); },
+         "ERROR -- File Too Large To Analyze (2 GB or more)\r\n"},
+    };
+    for (const Case& test : cases) {
+        TempDir temp;
+        const fs::path file = temp.Path() / "statement.ofx";
+        fs::copy_file(kStatement, file);
+        changeAfterParse = test.change;
+        RecordingView view;
+        view.fieldText = file.string();
+        std::string fileName;
+        std::string reportText;
+        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange);
+        EXPECT_EQ(outcome.status, RunStatus::FailedRead) << test.name;
+        EXPECT_EQ(reportText,
+                  "Running Data Through Parser\r\nNo Parse Errors\r\n\r\nReading Data Into Buffer\r\n" +
+                      test.lastLine)
+            << test.name;
+        EXPECT_EQ(view.paneText, reportText) << test.name;
+        EXPECT_TRUE(view.buttonsEnabled) << test.name;
+    }
+}
+
+}  // namespace

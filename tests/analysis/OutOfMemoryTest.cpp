@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FailingAllocator.h"
+#include "analysis/AnalyzeDirectory.h"
+#include "analysis/AnalyzeFile.h"
+#include "support/Golden.h"
+#include "support/RecordingView.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDirectoryFixtures = kTestDir / "analysis" / "fixtures" / "directory";
+
+constexpr const char* kOutOfMemoryLine = "ERROR -- Out Of Memory While Analyzing File\r\n";
+
+// A statement with findings, followed by white space that the parser takes
+// and the reading stage must hold, or by comments, each a token the token
+// list must hold: 256 KiB in all.
+std::string PaddedStatement(const std::string& padding = " ") {
+    std::string statement = ReadBytes(kDirectoryFixtures / "duplicate_fitid.ofx");
+    while (statement.size() + padding.size() <= (256 << 10)) {
+        statement += padding;
+    }
+    return statement + std::string((256 << 10) - statement.size(), ' ');
+}
+
+constexpr std::size_t kPaddedSize = 256 << 10;
+
+// Allocations fail above this size once the parser stage has passed the file.
+std::size_t failAfterParse = 0;
+
+bool ParseThenExhaustMemory(const std::string& path, std::string& report) {
+    FailAllocationsOver(0);
+    const bool passed = ParseAndReport(path, report);
+    if (fs::path(path).filename() == "padded.ofx") {
+        FailAllocationsOver(failAfterParse);
+    }
+    return passed;
+}
+
+class OutOfMemory : public testing::Test {
+protected:
+    void TearDown() override { FailAllocationsOver(0); }
+    TempDir m_temp;
+};
+
+// Memory runs out in the reading stage, or in the token list after it: the
+// report ends with the line that says so, the box names the file.
+TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
+    struct Case {
+        std::string padding;
+        std::size_t limit;
+        std::string linesBefore;  // after the parser stage's
+    };
+    const std::vector<Case> cases = {
+        {" ", std::size_t{64} << 10, "Reading Data Into Buffer\r\n"},
+        {"<!---->", kPaddedSize + 16, "Reading Data Into Buffer\r\nTokenizing Data\r\n"},
+    };
+    const fs::path file = m_temp.Path() / "padded.ofx";
+    for (const Case& test : cases) {
+        WriteBytes(file, PaddedStatement(test.padding));
+        failAfterParse = test.limit;
+        RecordingView view;
+        view.fieldText = file.string();
+        std::string fileName;
+        std::string reportText;
+        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenExhaustMemory);
+        FailAllocationsOver(0);
+        EXPECT_EQ(outcome.status, RunStatus::OutOfMemory) << test.limit;
+        EXPECT_EQ(reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n" + test.linesBefore +
+                                  kOutOfMemoryLine)
+            << test.limit;
+        EXPECT_EQ(view.paneText, reportText) << test.limit;
+        ASSERT_EQ(view.messages.size(), 1u) << test.limit;
+        EXPECT_EQ(view.messages[0].text, "Out of memory while analyzing " + file.string() +
+                                             ". The file is too large for the memory available.");
+        EXPECT_TRUE(view.buttonsEnabled);
+    }
+}
+
+// The file that memory runs out on gets a report saying so; the files after
+// it are analysed as usual.
+TEST_F(OutOfMemory, DirectoryRunGoesOnWithTheNextFile) {
+    const fs::path folder = m_temp.Path();
+    fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", folder / "a.ofx");
+    WriteBytes(folder / "padded.ofx", PaddedStatement());
+    fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", folder / "z.ofx");
+    failAfterParse = 64 << 10;
+    RecordingView view;
+    view.fieldText = folder.string() + "/";
+    std::string fileName;
+    std::string reportText;
+    const DirectoryOutcome outcome = AnalyzeDirectory(fileName, reportText, view, ParseThenExhaustMemory);
+    FailAllocationsOver(0);
+    EXPECT_TRUE(outcome.outOfMemory);
+    EXPECT_TRUE(outcome.anyReport);
+    EXPECT_EQ(ReadBytes(folder / "padded.OUT"), kOutOfMemoryLine);
+    const std::string expected = ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected");
+    EXPECT_EQ(ReadBytes(folder / "a.OUT"), expected);
+    EXPECT_EQ(ReadBytes(folder / "z.OUT"), expected);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, "Completed Analyzing Directory.");
+}
+
+}  // namespace

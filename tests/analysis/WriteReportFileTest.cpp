@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "analysis/WriteReportFile.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> FilesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Limits the size of every file this process writes, as a full disk would;
+// the limit binds root as well. Writing past it fails with EFBIG instead of
+// raising SIGXFSZ while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST(WriteReportFile, ReplacesTheFileWholeAndLeavesNothingElse) {
+    TempDir temp;
+    const fs::path report = temp.Path() / "a.OUT";
+    WriteBytes(report, std::string(100000, 'x'));
+    const std::string text("line one\r\n\0\xff line two\r\n", 22);
+    ASSERT_TRUE(WriteReportFile(report.string(), text));
+    EXPECT_EQ(ReadBytes(report), text);
+    ASSERT_TRUE(WriteReportFile(report.string(), ""));
+    EXPECT_EQ(ReadBytes(report), "");
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.OUT"}));
+}
+
+// A write cut short leaves the older report as it was, and no part-written
+// file beside it.
+TEST(WriteReportFile, AFailedWriteKeepsTheOlderReport) {
+    TempDir temp;
+    const fs::path report = temp.Path() / "a.OUT";
+    WriteBytes(report, "older report\r\n");
+    bool written = true;
+    {
+        const FileSizeLimit limit(4096);
+        written = WriteReportFile(report.string(), std::string(1 << 20, 'n'));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(report), "older report\r\n");
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.OUT"}));
+}
+
+// Neither a missing folder nor a folder in the report's place takes a report.
+TEST(WriteReportFile, AnUnwritablePlaceIsReported) {
+    TempDir temp;
+    fs::create_directory(temp.Path() / "taken.OUT");
+    EXPECT_FALSE(WriteReportFile((temp.Path() / "missing" / "a.OUT").string(), "text"));
+    EXPECT_FALSE(WriteReportFile((temp.Path() / "taken.OUT").string(), "text"));
+    EXPECT_TRUE(fs::is_directory(temp.Path() / "taken.OUT"));
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"taken.OUT"}));
+}
+
+}  // namespace
