@@ -18,6 +18,7 @@
 
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
+#include "analysis/ReportGrowth.h"
 #include "app/AppIcon.h"
 #include "app/CAboutBox.h"
 #include "app/DialogAnalysisView.h"
@@ -150,17 +151,20 @@ void CAnalyzerDlg::ExchangeToControls(const std::string& fileName, const std::st
 // was last set here, is set whole.
 void CAnalyzerDlg::SetPaneText(const std::string& reportText) {
     QTextDocument* document = m_outputPane->document();
-    const bool grewByLines = document->revision() == m_paneRevision && !m_paneBytes.empty() &&
-                             m_paneBytes.back() == '\n' && reportText.size() > m_paneBytes.size() &&
-                             reportText.compare(0, m_paneBytes.size(), m_paneBytes) == 0;
-    if (grewByLines) {
+    const bool paneAsSet = document->revision() == m_paneRevision;
+    const bool grew = paneAsSet && reportText.size() > m_paneBytes.size() && ContinuesReport(reportText, m_paneBytes);
+    if (grew && !m_paneBytes.empty() && m_paneBytes.back() == '\n') {
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
         end.insertText(PaneText(reportText.substr(m_paneBytes.size())));
-    } else if (document->revision() != m_paneRevision || reportText != m_paneBytes) {
+    } else if (!paneAsSet || reportText.size() != m_paneBytes.size() || !ContinuesReport(reportText, m_paneBytes)) {
         m_outputPane->setPlainText(PaneText(reportText));
     }
-    m_paneBytes = reportText;
+    if (grew) {
+        m_paneBytes.append(reportText, m_paneBytes.size());
+    } else {
+        m_paneBytes = reportText;
+    }
     m_paneRevision = document->revision();
 }
 

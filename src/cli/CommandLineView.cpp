@@ -1,6 +1,6 @@
 #include "cli/CommandLineView.h"
 
-#include <algorithm>
+#include "analysis/ReportGrowth.h"
 
 CommandLineView::CommandLineView(std::FILE* output, std::FILE* messages)
     : m_output(output), m_messages(messages) {}
@@ -9,24 +9,9 @@ void CommandLineView::SetButtonsEnabled(bool) {}
 
 void CommandLineView::UpdateMembers(std::string&, std::string&) {}
 
-// A report only grows, except when a run starts it anew. Growth is told by
-// the shown text's first and last bytes standing where they stood, since
-// comparing it whole at every line would make a directory run of thousands of
-// files quadratic.
-bool CommandLineView::Continues(const std::string& reportText) const {
-    constexpr std::size_t kEdge = 64;
-    if (reportText.size() < m_shown.size()) {
-        return false;
-    }
-    const std::size_t edge = std::min(kEdge, m_shown.size());
-    const std::size_t tail = m_shown.size() - edge;
-    return reportText.compare(0, edge, m_shown, 0, edge) == 0 &&
-           reportText.compare(tail, edge, m_shown, tail, edge) == 0;
-}
-
 void CommandLineView::UpdateControls(const std::string&, const std::string& reportText, bool) {
     // A new report is written whole after what was shown before.
-    if (!Continues(reportText)) {
+    if (!ContinuesReport(reportText, m_shown)) {
         m_shown.clear();
     }
     const std::size_t from = m_shown.size();

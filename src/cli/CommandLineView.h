@@ -18,8 +18,6 @@ public:
     void ShowMessage(const std::string& text) override;
 
 private:
-    bool Continues(const std::string& reportText) const;
-
     std::FILE* m_output;
     std::FILE* m_messages;
     std::string m_shown;  // what the output already holds of the current report
