@@ -353,7 +353,8 @@ void RegisterBenchmarks() {
         "Check/SecurityTypes", "Check/SecurityUniqueness", "Check/InvTranFitids", "Check/StmtTranFitids",
         "Check/Signs",         "Check/Totals",             "Check/AccruedInterest"};
     for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
-        perSize(benchmark::RegisterBenchmark(kCheckNames[step], [step](benchmark::State& state) { Check(state, step); }));
+        perSize(benchmark::RegisterBenchmark(kCheckNames[step],
+                                             [step](benchmark::State& state) { Check(state, step); }));
     }
 }
 

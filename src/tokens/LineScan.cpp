@@ -51,7 +51,10 @@ const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char*
 Shape ShapeOf(std::string_view piece, const char* readableEnd) {
     Shape shape{0, std::string_view::npos};
 #if defined(__SSE2__)
-    while (shape.lineBreak < piece.size() && readableEnd - (piece.data() + shape.lineBreak) >= static_cast<std::ptrdiff_t>(kBlock)) {
+    const auto readable = [&](std::size_t at) {
+        return readableEnd - (piece.data() + at) >= static_cast<std::ptrdiff_t>(kBlock);
+    };
+    while (shape.lineBreak < piece.size() && readable(shape.lineBreak)) {
         const __m128i block = Load(piece.data() + shape.lineBreak);
         unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')))));

@@ -26,8 +26,9 @@ inline std::string_view Trim(std::string_view piece, std::string_view text) {
     while (first < piece.size() && IsWhiteSpace(piece[first])) {
         ++first;
     }
-    const char* const end = LineScan::EndWithoutWhiteSpace(piece.data() + first, piece.data() + piece.size(), text.data());
-    return std::string_view(piece.data() + first, static_cast<std::size_t>(end - (piece.data() + first)));
+    const char* const begin = piece.data() + first;
+    const char* const end = LineScan::EndWithoutWhiteSpace(begin, piece.data() + piece.size(), text.data());
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 template <typename Line>
