@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kDoublings = 6;
 constexpr std::size_t kLargestBlockBytes = kFirstBlockBytes << kDoublings;  // 4 MB
-constexpr std::align_val_t kHugePageAlignment{std::size_t{2} << 20};
+constexpr std::align_val_t kHugePageAlignment{kHugePageBytes};
 
 // Records come from blocks, handed out one after another and reused once
 // freed; the blocks go back when the last record of a file is freed. A file

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+constexpr std::uintptr_t kHugePage = kHugePageBytes;
 
 }  // namespace
 

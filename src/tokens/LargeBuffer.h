@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+// The size, and the alignment, of a huge page.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 // Asks the kernel to back the buffer's whole 2 MB pages with huge pages before
 // it is filled: filling a fresh buffer of a whole file otherwise takes a page
 // fault for every 4 KB, which costs more than the filling itself. Buffers

@@ -434,9 +434,10 @@ bool CTokenRange::GetElementValue(std::string_view tag, std::string_view& out) c
     // A token that begins with the tag, as nearly every one does, holds its
     // first occurrence there.
     const std::string_view token = m_list->TokenView(index);
-    // A tag found by its number is the token's only tag, at its start.
+    // A token whose only "<" is its first byte holds a tag there and
+    // nowhere else.
     const bool leading = (m_list->m_spans[static_cast<std::size_t>(index)].tag >= TagDictionary::kFirstTag &&
-                          IsIndexableTag(tag)) ||
+                          !tag.empty() && tag[0] == '<') ||
                          token.substr(0, tag.size()) == tag;
     out = token.substr((leading ? 0 : token.find(tag)) + tag.size());
     return true;

@@ -34,15 +34,6 @@ DirectoryRunResult AnalyzeInView(const std::string& field) {
     return run;
 }
 
-std::vector<std::string> FilesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(AnalyzeDirectory, ListsOfxFilesByNameAndWritesNoReportForCleanFiles) {
     TempDir temp;
     const std::string directory = temp.Path().string();

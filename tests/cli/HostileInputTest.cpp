@@ -227,11 +227,7 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                   report + "\r\n");
     EXPECT_EQ(directory.messages,
               "Completed Analyzing Directory.\nofx-analyzer: could not write " + report + "\n");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, (std::vector<std::string>{"statement.ofx"}));
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"statement.ofx"}));
 }
 
 }  // namespace

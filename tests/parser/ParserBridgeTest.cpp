@@ -11,10 +11,9 @@
 #include <future>
 #include <string>
 
-#include "components/TaskMemory.h"
+#include "StageRun.h"
 #include "parser/ErrorTrace.h"
 #include "parser/FileText.h"
-#include "parser/ParseAndReport.h"
 #include "parser/ParserOutputNames.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
@@ -48,23 +47,6 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputBase,
                                          BaseCase{"stmt", ""}, BaseCase{"", ""},
                                          BaseCase{"/data/.hidden.ofx", ""}, BaseCase{".ofx", ""},
                                          BaseCase{"/data.d/", ""}));
-
-struct StageResult {
-    bool passed;
-    std::string report;
-};
-
-// Runs the stage and checks that it left no task-allocator block behind.
-StageResult RunStage(const fs::path& file) {
-    const std::size_t blocksBefore = CoTaskMemBlocksInUse();
-    StageResult result;
-    result.report = "earlier line\r\n";
-    result.passed = ParseAndReport(file.string(), result.report);
-    EXPECT_EQ(CoTaskMemBlocksInUse(), blocksBefore) << "task-allocator blocks left over";
-    EXPECT_EQ(result.report.substr(0, 14), "earlier line\r\n");
-    result.report.erase(0, 14);
-    return result;
-}
 
 TEST(ParseAndReport, CleanFileWritesItsRegeneratedTextWithCrLf) {
     TempDir temp;

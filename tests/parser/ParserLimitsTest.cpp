@@ -16,8 +16,7 @@
 
 #include "ChildStage.h"
 #include "ParsedText.h"
-#include "components/TaskMemory.h"
-#include "parser/ParseAndReport.h"
+#include "StageRun.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
 
@@ -106,19 +105,6 @@ TEST(ParserLimitsPlaces, CrossedEndTagsFarFromTheirAggregates) {
     EXPECT_EQ(parsed.errors[99].location, "line 104, column 1");
     EXPECT_EQ(parsed.errors[99].otherInfo,
               "</A> comes while <B> of line 103, column 8 is still open; open: OFX > A > B");
-}
-
-struct StageResult {
-    bool passed;
-    std::string report;
-};
-
-StageResult RunStage(const fs::path& file) {
-    const std::size_t blocksBefore = CoTaskMemBlocksInUse();
-    StageResult result;
-    result.passed = ParseAndReport(file.string(), result.report);
-    EXPECT_EQ(CoTaskMemBlocksInUse(), blocksBefore) << "task-allocator blocks left over";
-    return result;
 }
 
 void MakeSparseFile(const fs::path& path, std::uintmax_t size) {

@@ -29,11 +29,8 @@ constexpr const char* kUnwritable = "ERROR -- Parser Output Could Not Be Written
 std::string UnwritableLine(const fs::path& file) { return kUnwritable + file.string() + "\r\n\r\n"; }
 
 std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
+    const std::vector<std::string> names = FilesIn(folder);
+    return {names.begin(), names.end()};
 }
 
 // A clean statement whose regenerated text is about 300 KB.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 // A fresh directory under the system's temporary folder, removed with its
 // contents when the object goes.
@@ -16,3 +18,6 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The names of the entries of a folder, in order.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
