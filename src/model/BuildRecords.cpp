@@ -1,10 +1,13 @@
 #include "model/BuildRecords.h"
 
+#include <array>
+
 #include "model/AggregateTable.h"
 #include "model/Codes.h"
 #include "model/ElementReading.h"
 #include "model/FieldExtraction.h"
 #include "model/SecurityIndex.h"
+#include "tokens/AggregateScan.h"
 
 namespace {
 
@@ -18,14 +21,12 @@ std::unique_ptr<OfxRecord> NewRecord(std::string_view name, std::int32_t categor
     return record;
 }
 
-// Calls read(record, aggregate) for every aggregate with the tag, in file
-// order, and appends the records to the collection.
+// Calls read(record, aggregate) for every aggregate found of a kind, in
+// file order, and appends the records to the collection.
 template <typename Read>
-void CollectAggregates(CTokenList& tokens, std::string_view name, std::int32_t category,
+void CollectAggregates(const std::vector<CTokenRange>& aggregates, std::string_view name, std::int32_t category,
                        std::int32_t tokenId, RecordList& collection, Read read) {
-    CTokenRange aggregate;
-    tokens.SetPosition(0);
-    while (tokens.NextAggregate(name, aggregate)) {
+    for (const CTokenRange& aggregate : aggregates) {
         auto record = NewRecord(name, category, tokenId);
         read(*record, aggregate);
         collection.push_back(std::move(record));
@@ -95,12 +96,29 @@ void ReadPayment(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
 }
 
+// The aggregates of the table's rows, then of the banking transactions and
+// the payments, each kind in file order.
+constexpr std::size_t kStmtTranKind = kAggregateCount;
+constexpr std::size_t kPaymentKind = kAggregateCount + 1;
+constexpr std::string_view kStmtTranTag = "<STMTTRN>";
+constexpr std::string_view kPaymentTag = "<PMTRS>";
+
+std::vector<std::vector<CTokenRange>> FindAggregates(const CTokenList& tokens) {
+    std::array<std::string_view, kAggregateCount + 2> startTags{};
+    for (std::size_t row = 0; row < kAggregateCount; ++row) {
+        startTags[row] = AggregateTable[row].name;
+    }
+    startTags[kStmtTranKind] = kStmtTranTag;
+    startTags[kPaymentKind] = kPaymentTag;
+    return FindEveryAggregate(tokens, startTags);
+}
+
 template <typename Read>
-void CollectRows(CTokenList& tokens, std::size_t firstRow, std::size_t lastRow,
-                 RecordList& collection, Read read) {
+void CollectRows(const std::vector<std::vector<CTokenRange>>& aggregates, std::size_t firstRow,
+                 std::size_t lastRow, RecordList& collection, Read read) {
     for (std::size_t row = firstRow; row <= lastRow; ++row) {
         const AggregateRow& aggregate = AggregateTable[row];
-        CollectAggregates(tokens, aggregate.name, aggregate.category, aggregate.tokenId, collection, read);
+        CollectAggregates(aggregates[row], aggregate.name, aggregate.category, aggregate.tokenId, collection, read);
     }
 }
 
@@ -109,16 +127,18 @@ void CollectRows(CTokenList& tokens, std::size_t firstRow, std::size_t lastRow,
 std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
                                                 RecordList& securities, RecordList& stmtTrans,
                                                 RecordList& payments, CTokenList tokens) {
-    CollectRows(tokens, kFirstSecurityRow, kLastSecurityRow, securities, ReadSecurity);
-    CollectRows(tokens, kFirstPositionRow, kLastPositionRow, positions, ReadPosition);
+    const std::vector<std::vector<CTokenRange>> aggregates = FindAggregates(tokens);
+    CollectRows(aggregates, kFirstSecurityRow, kLastSecurityRow, securities, ReadSecurity);
+    CollectRows(aggregates, kFirstPositionRow, kLastPositionRow, positions, ReadPosition);
     // Securities are complete here, so debt trades can be linked to theirs.
     const SecurityIndex securityIndex(securities);
-    CollectRows(tokens, kFirstTransactionRow, kLastTransactionRow, invTrans,
+    CollectRows(aggregates, kFirstTransactionRow, kLastTransactionRow, invTrans,
                 [&securityIndex](OfxRecord& record, const CTokenRange& aggregate) {
                     ReadTransaction(record, aggregate, securityIndex);
                 });
-    CollectAggregates(tokens, "<STMTTRN>", Category::Other, TokenId::STMTTRN, stmtTrans, ReadStmtTran);
-    CollectAggregates(tokens, "<PMTRS>", Category::Other, TokenId::PMTRS, payments, ReadPayment);
-    // The tokens and their index go now; the text stays with the records.
+    CollectAggregates(aggregates[kStmtTranKind], kStmtTranTag, Category::Other, TokenId::STMTTRN, stmtTrans,
+                      ReadStmtTran);
+    CollectAggregates(aggregates[kPaymentKind], kPaymentTag, Category::Other, TokenId::PMTRS, payments, ReadPayment);
+    // The tokens go now; the text stays with the records.
     return tokens.TakeText();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ public:
 
 private:
     friend class CTokenRange;
+    friend std::vector<std::vector<CTokenRange>> FindEveryAggregate(const CTokenList& list,
+                                                                    std::span<const std::string_view> startTags);
     class TagIndex;
 
     struct Span {
