@@ -1,6 +1,8 @@
 #include "model/BuildRecords.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "model/AggregateTable.h"
 #include "model/Codes.h"
@@ -19,18 +21,6 @@ std::unique_ptr<OfxRecord> NewRecord(std::string_view name, std::int32_t categor
     record->tokenId = tokenId;
     record->findingCode = FindingCode::None;
     return record;
-}
-
-// Calls read(record, aggregate) for every aggregate found of a kind, in
-// file order, and appends the records to the collection.
-template <typename Read>
-void CollectAggregates(const std::vector<CTokenRange>& aggregates, std::string_view name, std::int32_t category,
-                       std::int32_t tokenId, RecordList& collection, Read read) {
-    for (const CTokenRange& aggregate : aggregates) {
-        auto record = NewRecord(name, category, tokenId);
-        read(*record, aggregate);
-        collection.push_back(std::move(record));
-    }
 }
 
 void ReadSecurity(OfxRecord& record, const CTokenRange& aggregate) {
@@ -59,9 +49,9 @@ void ReadPosition(OfxRecord& record, const CTokenRange& aggregate) {
     }
 }
 
-void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate, const SecurityIndex& securities) {
+void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate) {
     if (TokenId::IsBuyOrSell(record.tokenId)) {
-        ReadTradeFields(aggregate, securities, record);
+        ReadTradeFields(aggregate, record);
         return;
     }
     switch (record.tokenId) {
@@ -72,7 +62,7 @@ void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate, const Secu
         ReadTotalFields(aggregate, record);
         break;
     case TokenId::REINVEST:
-        ReadReinvestFields(aggregate, securities, record);
+        ReadReinvestFields(aggregate, record);
         break;
     case TokenId::SPLIT:
         ReadSplitFields(aggregate, record);
@@ -96,29 +86,54 @@ void ReadPayment(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
 }
 
-// The aggregates of the table's rows, then of the banking transactions and
-// the payments, each kind in file order.
+// The kinds of aggregate: the table's rows, then the banking transactions
+// and the payments.
 constexpr std::size_t kStmtTranKind = kAggregateCount;
 constexpr std::size_t kPaymentKind = kAggregateCount + 1;
+constexpr std::size_t kKindCount = kAggregateCount + 2;
 constexpr std::string_view kStmtTranTag = "<STMTTRN>";
 constexpr std::string_view kPaymentTag = "<PMTRS>";
 
-std::vector<std::vector<CTokenRange>> FindAggregates(const CTokenList& tokens) {
-    std::array<std::string_view, kAggregateCount + 2> startTags{};
+std::array<std::string_view, kKindCount> StartTags() {
+    std::array<std::string_view, kKindCount> startTags{};
     for (std::size_t row = 0; row < kAggregateCount; ++row) {
         startTags[row] = AggregateTable[row].name;
     }
     startTags[kStmtTranKind] = kStmtTranTag;
     startTags[kPaymentKind] = kPaymentTag;
-    return FindEveryAggregate(tokens, startTags);
+    return startTags;
 }
 
-template <typename Read>
-void CollectRows(const std::vector<std::vector<CTokenRange>>& aggregates, std::size_t firstRow,
-                 std::size_t lastRow, RecordList& collection, Read read) {
-    for (std::size_t row = firstRow; row <= lastRow; ++row) {
-        const AggregateRow& aggregate = AggregateTable[row];
-        CollectAggregates(aggregates[row], aggregate.name, aggregate.category, aggregate.tokenId, collection, read);
+std::unique_ptr<OfxRecord> ReadAggregate(std::size_t kind, const CTokenRange& aggregate) {
+    if (kind == kStmtTranKind) {
+        auto record = NewRecord(kStmtTranTag, Category::Other, TokenId::STMTTRN);
+        ReadStmtTran(*record, aggregate);
+        return record;
+    }
+    if (kind == kPaymentKind) {
+        auto record = NewRecord(kPaymentTag, Category::Other, TokenId::PMTRS);
+        ReadPayment(*record, aggregate);
+        return record;
+    }
+    const AggregateRow& row = AggregateTable[kind];
+    auto record = NewRecord(row.name, row.category, row.tokenId);
+    if (kind >= kFirstSecurityRow && kind <= kLastSecurityRow) {
+        ReadSecurity(*record, aggregate);
+    } else if (kind >= kFirstPositionRow && kind <= kLastPositionRow) {
+        ReadPosition(*record, aggregate);
+    } else {
+        ReadTransaction(*record, aggregate);
+    }
+    return record;
+}
+
+// Moves the records of the kinds firstKind to lastKind, in that order, to
+// the end of the collection.
+void MoveKinds(std::array<RecordList, kKindCount>& byKind, std::size_t firstKind, std::size_t lastKind,
+               RecordList& collection) {
+    for (std::size_t kind = firstKind; kind <= lastKind; ++kind) {
+        std::move(byKind[kind].begin(), byKind[kind].end(), std::back_inserter(collection));
+        byKind[kind] = RecordList();
     }
 }
 
@@ -127,18 +142,25 @@ void CollectRows(const std::vector<std::vector<CTokenRange>>& aggregates, std::s
 std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
                                                 RecordList& securities, RecordList& stmtTrans,
                                                 RecordList& payments, CTokenList tokens) {
-    const std::vector<std::vector<CTokenRange>> aggregates = FindAggregates(tokens);
-    CollectRows(aggregates, kFirstSecurityRow, kLastSecurityRow, securities, ReadSecurity);
-    CollectRows(aggregates, kFirstPositionRow, kLastPositionRow, positions, ReadPosition);
-    // Securities are complete here, so debt trades can be linked to theirs.
+    // Each aggregate is read as the scan passes its end, while its tokens
+    // are still in the cache.
+    std::array<RecordList, kKindCount> byKind;
+    ForEachAggregate(tokens, StartTags(), [&byKind](std::size_t kind, const CTokenRange& aggregate) {
+        byKind[kind].push_back(ReadAggregate(kind, aggregate));
+    });
+    MoveKinds(byKind, kFirstSecurityRow, kLastSecurityRow, securities);
+    MoveKinds(byKind, kFirstPositionRow, kLastPositionRow, positions);
+    MoveKinds(byKind, kFirstTransactionRow, kLastTransactionRow, invTrans);
+    MoveKinds(byKind, kStmtTranKind, kStmtTranKind, stmtTrans);
+    MoveKinds(byKind, kPaymentKind, kPaymentKind, payments);
+    // Debt trades are linked to their securities once all are read, since
+    // the security list may come after the transactions.
     const SecurityIndex securityIndex(securities);
-    CollectRows(aggregates, kFirstTransactionRow, kLastTransactionRow, invTrans,
-                [&securityIndex](OfxRecord& record, const CTokenRange& aggregate) {
-                    ReadTransaction(record, aggregate, securityIndex);
-                });
-    CollectAggregates(aggregates[kStmtTranKind], kStmtTranTag, Category::Other, TokenId::STMTTRN, stmtTrans,
-                      ReadStmtTran);
-    CollectAggregates(aggregates[kPaymentKind], kPaymentTag, Category::Other, TokenId::PMTRS, payments, ReadPayment);
+    for (const auto& trade : invTrans) {
+        if (TokenId::IsDebtTrade(trade->tokenId)) {
+            LinkDebtSecurity(*trade, securityIndex);
+        }
+    }
     // The tokens go now; the text stays with the records.
     return tokens.TakeText();
 }

@@ -36,7 +36,7 @@ void ReadIdentifiers(const CTokenRange& tokens, OfxRecord& record) {
 
 }  // namespace
 
-void ReadTradeFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record) {
+void ReadTradeFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kTradeAmounts, record);
     if (TokenId::IsOptionTrade(record.tokenId)) {
@@ -44,14 +44,16 @@ void ReadTradeFields(const CTokenRange& tokens, const SecurityIndex& securities,
     }
     if (TokenId::IsDebtTrade(record.tokenId)) {
         ReadElement(tokens, "<ACCRDINT>", record.ACCRDINT, record.ACCRDINT_value);
-        // The debt's par value and type are copied from its security.
-        if (const OfxRecord* security = FindSecurity(record.UNIQUEID, securities)) {
-            record.PARVALUE_value = security->PARVALUE_value;
-            record.PARVALUE = security->PARVALUE;
-            record.DEBTTYPE = security->DEBTTYPE;
-        } else {
-            record.findingCode = FindingCode::MissingSecurity;
-        }
+    }
+}
+
+void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
+    if (const OfxRecord* security = FindSecurity(trade.UNIQUEID, securities)) {
+        trade.PARVALUE_value = security->PARVALUE_value;
+        trade.PARVALUE = security->PARVALUE;
+        trade.DEBTTYPE = security->DEBTTYPE;
+    } else {
+        trade.findingCode = FindingCode::MissingSecurity;
     }
 }
 
@@ -60,11 +62,11 @@ void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadElement(tokens, "<TOTAL>", record.TOTAL, record.TOTAL_value);
 }
 
-void ReadReinvestFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record) {
+void ReadReinvestFields(const CTokenRange& tokens, OfxRecord& record) {
     // A reinvestment counts as a sell when its units are negative, else as a buy.
     ReadElement(tokens, "<UNITS>", record.UNITS, record.UNITS_value);
     record.category = record.UNITS_value < 0.0 ? Category::Sell : Category::Buy;
-    ReadTradeFields(tokens, securities, record);
+    ReadTradeFields(tokens, record);
 }
 
 void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record) {

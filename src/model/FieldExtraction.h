@@ -6,8 +6,12 @@
 
 // Reads the elements an investment transaction of each kind carries from the
 // aggregate's tokens into its record.
-void ReadTradeFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record);
+void ReadTradeFields(const CTokenRange& tokens, OfxRecord& record);
 void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record);
-void ReadReinvestFields(const CTokenRange& tokens, const SecurityIndex& securities, OfxRecord& record);
+void ReadReinvestFields(const CTokenRange& tokens, OfxRecord& record);
 void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record);
 void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record);
+
+// Copies a debt trade's par value and debt type from its security, or marks
+// the trade when it has none.
+void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities);

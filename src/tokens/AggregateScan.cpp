@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,11 +20,10 @@ struct Pursuit {
 
 }  // namespace
 
-std::vector<std::vector<CTokenRange>> FindEveryAggregate(const CTokenList& list,
-                                                         std::span<const std::string_view> startTags) {
-    std::vector<std::vector<CTokenRange>> found(startTags.size());
+void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
+                      const std::function<void(std::size_t kind, const CTokenRange& range)>& found) {
     if (list.m_nCount == 0) {
-        return found;
+        return;
     }
     const TagDictionary& tags = *list.m_tags;
     std::vector<Pursuit> pursuits(startTags.size());
@@ -48,7 +48,7 @@ std::vector<std::vector<CTokenRange>> FindEveryAggregate(const CTokenList& list,
     const auto end = [&](std::size_t at, std::int32_t token) {
         Pursuit& pursuit = pursuits[at];
         if (pursuit.open != kNone) {
-            found[at].emplace_back(list, pursuit.open, token);
+            found(at, CTokenRange(list, pursuit.open, token));
             pursuit.open = kNone;
             return true;
         }
@@ -90,5 +90,4 @@ std::vector<std::vector<CTokenRange>> FindEveryAggregate(const CTokenList& list,
             }
         }
     }
-    return found;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "tokens/TokenList.h"
 
-// For each start tag "<NAME>" (a name without angle brackets), every aggregate of it in the list, in the
-// order in which NextAggregate(startTag, range) gives them one after another
-// from the list's first token: found in one pass over the list, instead of
-// two searches for each aggregate. The ranges are valid for as long as the
-// list is unchanged.
-std::vector<std::vector<CTokenRange>> FindEveryAggregate(const CTokenList& list,
-                                                         std::span<const std::string_view> startTags);
+// Calls found(kind, range) for every aggregate of each start tag "<NAME>" (a
+// name without angle brackets; kind is its index in startTags) as its end
+// tag comes, in one pass over the list. For each kind these are the
+// aggregates, in order, that NextAggregate(startTag, range) gives one after
+// another from the list's first token, without two searches for each. The
+// range is valid for as long as the list is unchanged.
+void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
+                      const std::function<void(std::size_t kind, const CTokenRange& range)>& found);

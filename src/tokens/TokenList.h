@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,8 +55,8 @@ public:
 
 private:
     friend class CTokenRange;
-    friend std::vector<std::vector<CTokenRange>> FindEveryAggregate(const CTokenList& list,
-                                                                    std::span<const std::string_view> startTags);
+    friend void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
+                                 const std::function<void(std::size_t kind, const CTokenRange& range)>& found);
     class TagIndex;
 
     struct Span {

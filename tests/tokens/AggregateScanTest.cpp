@@ -11,12 +11,15 @@ namespace {
 
 using Ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-Ranges AsPairs(const std::vector<CTokenRange>& ranges) {
-    Ranges pairs;
-    for (const CTokenRange& range : ranges) {
-        pairs.emplace_back(range.First(), range.Last());
-    }
-    return pairs;
+const std::vector<std::string_view> kStartTags = {"<A>", "<B>", "<C>", "<D>"};
+
+// The aggregates of each start tag in the order the scan gives them.
+std::vector<Ranges> Scanned(const CTokenList& list) {
+    std::vector<Ranges> found(kStartTags.size());
+    ForEachAggregate(list, kStartTags, [&found](std::size_t kind, const CTokenRange& range) {
+        found.at(kind).emplace_back(range.First(), range.Last());
+    });
+    return found;
 }
 
 // What successive NextAggregate calls from the first token give.
@@ -29,8 +32,6 @@ Ranges OneByOne(CTokenList list, std::string_view startTag) {
     }
     return pairs;
 }
-
-const std::vector<std::string_view> kStartTags = {"<A>", "<B>", "<C>", "<D>"};
 
 TEST(AggregateScan, FindsWhatNextAggregateFindsOneByOne) {
     struct Case {
@@ -51,11 +52,11 @@ TEST(AggregateScan, FindsWhatNextAggregateFindsOneByOne) {
     };
     for (const Case& test : cases) {
         const CTokenList list(test.text, "\n");
-        const auto found = FindEveryAggregate(list, kStartTags);
-        EXPECT_EQ(AsPairs(found[0]), test.a) << test.text;
-        EXPECT_EQ(AsPairs(found[1]), test.b) << test.text;
-        EXPECT_EQ(AsPairs(found[0]), OneByOne(list, "<A>")) << test.text;
-        EXPECT_EQ(AsPairs(found[1]), OneByOne(list, "<B>")) << test.text;
+        const std::vector<Ranges> found = Scanned(list);
+        EXPECT_EQ(found[0], test.a) << test.text;
+        EXPECT_EQ(found[1], test.b) << test.text;
+        EXPECT_EQ(found[0], OneByOne(list, "<A>")) << test.text;
+        EXPECT_EQ(found[1], OneByOne(list, "<B>")) << test.text;
         EXPECT_TRUE(found[2].empty());
     }
 }
@@ -76,18 +77,15 @@ TEST(AggregateScan, RandomListsMatchNextAggregate) {
         // again and again.
         text += "v";
         const CTokenList list(text, "\r\n");
-        const auto found = FindEveryAggregate(list, kStartTags);
-        ASSERT_EQ(found.size(), kStartTags.size());
+        const std::vector<Ranges> found = Scanned(list);
         for (std::size_t at = 0; at < kStartTags.size(); ++at) {
-            ASSERT_EQ(AsPairs(found[at]), OneByOne(list, kStartTags[at])) << kStartTags[at] << " in " << text;
+            ASSERT_EQ(found[at], OneByOne(list, kStartTags[at])) << kStartTags[at] << " in " << text;
         }
     }
 }
 
 TEST(AggregateScan, EmptyListHasNoAggregates) {
-    const auto found = FindEveryAggregate(CTokenList(), kStartTags);
-    ASSERT_EQ(found.size(), kStartTags.size());
-    for (const auto& ranges : found) {
+    for (const Ranges& ranges : Scanned(CTokenList())) {
         EXPECT_TRUE(ranges.empty());
     }
 }
