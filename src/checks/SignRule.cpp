@@ -2,17 +2,6 @@
 
 namespace {
 
-bool Holds(double value, SignRule rule) {
-    switch (rule) {
-    case SignRule::GreaterThanZero: return value > 0.0;
-    case SignRule::GreaterOrEqualZero: return value >= 0.0;
-    case SignRule::LessThanZero: return value < 0.0;
-    case SignRule::LessOrEqualZero: return value <= 0.0;
-    case SignRule::NotEqualZero: return value != 0.0;
-    }
-    return false;
-}
-
 std::string_view Phrase(SignRule rule) {
     switch (rule) {
     case SignRule::GreaterThanZero: return "greater than zero";
@@ -28,7 +17,7 @@ std::string_view Phrase(SignRule rule) {
 
 bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
                std::string& findings) {
-    if (Holds(value, rule)) {
+    if (SignHolds(value, rule)) {
         return true;
     }
     findings.append("\t").append(tag).append(text).append("\r\n");

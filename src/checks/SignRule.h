@@ -13,8 +13,19 @@ enum class SignRule : std::int32_t {
     NotEqualZero = 4,
 };
 
-// Tests value against rule, exactly and without tolerance (-0.0 is zero).
-// When the rule is broken, appends the two lines of a sign finding and an
+// Whether value keeps the rule, exactly and without tolerance (-0.0 is zero).
+inline bool SignHolds(double value, SignRule rule) {
+    switch (rule) {
+    case SignRule::GreaterThanZero: return value > 0.0;
+    case SignRule::GreaterOrEqualZero: return value >= 0.0;
+    case SignRule::LessThanZero: return value < 0.0;
+    case SignRule::LessOrEqualZero: return value <= 0.0;
+    case SignRule::NotEqualZero: return value != 0.0;
+    }
+    return false;
+}
+
+// Tests value against rule as SignHolds does. When the rule is broken, appends the two lines of a sign finding and an
 // empty line to findings, showing the element's stored text after its tag,
 // and returns false; otherwise returns true and appends nothing.
 bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
