@@ -2,7 +2,6 @@
 
 #include "analysis/ReadSourceFile.h"
 #include "model/BuildRecords.h"
-#include "tokens/TokenList.h"
 
 std::string_view LoadFailureLine(LoadResult result) {
     return result == LoadResult::TooLarge ? kTooLarge : kReadFailure;
@@ -19,11 +18,11 @@ LoadResult LoadStatement(const std::string& path, StatementRecords& records,
     case SourceRead::TooLarge:
         return LoadResult::TooLarge;
     }
+    // Normalised, split at line breaks and read into records in one pass
+    // over the text; the records are complete soon after the tokens.
     announce("Tokenizing Data\r\n");
-    // Normalised and split at line breaks in one pass over the text.
-    CTokenList tokens = CTokenList::FromSource(std::move(text));
-    announce("Initializing Data Structures\r\n");
-    records.text = BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                                records.payments, std::move(tokens));
+    records.text = BuildRecordsFromSource(records.invTrans, records.positions, records.securities,
+                                          records.stmtTrans, records.payments, std::move(text),
+                                          [&announce] { announce("Initializing Data Structures\r\n"); });
     return LoadResult::Loaded;
 }

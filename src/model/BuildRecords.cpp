@@ -127,40 +127,74 @@ std::unique_ptr<OfxRecord> ReadAggregate(std::size_t kind, const CTokenRange& ag
     return record;
 }
 
-// Moves the records of the kinds firstKind to lastKind, in that order, to
-// the end of the collection.
-void MoveKinds(std::array<RecordList, kKindCount>& byKind, std::size_t firstKind, std::size_t lastKind,
-               RecordList& collection) {
-    for (std::size_t kind = firstKind; kind <= lastKind; ++kind) {
-        std::move(byKind[kind].begin(), byKind[kind].end(), std::back_inserter(collection));
-        byKind[kind] = RecordList();
+// Each aggregate is read as the scan passes its end, while its tokens are
+// still in the cache.
+class RecordCollector {
+public:
+    RecordCollector()
+        : m_scan(StartTags(), [this](std::size_t kind, const CTokenRange& aggregate) {
+              m_byKind[kind].push_back(ReadAggregate(kind, aggregate));
+          }) {}
+
+    AggregateScan& Scan() { return m_scan; }
+
+    // Hands the records over in table order, then links the debt trades to
+    // their securities, which may come after the transactions in the file.
+    void Deliver(RecordList& invTrans, RecordList& positions, RecordList& securities, RecordList& stmtTrans,
+                 RecordList& payments) {
+        MoveKinds(kFirstSecurityRow, kLastSecurityRow, securities);
+        MoveKinds(kFirstPositionRow, kLastPositionRow, positions);
+        MoveKinds(kFirstTransactionRow, kLastTransactionRow, invTrans);
+        MoveKinds(kStmtTranKind, kStmtTranKind, stmtTrans);
+        MoveKinds(kPaymentKind, kPaymentKind, payments);
+        const SecurityIndex securityIndex(securities);
+        for (const auto& trade : invTrans) {
+            if (TokenId::IsDebtTrade(trade->tokenId)) {
+                LinkDebtSecurity(*trade, securityIndex);
+            }
+        }
     }
-}
+
+private:
+    // Moves the records of the kinds firstKind to lastKind, in that order,
+    // to the end of the collection.
+    void MoveKinds(std::size_t firstKind, std::size_t lastKind, RecordList& collection) {
+        for (std::size_t kind = firstKind; kind <= lastKind; ++kind) {
+            std::move(m_byKind[kind].begin(), m_byKind[kind].end(), std::back_inserter(collection));
+            m_byKind[kind] = RecordList();
+        }
+    }
+
+    std::array<RecordList, kKindCount> m_byKind;
+    AggregateScan m_scan;
+};
 
 }  // namespace
 
 std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
                                                 RecordList& securities, RecordList& stmtTrans,
                                                 RecordList& payments, CTokenList tokens) {
-    // Each aggregate is read as the scan passes its end, while its tokens
-    // are still in the cache.
-    std::array<RecordList, kKindCount> byKind;
-    ForEachAggregate(tokens, StartTags(), [&byKind](std::size_t kind, const CTokenRange& aggregate) {
-        byKind[kind].push_back(ReadAggregate(kind, aggregate));
-    });
-    MoveKinds(byKind, kFirstSecurityRow, kLastSecurityRow, securities);
-    MoveKinds(byKind, kFirstPositionRow, kLastPositionRow, positions);
-    MoveKinds(byKind, kFirstTransactionRow, kLastTransactionRow, invTrans);
-    MoveKinds(byKind, kStmtTranKind, kStmtTranKind, stmtTrans);
-    MoveKinds(byKind, kPaymentKind, kPaymentKind, payments);
-    // Debt trades are linked to their securities once all are read, since
-    // the security list may come after the transactions.
-    const SecurityIndex securityIndex(securities);
-    for (const auto& trade : invTrans) {
-        if (TokenId::IsDebtTrade(trade->tokenId)) {
-            LinkDebtSecurity(*trade, securityIndex);
-        }
-    }
+    RecordCollector collector;
+    collector.Scan().Scan(tokens);
+    collector.Deliver(invTrans, positions, securities, stmtTrans, payments);
     // The tokens go now; the text stays with the records.
+    return tokens.TakeText();
+}
+
+std::unique_ptr<const std::string> BuildRecordsFromSource(RecordList& invTrans, RecordList& positions,
+                                                          RecordList& securities, RecordList& stmtTrans,
+                                                          RecordList& payments, std::string source,
+                                                          const std::function<void()>& tokenized) {
+    RecordCollector collector;
+    // The aggregates are read batch by batch as the text is tokenized, and
+    // the tokens read are dropped, so the whole list is never held.
+    CTokenList tokens = CTokenList::FromSource(std::move(source), [&](CTokenList& list, bool complete) {
+        if (complete) {
+            tokenized();
+        }
+        collector.Scan().Scan(list);
+        collector.Scan().DropScanned(list);
+    });
+    collector.Deliver(invTrans, positions, securities, stmtTrans, payments);
     return tokens.TakeText();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,3 +15,12 @@
 [[nodiscard]] std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
                                                               RecordList& securities, RecordList& stmtTrans,
                                                               RecordList& payments, CTokenList tokens);
+
+// The same records from a file's source text, tokenized as BuildRecords'
+// list is by CTokenList::FromSource, without holding all its tokens at once:
+// the aggregates are read as the text is tokenized. tokenized() is called
+// once the whole text is, before the last of them are read.
+[[nodiscard]] std::unique_ptr<const std::string> BuildRecordsFromSource(RecordList& invTrans, RecordList& positions,
+                                                                        RecordList& securities, RecordList& stmtTrans,
+                                                                        RecordList& payments, std::string source,
+                                                                        const std::function<void()>& tokenized);

@@ -1,17 +1,61 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tokens/TokenList.h"
 
-// Calls found(kind, range) for every aggregate of each start tag "<NAME>" (a
-// name without angle brackets; kind is its index in startTags) as its end
-// tag comes, in one pass over the list. For each kind these are the
-// aggregates, in order, that NextAggregate(startTag, range) gives one after
-// another from the list's first token, without two searches for each. The
-// range is valid for as long as the list is unchanged.
+// Finds the aggregates of each of several start tags "<NAME>" (names without
+// angle brackets) in one pass over a token list, calling found(kind, range)
+// as each one's end tag comes; kind is the start tag's index. For each kind
+// these are the aggregates, in order, that NextAggregate(startTag, range)
+// gives one after another from the list's first token, without two searches
+// for each. The range is valid until the list next changes.
+//
+// A list made in batches (CTokenList::FromSource with a batch reader) is
+// scanned batch by batch, and what no open aggregate needs can be dropped.
+class AggregateScan {
+public:
+    using Found = std::function<void(std::size_t kind, const CTokenRange& range)>;
+
+    AggregateScan(std::span<const std::string_view> startTags, Found found);
+
+    // Scans the tokens the list gained since the last call.
+    void Scan(const CTokenList& list);
+    // Drops the scanned tokens that no open aggregate holds, once they are
+    // most of the list.
+    void DropScanned(CTokenList& list);
+
+private:
+    // One start tag being scanned for: its tags, their numbers once the list
+    // has them, and where its open aggregate, if any, began.
+    struct Pursuit {
+        std::string startTag;
+        std::string endTag;
+        std::uint32_t startNumber;
+        std::uint32_t endNumber;
+        std::int32_t open;
+    };
+
+    // Learns the numbers of tags the list has taken in since the last scan.
+    void LearnNumbers(const TagDictionary& tags);
+    void Start(std::size_t kind, std::int32_t token);
+    bool End(std::size_t kind, std::int32_t token, const CTokenList& list);
+
+    std::vector<Pursuit> m_pursuits;
+    Found m_found;
+    // Which pursuit a tag number starts or ends: 0 for none, else its index + 1.
+    std::vector<std::uint32_t> m_startsOf;
+    std::vector<std::uint32_t> m_endsOf;
+    std::int32_t m_next = 0;  // the first token not yet scanned
+};
+
+// Calls found(kind, range) for every aggregate of the whole list, as an
+// AggregateScan gives them.
 void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
-                      const std::function<void(std::size_t kind, const CTokenRange& range)>& found);
+                      const AggregateScan::Found& found);

@@ -16,6 +16,9 @@ namespace {
 // index answers at once.
 constexpr std::int32_t kIndexThreshold = 256;
 
+// A list made in batches is handed out after this many lines.
+constexpr std::size_t kBatchLines = 4096;
+
 // A pattern "<NAME>" whose inside holds neither "<" nor ">" occurs in a token
 // exactly where a "<" of the token is followed by NAME and the next ">".
 bool IsIndexableTag(std::string_view pattern) {
@@ -214,19 +217,28 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters)
     m_nCount = static_cast<std::int32_t>(m_spans.size());
 }
 
-CTokenList CTokenList::FromSource(std::string source) {
+CTokenList CTokenList::FromSource(std::string source) { return FromSource(std::move(source), nullptr); }
+
+CTokenList CTokenList::FromSource(std::string source, const Batch& batch) { return FromSource(std::move(source), &batch); }
+
+CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
     CTokenList list;
     list.m_text = std::make_unique<std::string>(std::move(source));
     const std::string_view all(*list.m_text);
     if (all.size() > UINT32_MAX) {
         throw std::bad_alloc();  // a text of 4 GiB is beyond any run
     }
-    // Every line holds one "<" and its tokens are split at line breaks.
-    ReserveLarge(list.m_spans, ByteCount(all, '<') + ByteCount(all, '\r') + ByteCount(all, '\n') + 1);
+    // Every line holds one "<" and its tokens are split at line breaks. A
+    // list handed out in batches keeps only what its reader leaves, so it
+    // grows as it goes.
+    if (batch == nullptr) {
+        ReserveLarge(list.m_spans, ByteCount(all, '<') + ByteCount(all, '\r') + ByteCount(all, '\n') + 1);
+    }
     auto tags = std::make_shared<TagDictionary>();
-    // A line whose piece lost white space at its start is not a span of the
-    // source; such lines, rare, are written after it.
-    std::string apart;
+    list.m_tags = tags;
+    list.m_growing = batch != nullptr;
+    char* const writable = list.m_text->data();
+    std::size_t sinceBatch = 0;
     NormalizedLines::ForEach(all, [&](std::string_view piece, bool /*last*/) {
         const LineScan::Shape shape = LineScan::ShapeOf(piece, all.data() + all.size());
         const std::size_t lineBreak = shape.lineBreak;
@@ -234,14 +246,14 @@ CTokenList CTokenList::FromSource(std::string source) {
         const std::size_t firstClosing =
             shape.firstClosing == std::string_view::npos ? std::string_view::npos : shape.firstClosing + 1;
         const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
-        if (!piece.empty() && all[pieceAt - 1] == '<') {
-            list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, *tags);
-        } else {
-            const std::size_t offset = all.size() + apart.size();
-            apart.push_back('<');
-            apart.append(piece.substr(0, lineBreak));
-            list.AddToken(std::string_view(apart).substr(offset - all.size()), offset, 1, firstClosing, *tags);
+        // A piece that lost white space at its start gets its "<" written
+        // over the last of that white space, which no token holds, so that
+        // every line is a span of the text. Written only then: a store just
+        // before the tag's bytes are read would hold up that read.
+        if (all[pieceAt - 1] != '<') {
+            writable[pieceAt - 1] = '<';
         }
+        list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, *tags);
         // What follows a line break inside the value: tokens without a tag.
         for (std::size_t at = lineBreak; at < piece.size();) {
             while (at < piece.size() && (piece[at] == '\r' || piece[at] == '\n')) {
@@ -255,14 +267,31 @@ CTokenList CTokenList::FromSource(std::string source) {
                 list.AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos, *tags);
             }
         }
+        if (batch != nullptr && ++sinceBatch == kBatchLines) {
+            sinceBatch = 0;
+            list.HandOut(*batch, false);
+        }
     });
-    if (all.size() + apart.size() > UINT32_MAX) {
-        throw std::bad_alloc();
-    }
-    list.m_text->append(apart);
-    list.m_tags = std::move(tags);
     list.m_nCount = static_cast<std::int32_t>(list.m_spans.size());
+    if (batch != nullptr) {
+        list.HandOut(*batch, true);
+        list.m_growing = false;
+    }
     return list;
+}
+
+void CTokenList::HandOut(const Batch& batch, bool complete) {
+    m_nCount = static_cast<std::int32_t>(m_spans.size());
+    // Tokens came since the index was made.
+    m_index.reset();
+    batch(*this, complete);
+}
+
+void CTokenList::DropFront(std::int32_t count) {
+    m_spans.erase(m_spans.begin(), m_spans.begin() + count);
+    m_nCount -= count;
+    m_nPosition = std::max(m_nPosition - count, 0);
+    m_index.reset();
 }
 
 void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
@@ -371,7 +400,9 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
     if (tag == TagDictionary::kNoTag) {
         return -1;
     }
-    if (last - first + 1 >= kIndexThreshold) {
+    // A list still growing is searched token by token: an index would be
+    // made anew after every batch.
+    if (!m_growing && last - first + 1 >= kIndexThreshold) {
         return Index().Find(tag, first, last);
     }
     for (std::int32_t i = first; i <= last; ++i) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +30,12 @@ public:
     // at line breaks gives, made straight from the source: the tokens are
     // spans of the source, so the normalised text is never written.
     static CTokenList FromSource(std::string source);
+    // The same list, handed to batch(list, false) every few thousand lines
+    // as it grows and to batch(list, true) once complete. Views of its
+    // tokens stay valid as it grows. The list returned holds what the
+    // batches left of it.
+    using Batch = std::function<void(CTokenList& list, bool complete)>;
+    static CTokenList FromSource(std::string source, const Batch& batch);
     CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last);
     CTokenList(const CTokenList& other);
     CTokenList(CTokenList&& other) noexcept;
@@ -55,8 +60,7 @@ public:
 
 private:
     friend class CTokenRange;
-    friend void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
-                                 const std::function<void(std::size_t kind, const CTokenRange& range)>& found);
+    friend class AggregateScan;
     class TagIndex;
 
     struct Span {
@@ -65,6 +69,10 @@ private:
         std::uint32_t tag;  // the token's only tag, or TagDictionary::kNoTag or kSearchText
     };
 
+    static CTokenList FromSource(std::string source, const Batch* batch);
+    void HandOut(const Batch& batch, bool complete);
+    // Removes the first count tokens; those after them move up by count.
+    void DropFront(std::int32_t count);
     const TagIndex& Index() const;
     void AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
                   TagDictionary& tags);
@@ -74,6 +82,7 @@ private:
     std::vector<Span> m_spans;
     std::shared_ptr<const TagDictionary> m_tags;  // shared with copies and ranges of the list
     mutable std::unique_ptr<TagIndex> m_index;
+    bool m_growing = false;  // while FromSource hands the list out in batches
 };
 
 // The tokens first to last of a list, as NextAggregate finds an aggregate:
