@@ -168,6 +168,23 @@ void Build(benchmark::State& state) {
     CountBytes(state, FileBytes(Megabytes(state)));
 }
 
+// Tokenizing and building at once, from the source text, as the runs do.
+void TokenizeAndBuild(benchmark::State& state) {
+    const std::string source = SourceText(Megabytes(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = source;
+        StatementRecords records;
+        state.ResumeTiming();
+        records.text = BuildRecordsFromSource(records.invTrans, records.positions, records.securities,
+                                              records.stmtTrans, records.payments, std::move(text), [] {});
+        state.PauseTiming();
+        records.Free();
+        state.ResumeTiming();
+    }
+    CountBytes(state, FileBytes(Megabytes(state)));
+}
+
 // The records of a statement as the check of the step finds them: built, and
 // passed through every earlier check.
 struct CheckedRecords {
@@ -348,6 +365,7 @@ void RegisterBenchmarks() {
     perSize(benchmark::RegisterBenchmark("Tokenize", Tokenize));
     perSize(benchmark::RegisterBenchmark("NormaliseAndTokenize", NormaliseAndTokenize));
     perSize(benchmark::RegisterBenchmark("Build", Build));
+    perSize(benchmark::RegisterBenchmark("TokenizeAndBuild", TokenizeAndBuild));
     // The checks in the order of every run.
     static constexpr std::array<const char*, kCheckSequence.size()> kCheckNames = {
         "Check/SecurityTypes", "Check/SecurityUniqueness", "Check/InvTranFitids", "Check/StmtTranFitids",
