@@ -4,10 +4,13 @@
 
 #include "checks/TextSet.h"
 #include "model/Codes.h"
+#include "model/RecordPrefetch.h"
 
 void CheckFitidUniqueness(RecordList& records, std::string& reportText) {
     TextSet seen(records.size());
-    for (const auto& record : records) {
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        PrefetchText(records, at, &OfxRecord::FITID);
+        const auto& record = records[at];
         if (seen.Insert(record->FITID)) {
             continue;
         }

@@ -5,6 +5,7 @@
 
 #include "checks/SignedElement.h"
 #include "model/Codes.h"
+#include "model/RecordPrefetch.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ void CheckTransferSigns(OfxRecord& record, std::string& reportText) {
 }  // namespace
 
 void CheckInvTranSigns(RecordList& invTrans, std::string& reportText) {
-    for (const std::unique_ptr<OfxRecord>& record : invTrans) {
+    for (std::size_t at = 0; at < invTrans.size(); ++at) {
+        PrefetchNumbers(invTrans, at, &OfxRecord::UNITS_value);
+        const std::unique_ptr<OfxRecord>& record = invTrans[at];
         if (TokenId::IsTrade(record->tokenId)) {
             CheckTradeSigns(*record, reportText);
             continue;
