@@ -37,7 +37,7 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
                 .append(":\r\n\t<TICKER>")
                 .append(security->TICKER)
                 .append("\r\n\r\n");
-        } else if (!names.Insert(security->SECNAME.substr(0, kNameLength))) {
+        } else if (!names.Insert(std::string_view(security->SECNAME).substr(0, kNameLength))) {
             security->findingCode = FindingCode::DuplicateSecname;
             reportText.append("WARNING: Duplicate SECNAME in ")
                 .append(security->aggregateName)

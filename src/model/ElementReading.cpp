@@ -2,7 +2,7 @@
 
 #include "model/NumericText.h"
 
-void ReadElement(const CTokenRange& tokens, std::string_view tag, std::string_view& text, double& value) {
-    tokens.GetElementValue(tag, text);
+void ReadElement(const CTokenRange& tokens, std::string_view tag, RecordText& text, double& value) {
+    ReadElement(tokens, tag, text);
     value = TextToNumber(text);
 }

@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "model/RecordText.h"
 #include "tokens/TokenList.h"
 
 // Reads one element of an aggregate into a record's text field, a view of
 // the token list's text, and, for the second form, its numeric twin.
-inline void ReadElement(const CTokenRange& tokens, std::string_view tag, std::string_view& text) {
-    tokens.GetElementValue(tag, text);
+inline void ReadElement(const CTokenRange& tokens, std::string_view tag, RecordText& text) {
+    std::string_view value;
+    tokens.GetElementValue(tag, value);
+    text = value;
 }
 
-void ReadElement(const CTokenRange& tokens, std::string_view tag, std::string_view& text, double& value);
+void ReadElement(const CTokenRange& tokens, std::string_view tag, RecordText& text, double& value);

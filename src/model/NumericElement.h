@@ -8,7 +8,7 @@
 // number fields that hold it.
 struct NumericElement {
     std::string_view tag;
-    std::string_view OfxRecord::*text;
+    RecordText OfxRecord::*text;
     double OfxRecord::*value;
 };
 

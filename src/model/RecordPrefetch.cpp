@@ -18,7 +18,7 @@ void PrefetchNumbers(const RecordList& records, std::size_t at, double OfxRecord
     }
 }
 
-void PrefetchText(const RecordList& records, std::size_t at, std::string_view OfxRecord::*field) {
+void PrefetchText(const RecordList& records, std::size_t at, RecordText OfxRecord::*field) {
     if (at + 2 * kRecordsAhead < records.size()) {
         __builtin_prefetch(&(*records[at + 2 * kRecordsAhead].*field));
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "model/OfxRecord.h"
 
@@ -17,4 +16,4 @@ void PrefetchNumbers(const RecordList& records, std::size_t at, double OfxRecord
 
 // The text a field of the record views; the record itself is asked for
 // further ahead, so that the field can be read without waiting.
-void PrefetchText(const RecordList& records, std::size_t at, std::string_view OfxRecord::*field);
+void PrefetchText(const RecordList& records, std::size_t at, RecordText OfxRecord::*field);

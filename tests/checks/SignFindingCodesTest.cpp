@@ -24,7 +24,7 @@ struct CodeCase {
 };
 
 // An element as the builder stores it: its text and the number it starts with.
-void Set(std::string_view& text, double& value, std::string_view number) {
+void Set(RecordText& text, double& value, std::string_view number) {
     value = TextToNumber(number);
     text = number;
 }
