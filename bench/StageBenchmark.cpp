@@ -353,7 +353,9 @@ void RegisterBenchmarks() {
     // The runs as separate processes come first, while this one is small: a
     // child's peak memory counts what it shares with this process until it
     // starts the program.
-    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun));
+    // Three times each, with the median shown: the first run of a size
+    // may meet memory the virtual machine must first get back from its host.
+    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun)->Repetitions(3)->ReportAggregatesOnly(true));
     perSize(benchmark::RegisterBenchmark("Grep", Grep));
     benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
         ->Arg(DirectoryFilesFromEnvironment())
