@@ -34,8 +34,14 @@ std::size_t TextSet::SlotOf(std::size_t hash, std::string_view text) const {
     return slot;
 }
 
+std::size_t TextSet::HashOf(std::string_view text) { return std::hash<std::string_view>{}(text) | 1; }
+
+void TextSet::Prefetch(std::string_view text) const {
+    __builtin_prefetch(&m_slots[(HashOf(text) >> 1) & (m_slots.size() - 1)]);
+}
+
 bool TextSet::Insert(std::string_view text) {
-    const std::size_t hash = std::hash<std::string_view>{}(text) | 1;
+    const std::size_t hash = HashOf(text);
     Slot& slot = m_slots[SlotOf(hash, text)];
     if (slot.hash != 0) {
         return false;

@@ -14,6 +14,9 @@ public:
 
     // Adds the text; true when the set did not hold it yet.
     bool Insert(std::string_view text);
+    // Asks the processor for the slot where the text belongs, a few texts
+    // ahead of its Insert: in the set of a large file that slot is far off.
+    void Prefetch(std::string_view text) const;
 
 private:
     struct Slot {
@@ -21,6 +24,8 @@ private:
         std::string_view text;
     };
 
+    // Never 0, which marks an empty slot.
+    static std::size_t HashOf(std::string_view text);
     // The slot holding the text, or the empty slot where it belongs.
     std::size_t SlotOf(std::size_t hash, std::string_view text) const;
     void Grow();
