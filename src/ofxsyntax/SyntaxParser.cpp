@@ -183,8 +183,9 @@ private:
         }
         const std::size_t nameStart = i;
         i = TextScan::SkipOfxName(m_text, i);
+        // Mostly the name ends at the tag's ">".
         tag.ofxName = true;
-        while (i < m_text.size() && !EndsName(m_text[i])) {
+        while (i < m_text.size() && m_text[i] != '>' && !EndsName(m_text[i])) {
             tag.ofxName = false;
             ++i;
         }
