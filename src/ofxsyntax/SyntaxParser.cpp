@@ -210,7 +210,9 @@ private:
         m_position = next == std::string_view::npos ? m_text.size() : next;
     }
 
-    void ReadMarkup() {
+    // Inlined into the loop of Run, which it is called from once a tag:
+    // measured faster.
+    [[gnu::always_inline]] void ReadMarkup() {
         const std::string_view rest = Rest(m_position);
         const char second = rest.size() > 1 ? rest[1] : '\0';
         if (second == '?') {
@@ -423,6 +425,10 @@ private:
 
     // Every "&" of a value outside its CDATA sections begins an entity.
     void CheckEntities(std::size_t from, std::size_t to) {
+        // Most values hold none.
+        if (!TextScan::HasByte(m_text, from, to, '&')) {
+            return;
+        }
         const std::string_view value = m_text.substr(from, to - from);
         std::size_t at = 0;
         // The first CDATA section from at on, searched again only once at

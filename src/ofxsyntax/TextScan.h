@@ -82,6 +82,27 @@ inline std::size_t SkipOfxName(std::string_view text, std::size_t at) {
     return at;
 }
 
+// Whether c stands in text[from, to).
+inline bool HasByte(std::string_view text, std::size_t from, std::size_t to, char c) {
+#if defined(__SSE2__)
+    for (; from < to && from + kBlock <= text.size(); from += kBlock) {
+        unsigned found = ByteBits(Load(text.data() + from), c);
+        if (to - from < kBlock) {
+            found &= (1u << (to - from)) - 1;
+        }
+        if (found != 0) {
+            return true;
+        }
+    }
+#endif
+    for (; from < to; ++from) {
+        if (text[from] == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The first "<" from a place on, and where the text before it ends without
 // the white space it ends in.
 struct MarkupAhead {
