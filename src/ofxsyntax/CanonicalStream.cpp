@@ -31,9 +31,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 // markup and line end.
 constexpr std::size_t kLineBoundExtra = 8;
 
-// 16 bytes at a time where the processor has SSE2: values are short, too
-// short for a library search to pay for its call. The text lies in a text
-// readable up to readableEnd.
+// 16 bytes at a time where the processor has SSE2, so most values take one
+// step: they are too short for a library search to pay for its call. The
+// text lies in memory readable up to readableEnd.
 bool HasLineFeed(std::string_view text, const char* readableEnd) {
     std::size_t i = 0;
 #if defined(__SSE2__)

@@ -183,8 +183,8 @@ private:
         }
         const std::size_t nameStart = i;
         i = TextScan::SkipOfxName(m_text, i);
-        // Mostly the name ends at the tag's ">".
         tag.ofxName = true;
+        // Mostly the name ends at the tag's ">", which is tested first.
         while (i < m_text.size() && m_text[i] != '>' && !EndsName(m_text[i])) {
             tag.ofxName = false;
             ++i;
@@ -377,6 +377,8 @@ private:
             }
             return;
         }
+        // An empty element: its end tag follows the start tag, after white
+        // space at most. Otherwise the tag opens an aggregate.
         if (valueEnd + 1 < m_text.size() && m_text[valueEnd + 1] == '/') {
             const Tag endTag = ReadTag(valueEnd);
             if (endTag.length != 0 && endTag.name == tag.name) {
