@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ofxsyntax/CanonicalText.h"
 #include "ofxsyntax/SyntaxErrors.h"
 
@@ -27,20 +31,24 @@ constexpr std::string_view kLineEnd = "\r\n";
 // markup and line end.
 constexpr std::size_t kLineBoundExtra = 8;
 
-// Eight bytes at a time: values are short, too short for a library search
-// to pay for its call.
-bool HasLineFeed(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+// 16 bytes at a time where the processor has SSE2, so most values take one
+// step: they are too short for a library search to pay for its call. The
+// text lies in memory readable up to readableEnd.
+bool HasLineFeed(std::string_view text, const char* readableEnd) {
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t matches = word ^ kLineFeeds;  // a zero byte where a line feed was
-        if (((matches - kOnes) & ~matches & (kOnes << 7)) != 0) {
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    for (; i < text.size() && readableEnd - (text.data() + i) >= static_cast<std::ptrdiff_t>(kBlock); i += kBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+        if (text.size() - i < kBlock) {
+            lineFeeds &= (1u << (text.size() - i)) - 1;
+        }
+        if (lineFeeds != 0) {
             return true;
         }
     }
+#endif
     for (; i < text.size(); ++i) {
         if (text[i] == '\n') {
             return true;
@@ -114,7 +122,7 @@ bool CanonicalStream::Add(TokenKind kind, std::uint16_t depth, std::string_view 
         Flush();
     }
     const std::string_view text = kind == TokenKind::Markup ? name : value;
-    if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !HasLineFeed(text)) {
+    if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !HasLineFeed(text, m_textEnd)) {
         UncheckedWriter writer(m_block.Data() + m_used, m_textEnd);
         WriteCanonicalLine(writer, m_xml, kind, depth, name, value);
         m_used = static_cast<std::size_t>(writer.Next() - m_block.Data());

@@ -8,19 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "ofxsyntax/TextScan.h"
+
 namespace {
 
+using TextScan::IsWhiteSpace;
+using TextScan::SkipWhiteSpace;
+
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The first index from at on that is not white space, or text.size().
-std::size_t SkipWhiteSpace(std::string_view text, std::size_t at) {
-    while (at < text.size() && IsWhiteSpace(text[at])) {
-        ++at;
-    }
-    return at;
-}
 
 // The end of text[from, end) without the white space it ends in.
 std::size_t TrimWhiteSpaceBack(std::string_view text, std::size_t from, std::size_t end) {
@@ -30,34 +25,24 @@ std::size_t TrimWhiteSpaceBack(std::string_view text, std::size_t from, std::siz
     return end;
 }
 
-// What a character is in a tag's name position: an OFX name character
-// (upper-case letter, digit, "." or "_"), another character that can stand
-// there but makes the name invalid rather than the tag malformed, or the end
-// of the name.
-enum NameCharacter : std::uint8_t { kNameEnd, kOtherNameCharacter, kOfxNameCharacter };
-
-constexpr std::array<NameCharacter, 256> MakeNameCharacters() {
-    std::array<NameCharacter, 256> table{};
-    for (int c = 0x21; c < 0x100; ++c) {
-        table[static_cast<std::size_t>(c)] = kOtherNameCharacter;
+// The characters that end a tag's name: white space, control characters
+// and those of markup. Any other can stand in a name, which is invalid
+// rather than the tag malformed unless it is made of OFX name characters
+// (upper-case letters, digits, "." and "_") only.
+constexpr std::array<bool, 256> MakeNameEnds() {
+    std::array<bool, 256> table{};
+    for (int c = 0; c <= 0x20; ++c) {
+        table[static_cast<std::size_t>(c)] = true;
     }
     for (const char c : std::string_view("<>/=\"'&?!\x7f")) {
-        table[static_cast<unsigned char>(c)] = kNameEnd;
+        table[static_cast<unsigned char>(c)] = true;
     }
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        table[static_cast<unsigned char>(c)] = kOfxNameCharacter;
-    }
-    for (char c = '0'; c <= '9'; ++c) {
-        table[static_cast<unsigned char>(c)] = kOfxNameCharacter;
-    }
-    table['.'] = kOfxNameCharacter;
-    table['_'] = kOfxNameCharacter;
     return table;
 }
 
-constexpr std::array<NameCharacter, 256> kNameCharacters = MakeNameCharacters();
+constexpr std::array<bool, 256> kNameEnds = MakeNameEnds();
 
-NameCharacter NameCharacterOf(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
+bool EndsName(char c) { return kNameEnds[static_cast<unsigned char>(c)]; }
 
 // The length of the entity reference at text[0] == '&', 0 when it is none
 // of the predefined or numeric ones.
@@ -197,11 +182,10 @@ private:
             ++i;
         }
         const std::size_t nameStart = i;
-        while (i < m_text.size() && NameCharacterOf(m_text[i]) == kOfxNameCharacter) {
-            ++i;
-        }
+        i = TextScan::SkipOfxName(m_text, i);
         tag.ofxName = true;
-        while (i < m_text.size() && NameCharacterOf(m_text[i]) != kNameEnd) {
+        // Mostly the name ends at the tag's ">", which is tested first.
+        while (i < m_text.size() && m_text[i] != '>' && !EndsName(m_text[i])) {
             tag.ofxName = false;
             ++i;
         }
@@ -226,7 +210,9 @@ private:
         m_position = next == std::string_view::npos ? m_text.size() : next;
     }
 
-    void ReadMarkup() {
+    // Inlined into the loop of Run, which it is called from once a tag:
+    // measured faster.
+    [[gnu::always_inline]] void ReadMarkup() {
         const std::string_view rest = Rest(m_position);
         const char second = rest.size() > 1 ? rest[1] : '\0';
         if (second == '?') {
@@ -358,9 +344,16 @@ private:
         // tag, which needs no search.
         const std::size_t valueStart = SkipWhiteSpace(m_text, m_position);
         const bool nextIsMarkup = valueStart == m_text.size() || (m_text[valueStart] == '<' && !Xml());
-        const std::size_t valueEnd = nextIsMarkup ? valueStart : FindValueEnd(valueStart);
-        const std::string_view value =
-            m_text.substr(valueStart, TrimWhiteSpaceBack(m_text, valueStart, valueEnd) - valueStart);
+        TextScan::MarkupAhead ahead{valueStart, valueStart};
+        if (!nextIsMarkup) {
+            ahead = TextScan::FindMarkup(m_text, valueStart);
+            if (Xml() && Rest(ahead.markup).starts_with("<![CDATA[")) {
+                ahead.markup = FindValueEnd(ahead.markup);
+                ahead.contentEnd = TrimWhiteSpaceBack(m_text, valueStart, ahead.markup);
+            }
+        }
+        const std::size_t valueEnd = ahead.markup;
+        const std::string_view value = m_text.substr(valueStart, ahead.contentEnd - valueStart);
         if (value.size() > kMaxValueLength) {
             Report(SyntaxError::ValueTooLong, valueStart,
                    Join({"<", tag.name, "> has a value of ", std::to_string(value.size()), " bytes; parsing stopped"}));
@@ -375,13 +368,25 @@ private:
             m_pending = tag.name;
             m_pendingValueEnd = static_cast<std::size_t>(value.data() + value.size() - m_text.data());
             m_position = valueEnd;
+            // Most values are followed by their end tag, spelt as the start
+            // tag spells the name: read at once, as ReadEndTag would.
+            if (tag.ofxName && !m_stopped && IsPlainEndTagOf(valueEnd, tag.name)) {
+                m_pending = {};
+                m_position = valueEnd + tag.name.size() + 3;
+                m_lastTag = m_text.substr(valueEnd, m_position - valueEnd);
+            }
             return;
         }
-        if (IsEndTagOf(valueEnd, tag.name)) {
-            AddToken(TokenKind::Element, tag.name);
-            m_position = valueEnd + ReadTag(valueEnd).length;
-            m_lastTag = m_text.substr(valueEnd, m_position - valueEnd);
-            return;
+        // An empty element: its end tag follows the start tag, after white
+        // space at most. Otherwise the tag opens an aggregate.
+        if (valueEnd + 1 < m_text.size() && m_text[valueEnd + 1] == '/') {
+            const Tag endTag = ReadTag(valueEnd);
+            if (endTag.length != 0 && endTag.name == tag.name) {
+                AddToken(TokenKind::Element, tag.name);
+                m_position = valueEnd + endTag.length;
+                m_lastTag = m_text.substr(valueEnd, endTag.length);
+                return;
+            }
         }
         if (m_open.size() == kMaxDepth) {
             Report(SyntaxError::NestingTooDeep, tagOffset, Join({"parsing stopped at <", tag.name, ">"}));
@@ -393,12 +398,11 @@ private:
         m_position = valueEnd;
     }
 
-    bool IsEndTagOf(std::size_t at, std::string_view name) const {
-        if (at + 1 >= m_text.size() || m_text[at + 1] != '/') {
-            return false;
-        }
-        const Tag tag = ReadTag(at);
-        return tag.end && tag.length != 0 && tag.name == name;
+    // Whether "</name>" stands at at, without white space.
+    bool IsPlainEndTagOf(std::size_t at, std::string_view name) const {
+        const std::string_view rest = Rest(at);
+        return rest.size() >= name.size() + 3 && rest[1] == '/' && rest[name.size() + 2] == '>' &&
+               rest.substr(2, name.size()) == name;
     }
 
     // The end of the value that starts at from: the next "<" that is not the
@@ -423,6 +427,10 @@ private:
 
     // Every "&" of a value outside its CDATA sections begins an entity.
     void CheckEntities(std::size_t from, std::size_t to) {
+        // Most values hold none.
+        if (!TextScan::HasByte(m_text, from, to, '&')) {
+            return;
+        }
         const std::string_view value = m_text.substr(from, to - from);
         std::size_t at = 0;
         // The first CDATA section from at on, searched again only once at

@@ -67,6 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                 kXmlProlog + "<OFX><NAME>S&amp;P &#38; &#x26; &lt;&gt;&apos;&quot;</NAME>"
                              "<MEMO><![CDATA[a & <b>]]></MEMO></OFX>",
                 0, ""},
+        Verdict{"WhiteSpaceBeforeClosing", "<OFX><A >1</A ><B\t>2\n</OFX>", 0, ""},
+        Verdict{"XmlCdataAmongText",
+                kXmlProlog + "<OFX><MEMO>  text before <![CDATA[a & <b> c]]> and after   </MEMO></OFX>", 0, ""},
+        Verdict{"ValueAtTextEnd", "<OFX>\n<A>1", 105, "line 2, column 5"},
+        Verdict{"LongValueAtTextEnd", "<OFX>\n<MEMO>" + std::string(40, 'm') + "   ", 105, "line 2, column 50"},
+        Verdict{"XmlLongValueLeftOpen", kXmlProlog + "<OFX>\n<MEMO>" + std::string(40, 'm') + "      \n</OFX>", 109,
+                "line 4, column 47"},
+        Verdict{"XmlAmpersandInALongValue",
+                kXmlProlog + "<OFX>\n<MEMO>" + std::string(20, 'm') + "&T" + std::string(20, 'm') + "</MEMO>\n</OFX>",
+                110, "line 4, column 27"},
         Verdict{"CrOnlyLineEnds", "<OFX>\r<A>\r</B>\r</OFX>", 104, "line 3, column 1"},
         Verdict{"CrLfLineEnds", "<OFX>\r\n<A>1\r\n</B>\r\n</OFX>", 104, "line 3, column 1"},
         Verdict{"MalformedTag", "<OFX>\n<A>1\n< B>2\n</OFX>", 101, "line 3, column 1"},
@@ -128,6 +138,17 @@ TEST(GenerateText, WritesOneTagPerLineIndentedByDepth) {
                   .generated,
               "<?xml version=\"1.0\"?>\n<?OFX V=\"200\"?>\n<OFX>\n  <A>\n    <B>x &amp; y</B>\n    <C></C>\n"
               "    <D><![CDATA[<z>]]></D>\n  </A>\n</OFX>\n");
+    // Values longer than the parser's 16-byte reads, among long indents.
+    const std::string indent(30, ' ');
+    EXPECT_EQ(Parse("<OFX>\n<A>\n" + indent + "<B>  Card purchase at the corner shop  \n" + indent +
+                    "<C >x</C >\n</A>\n</OFX>")
+                  .generated,
+              "<OFX>\n  <A>\n    <B>Card purchase at the corner shop\n    <C>x\n  </A>\n</OFX>\n");
+    EXPECT_EQ(Parse("<?xml version=\"1.0\"?><?OFX V=\"200\"?><OFX>" + indent + "<D>" + indent +
+                    "<![CDATA[a]]> and more text here  " + indent + "</D>" + indent + "<E>" + indent + "</E></OFX>")
+                  .generated,
+              "<?xml version=\"1.0\"?>\n<?OFX V=\"200\"?>\n<OFX>\n  <D><![CDATA[a]]> and more text here</D>\n"
+              "  <E></E>\n</OFX>\n");
 }
 
 // The mode flags: check only, stop at the first error; generation only in
