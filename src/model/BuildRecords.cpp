@@ -136,7 +136,9 @@ public:
               m_byKind[kind].push_back(ReadAggregate(kind, aggregate));
           }) {}
 
-    AggregateScan& Scan() { return m_scan; }
+    // Reads the aggregates that end among the tokens the list gained.
+    void Scan(const CTokenList& list) { m_scan.Scan(list); }
+    void DropScanned(CTokenList& list) { m_scan.DropScanned(list); }
 
     // Hands the records over in table order, then links the debt trades to
     // their securities, which may come after the transactions in the file.
@@ -175,7 +177,7 @@ std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList
                                                 RecordList& securities, RecordList& stmtTrans,
                                                 RecordList& payments, CTokenList tokens) {
     RecordCollector collector;
-    collector.Scan().Scan(tokens);
+    collector.Scan(tokens);
     collector.Deliver(invTrans, positions, securities, stmtTrans, payments);
     // The tokens go now; the text stays with the records.
     return tokens.TakeText();
@@ -192,8 +194,8 @@ std::unique_ptr<const std::string> BuildRecordsFromSource(RecordList& invTrans, 
         if (complete) {
             tokenized();
         }
-        collector.Scan().Scan(list);
-        collector.Scan().DropScanned(list);
+        collector.Scan(list);
+        collector.DropScanned(list);
     });
     collector.Deliver(invTrans, positions, securities, stmtTrans, payments);
     return tokens.TakeText();

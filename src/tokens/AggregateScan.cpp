@@ -119,9 +119,3 @@ void AggregateScan::DropScanned(CTokenList& list) {
         }
     }
 }
-
-void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
-                      const AggregateScan::Found& found) {
-    AggregateScan scan(startTags, found);
-    scan.Scan(list);
-}

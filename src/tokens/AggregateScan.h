@@ -54,8 +54,3 @@ private:
     std::vector<std::uint32_t> m_endsOf;
     std::int32_t m_next = 0;  // the first token not yet scanned
 };
-
-// Calls found(kind, range) for every aggregate of the whole list, as an
-// AggregateScan gives them.
-void ForEachAggregate(const CTokenList& list, std::span<const std::string_view> startTags,
-                      const AggregateScan::Found& found);

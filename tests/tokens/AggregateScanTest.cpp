@@ -16,9 +16,10 @@ const std::vector<std::string_view> kStartTags = {"<A>", "<B>", "<C>", "<D>"};
 // The aggregates of each start tag in the order the scan gives them.
 std::vector<Ranges> Scanned(const CTokenList& list) {
     std::vector<Ranges> found(kStartTags.size());
-    ForEachAggregate(list, kStartTags, [&found](std::size_t kind, const CTokenRange& range) {
+    AggregateScan scan(kStartTags, [&found](std::size_t kind, const CTokenRange& range) {
         found.at(kind).emplace_back(range.First(), range.Last());
     });
+    scan.Scan(list);
     return found;
 }
 
