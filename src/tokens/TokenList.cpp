@@ -222,7 +222,7 @@ CTokenList CTokenList::FromSource(std::string source) {
         throw std::bad_alloc();  // a text of 4 GiB is beyond any run
     }
     // Every line holds one "<" and its tokens are split at line breaks.
-    ReserveLarge(list.m_spans, ByteCount(all, '<') + ByteCount(all, '\r') + ByteCount(all, '\n') + 1);
+    ReserveLarge(list.m_spans, ByteCount(all, '<', '\r', '\n') + 1);
     auto tags = std::make_shared<TagDictionary>();
     // A line whose piece lost white space at its start is not a span of the
     // source; such lines, rare, are written after it.
