@@ -1,9 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The distinct tag texts "<...>" of a token list, each with a number of its
 // own, so that a search compares numbers instead of bytes. Numbers 0 and 1
@@ -17,21 +23,31 @@ public:
     TagDictionary();
 
     // The tag's number, given a new one when it has none yet.
-    std::uint32_t Intern(std::string_view tag);
+    std::uint32_t Intern(std::string_view tag) { return Intern(tag, tag.data() + tag.size()); }
+    // The same, where the bytes from the tag on may be read up to readableEnd:
+    // with 16 of them, the tag is read in one load. Inline, since a token
+    // list looks up a tag for nearly every token.
+    std::uint32_t Intern(std::string_view tag, const char* readableEnd) {
+        const Key key(tag, readableEnd);
+        const std::size_t slot = SlotOf(key, tag);
+        return m_slots[slot].number != 0 ? m_slots[slot].number : Add(slot, key, tag);
+    }
     // The tag's number, or kNoTag when it has none.
     std::uint32_t Find(std::string_view tag) const;
     // Every number is less than this.
     std::uint32_t End() const { return m_count + kFirstTag; }
 
 private:
-    // A tag's length and its first and last eight bytes, which are the whole
-    // of nearly every tag, so that most lookups compare no bytes elsewhere.
+    static constexpr std::size_t kKeyBytes = 16;  // a key holds the whole of a tag this long
+
+    // A tag's length and its first 16 bytes, zero after its end: the whole of
+    // nearly every tag, so that most lookups compare no bytes elsewhere.
     struct Key {
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
         std::uint32_t length = 0;
 
-        explicit Key(std::string_view tag);
+        Key(std::string_view tag, const char* readableEnd);
         Key() = default;
         bool operator==(const Key&) const = default;
     };
@@ -42,12 +58,52 @@ private:
         std::uint32_t nameOffset = 0;  // of tags longer than 16 bytes, into m_longNames
     };
 
-    static std::size_t HashOf(const Key& key);
+    static std::size_t HashOf(const Key& key) {
+        const std::uint64_t hash = (key.head * 0xbf58476d1ce4e5b9ULL) ^ (key.tail * 0x94d049bb133111ebULL) ^ key.length;
+        return static_cast<std::size_t>(hash ^ (hash >> 31));
+    }
     // The slot holding the tag, or the empty slot where it belongs.
-    std::size_t SlotOf(const Key& key, std::string_view tag) const;
+    std::size_t SlotOf(const Key& key, std::string_view tag) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = HashOf(key) & mask;; slot = (slot + 1) & mask) {
+            const Slot& candidate = m_slots[slot];
+            if (candidate.number == 0 ||
+                (candidate.key == key &&
+                 (tag.size() <= kKeyBytes ||
+                  std::memcmp(m_longNames.data() + candidate.nameOffset, tag.data(), tag.size()) == 0))) {
+                return slot;
+            }
+        }
+    }
+    // Gives the tag, which has no number yet, the next one, in the empty slot.
+    std::uint32_t Add(std::size_t slot, const Key& key, std::string_view tag);
     void Grow();
 
     std::vector<Slot> m_slots;  // open addressing by hash
     std::string m_longNames;    // the texts of tags longer than 16 bytes
     std::uint32_t m_count = 0;
 };
+
+inline TagDictionary::Key::Key(std::string_view tag, const char* readableEnd)
+    : length(static_cast<std::uint32_t>(tag.size())) {
+    const std::size_t kept = std::min(tag.size(), kKeyBytes);
+#if defined(__SSE2__)
+    if (readableEnd - tag.data() >= static_cast<std::ptrdiff_t>(kKeyBytes)) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag.data()));
+        const __m128i inside = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(kept)),
+                                              _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m128i key = _mm_and_si128(bytes, inside);
+        head = static_cast<std::uint64_t>(_mm_cvtsi128_si64(key));
+        tail = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
+        return;
+    }
+#else
+    (void)readableEnd;
+#endif
+    char bytes[kKeyBytes] = {};
+    if (kept != 0) {
+        std::memcpy(bytes, tag.data(), kept);
+    }
+    std::memcpy(&head, bytes, sizeof head);
+    std::memcpy(&tail, bytes + sizeof head, sizeof tail);
+}

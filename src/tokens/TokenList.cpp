@@ -68,17 +68,19 @@ void ForEachTag(std::string_view token, Found found) {
 // The number of the tag a token begins with when that tag is the only "<" of
 // the token, as in every normalised line; otherwise kSearchText when the token
 // holds any tag text, each of its tags getting a number, or kNoTag. The
-// tokenizer counts the "<" and finds the first ">" on its way.
-std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t firstClosing, TagDictionary& tags) {
+// tokenizer counts the "<" and finds the first ">" on its way. The bytes from
+// the token on may be read up to readableEnd.
+std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t firstClosing, const char* readableEnd,
+                    TagDictionary& tags) {
     if (openings == 0) {
         return TagDictionary::kNoTag;
     }
     if (openings == 1 && token[0] == '<' && firstClosing != std::string_view::npos) {
-        return tags.Intern(token.substr(0, firstClosing + 1));
+        return tags.Intern(token.substr(0, firstClosing + 1), readableEnd);
     }
     std::uint32_t found = TagDictionary::kNoTag;
     ForEachTag(token, [&](std::string_view tag) {
-        tags.Intern(tag);
+        tags.Intern(tag, readableEnd);
         found = TagDictionary::kSearchText;
     });
     return found;
@@ -207,7 +209,7 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters)
             }
         }
         if (at > start) {
-            AddToken(all.substr(start, at - start), start, openings, firstClosing, *tags);
+            AddToken(all.substr(start, at - start), start, openings, firstClosing, all.data() + all.size(), *tags);
         }
     }
     m_tags = std::move(tags);
@@ -227,20 +229,22 @@ CTokenList CTokenList::FromSource(std::string source) {
     // A line whose piece lost white space at its start is not a span of the
     // source; such lines, rare, are written after it.
     std::string apart;
+    const char* const allEnd = all.data() + all.size();
     NormalizedLines::ForEach(all, [&](std::string_view piece, bool /*last*/) {
-        const LineScan::Shape shape = LineScan::ShapeOf(piece, all.data() + all.size());
+        const LineScan::Shape shape = LineScan::ShapeOf(piece, allEnd);
         const std::size_t lineBreak = shape.lineBreak;
         // Within the token, which begins with "<".
         const std::size_t firstClosing =
             shape.firstClosing == std::string_view::npos ? std::string_view::npos : shape.firstClosing + 1;
         const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
         if (!piece.empty() && all[pieceAt - 1] == '<') {
-            list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, *tags);
+            list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, allEnd, *tags);
         } else {
             const std::size_t offset = all.size() + apart.size();
             apart.push_back('<');
             apart.append(piece.substr(0, lineBreak));
-            list.AddToken(std::string_view(apart).substr(offset - all.size()), offset, 1, firstClosing, *tags);
+            list.AddToken(std::string_view(apart).substr(offset - all.size()), offset, 1, firstClosing,
+                          apart.data() + apart.size(), *tags);
         }
         // What follows a line break inside the value: tokens without a tag.
         for (std::size_t at = lineBreak; at < piece.size();) {
@@ -252,7 +256,8 @@ CTokenList CTokenList::FromSource(std::string source) {
                 ++at;
             }
             if (at > start) {
-                list.AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos, *tags);
+                list.AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos, allEnd,
+                              *tags);
             }
         }
     });
@@ -266,9 +271,9 @@ CTokenList CTokenList::FromSource(std::string source) {
 }
 
 void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
-                          TagDictionary& tags) {
+                          const char* readableEnd, TagDictionary& tags) {
     m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()),
-                       TagOf(text, openings, firstClosing, tags)});
+                       TagOf(text, openings, firstClosing, readableEnd, tags)});
 }
 
 CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last)

@@ -61,8 +61,9 @@ private:
     };
 
     const TagIndex& Index() const;
+    // The bytes from the token on may be read up to readableEnd.
     void AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
-                  TagDictionary& tags);
+                  const char* readableEnd, TagDictionary& tags);
     void Clear();
 
     std::unique_ptr<std::string> m_text;
