@@ -230,8 +230,7 @@ CTokenList CTokenList::FromSource(std::string source) {
     // source; such lines, rare, are written after it.
     std::string apart;
     const char* const allEnd = all.data() + all.size();
-    NormalizedLines::ForEach(all, [&](std::string_view piece, bool /*last*/) {
-        const LineScan::Shape shape = LineScan::ShapeOf(piece, allEnd);
+    NormalizedLines::ForEach(all, [&](std::string_view piece, const LineScan::Shape& shape, bool /*last*/) {
         const std::size_t lineBreak = shape.lineBreak;
         // Within the token, which begins with "<".
         const std::size_t firstClosing =
