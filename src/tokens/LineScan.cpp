@@ -37,7 +37,7 @@ unsigned WhiteSpaceBits(__m128i block) {
 
 }  // namespace
 
-const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char* readableBegin) {
+const char* EndWithoutWhiteSpace(const char* begin, const char* end, [[maybe_unused]] const char* readableBegin) {
 #if defined(__SSE2__)
     while (end - begin >= 1 && end - readableBegin >= static_cast<std::ptrdiff_t>(kBlock)) {
         const unsigned other = ~WhiteSpaceBits(Load(end - kBlock)) & 0xFFFFu;
@@ -58,7 +58,7 @@ const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char*
     return end;
 }
 
-Shape ShapeOf(std::string_view piece, const char* readableEnd) {
+Shape ShapeOf(std::string_view piece, [[maybe_unused]] const char* readableEnd) {
     Shape shape{0, std::string_view::npos};
 #if defined(__SSE2__)
     const auto readable = [&](std::size_t at) {

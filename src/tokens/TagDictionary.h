@@ -84,7 +84,7 @@ private:
     std::uint32_t m_count = 0;
 };
 
-inline TagDictionary::Key::Key(std::string_view tag, const char* readableEnd)
+inline TagDictionary::Key::Key(std::string_view tag, [[maybe_unused]] const char* readableEnd)
     : length(static_cast<std::uint32_t>(tag.size())) {
     const std::size_t kept = std::min(tag.size(), kKeyBytes);
 #if defined(__SSE2__)
@@ -97,8 +97,6 @@ inline TagDictionary::Key::Key(std::string_view tag, const char* readableEnd)
         tail = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
         return;
     }
-#else
-    (void)readableEnd;
 #endif
     char bytes[kKeyBytes] = {};
     if (kept != 0) {

@@ -65,9 +65,21 @@ void ForEachTag(std::string_view token, Found found) {
     }
 }
 
+// kSearchText when the token holds any tag text, each of its tags getting a
+// number, or kNoTag. Never inlined: kept out of TagOf, which is inlined into
+// the tokenizers' loops, for the rare tokens that need it.
+[[gnu::noinline]] std::uint32_t TagsOfSearchText(std::string_view token, const char* readableEnd,
+                                                 TagDictionary& tags) {
+    std::uint32_t found = TagDictionary::kNoTag;
+    ForEachTag(token, [&](std::string_view tag) {
+        tags.Intern(tag, readableEnd);
+        found = TagDictionary::kSearchText;
+    });
+    return found;
+}
+
 // The number of the tag a token begins with when that tag is the only "<" of
-// the token, as in every normalised line; otherwise kSearchText when the token
-// holds any tag text, each of its tags getting a number, or kNoTag. The
+// the token, as in every normalised line; otherwise as TagsOfSearchText. The
 // tokenizer counts the "<" and finds the first ">" on its way. The bytes from
 // the token on may be read up to readableEnd.
 std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t firstClosing, const char* readableEnd,
@@ -78,12 +90,7 @@ std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t fi
     if (openings == 1 && token[0] == '<' && firstClosing != std::string_view::npos) {
         return tags.Intern(token.substr(0, firstClosing + 1), readableEnd);
     }
-    std::uint32_t found = TagDictionary::kNoTag;
-    ForEachTag(token, [&](std::string_view tag) {
-        tags.Intern(tag, readableEnd);
-        found = TagDictionary::kSearchText;
-    });
-    return found;
+    return TagsOfSearchText(token, readableEnd, tags);
 }
 
 // What the tokenizer sees in a byte.
@@ -162,6 +169,12 @@ private:
     std::vector<std::int32_t> m_tokens;
     mutable std::vector<std::uint32_t> m_last;  // of every tag, where in m_tokens the last search ended
 };
+
+inline void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings,
+                                 std::size_t firstClosing, const char* readableEnd, TagDictionary& tags) {
+    m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()),
+                       TagOf(text, openings, firstClosing, readableEnd, tags)});
+}
 
 CTokenList::CTokenList() = default;
 
@@ -269,11 +282,6 @@ CTokenList CTokenList::FromSource(std::string source) {
     return list;
 }
 
-void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
-                          const char* readableEnd, TagDictionary& tags) {
-    m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()),
-                       TagOf(text, openings, firstClosing, readableEnd, tags)});
-}
 
 CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last)
     : m_tags(source.m_tags) {
