@@ -176,6 +176,35 @@ inline void CTokenList::AddToken(std::string_view text, std::size_t offset, std:
                        TagOf(text, openings, firstClosing, readableEnd, tags)});
 }
 
+[[gnu::noinline]] void CTokenList::AddUncommonLine(std::string_view piece, std::size_t lineBreak,
+                                                   std::size_t firstClosing, std::string& apart, TagDictionary& tags) {
+    const std::string_view all(*m_text);
+    const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
+    if (!piece.empty() && all[pieceAt - 1] == '<') {
+        AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, all.data() + all.size(), tags);
+    } else {
+        const std::size_t offset = all.size() + apart.size();
+        apart.push_back('<');
+        apart.append(piece.substr(0, lineBreak));
+        AddToken(std::string_view(apart).substr(offset - all.size()), offset, 1, firstClosing,
+                 apart.data() + apart.size(), tags);
+    }
+    // What follows a line break inside the value: tokens without a tag.
+    for (std::size_t at = lineBreak; at < piece.size();) {
+        while (at < piece.size() && (piece[at] == '\r' || piece[at] == '\n')) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < piece.size() && piece[at] != '\r' && piece[at] != '\n') {
+            ++at;
+        }
+        if (at > start) {
+            AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos,
+                     all.data() + all.size(), tags);
+        }
+    }
+}
+
 CTokenList::CTokenList() = default;
 
 CTokenList::CTokenList(std::string text, std::string_view delimiters)
@@ -244,33 +273,16 @@ CTokenList CTokenList::FromSource(std::string source) {
     std::string apart;
     const char* const allEnd = all.data() + all.size();
     NormalizedLines::ForEach(all, [&](std::string_view piece, const LineScan::Shape& shape, bool /*last*/) {
-        const std::size_t lineBreak = shape.lineBreak;
         // Within the token, which begins with "<".
         const std::size_t firstClosing =
             shape.firstClosing == std::string_view::npos ? std::string_view::npos : shape.firstClosing + 1;
         const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
-        if (!piece.empty() && all[pieceAt - 1] == '<') {
-            list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, allEnd, *tags);
+        // Nearly every line: the "<" before the piece and the piece, which
+        // holds no line break.
+        if (!piece.empty() && all[pieceAt - 1] == '<' && shape.lineBreak == piece.size()) {
+            list.AddToken(all.substr(pieceAt - 1, piece.size() + 1), pieceAt - 1, 1, firstClosing, allEnd, *tags);
         } else {
-            const std::size_t offset = all.size() + apart.size();
-            apart.push_back('<');
-            apart.append(piece.substr(0, lineBreak));
-            list.AddToken(std::string_view(apart).substr(offset - all.size()), offset, 1, firstClosing,
-                          apart.data() + apart.size(), *tags);
-        }
-        // What follows a line break inside the value: tokens without a tag.
-        for (std::size_t at = lineBreak; at < piece.size();) {
-            while (at < piece.size() && (piece[at] == '\r' || piece[at] == '\n')) {
-                ++at;
-            }
-            const std::size_t start = at;
-            while (at < piece.size() && piece[at] != '\r' && piece[at] != '\n') {
-                ++at;
-            }
-            if (at > start) {
-                list.AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos, allEnd,
-                              *tags);
-            }
+            list.AddUncommonLine(piece, shape.lineBreak, firstClosing, apart, *tags);
         }
     });
     if (all.size() + apart.size() > UINT32_MAX) {

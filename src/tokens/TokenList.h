@@ -64,6 +64,11 @@ private:
     // The bytes from the token on may be read up to readableEnd.
     void AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
                   const char* readableEnd, TagDictionary& tags);
+    // A line of FromSource that holds a line break, or whose piece is not
+    // preceded by its "<" in the source (it lost white space at its start):
+    // the line is then written to apart, to be appended to the text.
+    void AddUncommonLine(std::string_view piece, std::size_t lineBreak, std::size_t firstClosing, std::string& apart,
+                         TagDictionary& tags);
     void Clear();
 
     std::unique_ptr<std::string> m_text;
