@@ -43,8 +43,7 @@ BlockMasks MasksOf(const char* block);
 //
 // The text is looked at in blocks of 64 bytes, through masks computed once
 // for each block, two blocks at a time, so that a line is found with a few
-// shifts and bit searches, and the next block's masks are ready before the
-// line that needs them is found.
+// shifts and bit searches instead of a search for each of its parts.
 template <typename Line>
 const char* ForEachShortLine(std::string_view text, const char* at, Line line) {
     constexpr std::size_t kBytes = kMaskedBlockBytes;

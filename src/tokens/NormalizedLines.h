@@ -50,9 +50,9 @@ inline Piece NextPiece(const char* at, std::string_view text) {
     return {Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)), text), SkipOpenings(pieceEnd, end)};
 }
 
-// Short lines, nearly all of a statement, are found in one look at their
-// bytes; the others piece by piece. line(piece, shape, last) also gets the
-// piece's shape (LineScan::ShapeOf).
+// Short lines, nearly all of a statement, are found through the bit masks of
+// LineScan::ForEachShortLine; the others piece by piece. line(piece, shape,
+// last) also gets the piece's shape (LineScan::ShapeOf).
 template <typename Line>
 void ForEach(std::string_view text, Line line) {
     const char* const end = text.data() + text.size();
