@@ -5,10 +5,11 @@
 namespace {
 
 constexpr std::size_t kInitialSlots = 256;
+constexpr unsigned kInitialHashShift = 64 - 8;  // of 256 slots
 
 }  // namespace
 
-TagDictionary::TagDictionary() : m_slots(kInitialSlots) {}
+TagDictionary::TagDictionary() : m_slots(kInitialSlots), m_hashShift(kInitialHashShift) {}
 
 std::uint32_t TagDictionary::Find(std::string_view tag) const {
     return m_slots[SlotOf(Key(tag, tag.data() + tag.size()), tag)].number;
@@ -37,13 +38,14 @@ std::uint32_t TagDictionary::Add(std::size_t at, const Key& key, std::string_vie
 void TagDictionary::Grow() {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
+    --m_hashShift;
     const std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (slot.number == 0) {
             continue;
         }
         // Every tag is in the table once, so the first empty slot is its place.
-        std::size_t at = HashOf(slot.key) & mask;
+        std::size_t at = HomeOf(slot.key);
         while (m_slots[at].number != 0) {
             at = (at + 1) & mask;
         }

@@ -58,14 +58,15 @@ private:
         std::uint32_t nameOffset = 0;  // of tags longer than 16 bytes, into m_longNames
     };
 
-    static std::size_t HashOf(const Key& key) {
-        const std::uint64_t hash = (key.head * 0xbf58476d1ce4e5b9ULL) ^ (key.tail * 0x94d049bb133111ebULL) ^ key.length;
-        return static_cast<std::size_t>(hash ^ (hash >> 31));
+    // The top bits of one product, in which every bit of the key counts.
+    std::size_t HomeOf(const Key& key) const {
+        return static_cast<std::size_t>(((key.head ^ (key.tail << 1) ^ key.length) * 0x9e3779b97f4a7c15ULL) >>
+                                        m_hashShift);
     }
     // The slot holding the tag, or the empty slot where it belongs.
     std::size_t SlotOf(const Key& key, std::string_view tag) const {
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = HashOf(key) & mask;; slot = (slot + 1) & mask) {
+        for (std::size_t slot = HomeOf(key);; slot = (slot + 1) & mask) {
             const Slot& candidate = m_slots[slot];
             if (candidate.number == 0 ||
                 (candidate.key == key &&
@@ -80,6 +81,7 @@ private:
     void Grow();
 
     std::vector<Slot> m_slots;  // open addressing by hash
+    unsigned m_hashShift;       // 64 less the bits of a slot's index
     std::string m_longNames;    // the texts of tags longer than 16 bytes
     std::uint32_t m_count = 0;
 };
