@@ -1,5 +1,7 @@
 #include "tokens/LineScan.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,10 +12,18 @@ namespace {
 
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+#if !defined(__SSE2__)
+std::uint64_t BitIf(bool set, std::size_t at) { return std::uint64_t{set} << at; }
+#endif
+
 #if defined(__SSE2__)
 constexpr std::size_t kBlock = 16;
 
 __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+unsigned Bits(__m128i block, char byte) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
+}
 
 // One bit for each byte of the block that is white space.
 unsigned WhiteSpaceBits(__m128i block) {
@@ -27,7 +37,7 @@ unsigned WhiteSpaceBits(__m128i block) {
 
 }  // namespace
 
-const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char* readableBegin) {
+const char* EndWithoutWhiteSpace(const char* begin, const char* end, [[maybe_unused]] const char* readableBegin) {
 #if defined(__SSE2__)
     while (end - begin >= 1 && end - readableBegin >= static_cast<std::ptrdiff_t>(kBlock)) {
         const unsigned other = ~WhiteSpaceBits(Load(end - kBlock)) & 0xFFFFu;
@@ -48,7 +58,7 @@ const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char*
     return end;
 }
 
-Shape ShapeOf(std::string_view piece, const char* readableEnd) {
+Shape ShapeOf(std::string_view piece, [[maybe_unused]] const char* readableEnd) {
     Shape shape{0, std::string_view::npos};
 #if defined(__SSE2__)
     const auto readable = [&](std::size_t at) {
@@ -86,6 +96,28 @@ Shape ShapeOf(std::string_view piece, const char* readableEnd) {
         }
     }
     return shape;
+}
+
+BlockMasks MasksOf(const char* block) {
+    BlockMasks masks;
+#if defined(__SSE2__)
+    for (std::size_t at = 0; at < kMaskedBlockBytes; at += kBlock) {
+        const __m128i bytes = Load(block + at);
+        masks.openings |= std::uint64_t{Bits(bytes, '<')} << at;
+        masks.breaks |= std::uint64_t{Bits(bytes, '\r') | Bits(bytes, '\n')} << at;
+        masks.closings |= std::uint64_t{Bits(bytes, '>')} << at;
+        masks.white |= std::uint64_t{WhiteSpaceBits(bytes)} << at;
+    }
+#else
+    for (std::size_t at = 0; at < kMaskedBlockBytes; ++at) {
+        const char c = block[at];
+        masks.openings |= BitIf(c == '<', at);
+        masks.breaks |= BitIf(c == '\r' || c == '\n', at);
+        masks.closings |= BitIf(c == '>', at);
+        masks.white |= BitIf(IsWhiteSpace(c), at);
+    }
+#endif
+    return masks;
 }
 
 }  // namespace LineScan

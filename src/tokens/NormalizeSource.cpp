@@ -15,7 +15,7 @@ void NormalizeSource(std::string& text) {
     ReserveLarge(text, most);
     text.resize(most);
     char* out = text.data();
-    NormalizedLines::ForEach(source, [&out](std::string_view piece, bool last) {
+    NormalizedLines::ForEach(source, [&out](std::string_view piece, const LineScan::Shape&, bool last) {
         *out++ = '<';
         std::memcpy(out, piece.data(), piece.size());
         out += piece.size();

@@ -12,8 +12,8 @@
 // space at both ends removed. The first piece, the file's first tag
 // (normally the root), is dropped; every other becomes the line "<" + piece,
 // and the last is cut after its last ">", or dropped when it has none.
-// Calls line(piece, last) for every line, with the piece as a view of the
-// text.
+// Calls line(piece, shape, last) for every line, with the piece as a view of
+// the text.
 namespace NormalizedLines {
 
 inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -31,36 +31,49 @@ inline std::string_view Trim(std::string_view piece, std::string_view text) {
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
+inline const char* SkipOpenings(const char* from, const char* end) {
+    while (from < end && *from == '<') {
+        ++from;
+    }
+    return from;
+}
+
+// The piece that begins at at, trimmed, and where the next one begins.
+struct Piece {
+    std::string_view text;
+    const char* next;
+};
+inline Piece NextPiece(const char* at, std::string_view text) {
+    const char* const end = text.data() + text.size();
+    const void* opening = std::memchr(at, '<', static_cast<std::size_t>(end - at));
+    const char* const pieceEnd = opening != nullptr ? static_cast<const char*>(opening) : end;
+    return {Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)), text), SkipOpenings(pieceEnd, end)};
+}
+
+// Short lines, nearly all of a statement, are found through the bit masks of
+// LineScan::ForEachShortLine; the others piece by piece. line(piece, shape,
+// last) also gets the piece's shape (LineScan::ShapeOf).
 template <typename Line>
 void ForEach(std::string_view text, Line line) {
-    const char* at = text.data();
     const char* const end = text.data() + text.size();
-    const auto skipOpenings = [end](const char* from) {
-        while (from < end && *from == '<') {
-            ++from;
-        }
-        return from;
-    };
-    at = skipOpenings(at);
-    bool first = true;
+    const char* at = SkipOpenings(text.data(), end);
+    if (at < end) {
+        at = NextPiece(at, text).next;  // the first piece, dropped
+    }
     while (at < end) {
-        const void* opening = std::memchr(at, '<', static_cast<std::size_t>(end - at));
-        const char* const pieceEnd = opening != nullptr ? static_cast<const char*>(opening) : end;
-        std::string_view piece = Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)), text);
-        at = skipOpenings(pieceEnd);
-        if (first) {
-            first = false;
-            continue;
-        }
+        at = LineScan::ForEachShortLine(
+            text, at, [&line](std::string_view piece, const LineScan::Shape& shape) { line(piece, shape, false); });
+        Piece piece = NextPiece(at, text);
+        at = piece.next;
         const bool last = at == end;
         if (last) {
-            const std::size_t close = piece.rfind('>');
+            const std::size_t close = piece.text.rfind('>');
             if (close == std::string_view::npos) {
                 return;
             }
-            piece = piece.substr(0, close + 1);
+            piece.text = piece.text.substr(0, close + 1);
         }
-        line(piece, last);
+        line(piece.text, LineScan::ShapeOf(piece.text, end), last);
     }
 }
 

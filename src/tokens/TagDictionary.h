@@ -1,9 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The distinct tag texts "<...>" of a token list, each with a number of its
 // own, so that a search compares numbers instead of bytes. Numbers 0 and 1
@@ -17,21 +23,31 @@ public:
     TagDictionary();
 
     // The tag's number, given a new one when it has none yet.
-    std::uint32_t Intern(std::string_view tag);
+    std::uint32_t Intern(std::string_view tag) { return Intern(tag, tag.data() + tag.size()); }
+    // The same, where the bytes from the tag on may be read up to readableEnd:
+    // with 16 of them, the tag is read in one load. Inline, since a token
+    // list looks up a tag for nearly every token.
+    std::uint32_t Intern(std::string_view tag, const char* readableEnd) {
+        const Key key(tag, readableEnd);
+        const std::size_t slot = SlotOf(key, tag);
+        return m_slots[slot].number != 0 ? m_slots[slot].number : Add(slot, key, tag);
+    }
     // The tag's number, or kNoTag when it has none.
     std::uint32_t Find(std::string_view tag) const;
     // Every number is less than this.
     std::uint32_t End() const { return m_count + kFirstTag; }
 
 private:
-    // A tag's length and its first and last eight bytes, which are the whole
-    // of nearly every tag, so that most lookups compare no bytes elsewhere.
+    static constexpr std::size_t kKeyBytes = 16;  // a key holds the whole of a tag this long
+
+    // A tag's length and its first 16 bytes, zero after its end: the whole of
+    // nearly every tag, so that most lookups compare no bytes elsewhere.
     struct Key {
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
         std::uint32_t length = 0;
 
-        explicit Key(std::string_view tag);
+        Key(std::string_view tag, const char* readableEnd);
         Key() = default;
         bool operator==(const Key&) const = default;
     };
@@ -42,12 +58,67 @@ private:
         std::uint32_t nameOffset = 0;  // of tags longer than 16 bytes, into m_longNames
     };
 
-    static std::size_t HashOf(const Key& key);
+    // The top bits of one product, in which every bit of the key counts.
+    std::size_t HomeOf(const Key& key) const {
+        return static_cast<std::size_t>(((key.head ^ (key.tail << 1) ^ key.length) * 0x9e3779b97f4a7c15ULL) >>
+                                        m_hashShift);
+    }
     // The slot holding the tag, or the empty slot where it belongs.
-    std::size_t SlotOf(const Key& key, std::string_view tag) const;
+    std::size_t SlotOf(const Key& key, std::string_view tag) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = HomeOf(key);; slot = (slot + 1) & mask) {
+            const Slot& candidate = m_slots[slot];
+            if (candidate.number == 0 ||
+                (candidate.key == key &&
+                 (tag.size() <= kKeyBytes ||
+                  std::memcmp(m_longNames.data() + candidate.nameOffset, tag.data(), tag.size()) == 0))) {
+                return slot;
+            }
+        }
+    }
+    // Gives the tag, which has no number yet, the next one, in the empty slot.
+    std::uint32_t Add(std::size_t slot, const Key& key, std::string_view tag);
     void Grow();
 
     std::vector<Slot> m_slots;  // open addressing by hash
+    unsigned m_hashShift;       // 64 less the bits of a slot's index
     std::string m_longNames;    // the texts of tags longer than 16 bytes
     std::uint32_t m_count = 0;
 };
+
+inline TagDictionary::Key::Key(std::string_view tag, [[maybe_unused]] const char* readableEnd)
+    : length(static_cast<std::uint32_t>(tag.size())) {
+    const char* const bytes = tag.data();
+#if defined(__SSE2__)
+    if (readableEnd - bytes >= static_cast<std::ptrdiff_t>(kKeyBytes)) {
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i inside =
+            _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(std::min(tag.size(), kKeyBytes))),
+                           _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m128i key = _mm_and_si128(loaded, inside);
+        head = static_cast<std::uint64_t>(_mm_cvtsi128_si64(key));
+        tail = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
+        return;
+    }
+#endif
+    // Overlapping loads that read no byte outside the tag, shifted so that
+    // the bytes past its end are zero.
+    const auto load = [bytes](std::size_t at, auto value) {
+        std::memcpy(&value, bytes + at, sizeof value);
+        return std::uint64_t{value};
+    };
+    const std::size_t size = tag.size();
+    if (size >= kKeyBytes) {
+        head = load(0, std::uint64_t{});
+        tail = load(8, std::uint64_t{});
+    } else if (size > 8) {
+        head = load(0, std::uint64_t{});
+        tail = load(size - 8, std::uint64_t{}) >> (8 * (kKeyBytes - size));
+    } else if (size >= 4) {
+        head = load(0, std::uint32_t{}) | (load(size - 4, std::uint32_t{}) >> (8 * (8 - size))) << 32;
+    } else {
+        for (std::size_t at = 0; at < size; ++at) {
+            head |= std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
+        }
+    }
+}

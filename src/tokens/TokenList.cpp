@@ -68,23 +68,32 @@ void ForEachTag(std::string_view token, Found found) {
     }
 }
 
+// kSearchText when the token holds any tag text, each of its tags getting a
+// number, or kNoTag. Never inlined: kept out of TagOf, which is inlined into
+// the tokenizers' loops, for the rare tokens that need it.
+[[gnu::noinline]] std::uint32_t TagsOfSearchText(std::string_view token, const char* readableEnd,
+                                                 TagDictionary& tags) {
+    std::uint32_t found = TagDictionary::kNoTag;
+    ForEachTag(token, [&](std::string_view tag) {
+        tags.Intern(tag, readableEnd);
+        found = TagDictionary::kSearchText;
+    });
+    return found;
+}
+
 // The number of the tag a token begins with when that tag is the only "<" of
-// the token, as in every normalised line; otherwise kSearchText when the token
-// holds any tag text, each of its tags getting a number, or kNoTag. The
-// tokenizer counts the "<" and finds the first ">" on its way.
-std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t firstClosing, TagDictionary& tags) {
+// the token, as in every normalised line; otherwise as TagsOfSearchText. The
+// tokenizer counts the "<" and finds the first ">" on its way. The bytes from
+// the token on may be read up to readableEnd.
+std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t firstClosing, const char* readableEnd,
+                    TagDictionary& tags) {
     if (openings == 0) {
         return TagDictionary::kNoTag;
     }
     if (openings == 1 && token[0] == '<' && firstClosing != std::string_view::npos) {
-        return tags.Intern(token.substr(0, firstClosing + 1));
+        return tags.Intern(token.substr(0, firstClosing + 1), readableEnd);
     }
-    std::uint32_t found = TagDictionary::kNoTag;
-    ForEachTag(token, [&](std::string_view tag) {
-        tags.Intern(tag);
-        found = TagDictionary::kSearchText;
-    });
-    return found;
+    return TagsOfSearchText(token, readableEnd, tags);
 }
 
 // What the tokenizer sees in a byte.
@@ -164,6 +173,37 @@ private:
     mutable std::vector<std::uint32_t> m_last;  // of every tag, where in m_tokens the last search ended
 };
 
+inline void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings,
+                                 std::size_t firstClosing, const char* readableEnd, TagDictionary& tags) {
+    m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()),
+                       TagOf(text, openings, firstClosing, readableEnd, tags)});
+}
+
+[[gnu::noinline]] void CTokenList::AddUncommonLine(std::string_view piece, std::size_t lineBreak,
+                                                   std::size_t firstClosing, TagDictionary& tags) {
+    const std::string_view all(*m_text);
+    const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
+    // A piece that lost white space at its start gets its "<" written over
+    // the last of that white space, which no token holds, so that every line
+    // is a span of the text.
+    (*m_text)[pieceAt - 1] = '<';
+    AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, all.data() + all.size(), tags);
+    // What follows a line break inside the value: tokens without a tag.
+    for (std::size_t at = lineBreak; at < piece.size();) {
+        while (at < piece.size() && (piece[at] == '\r' || piece[at] == '\n')) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < piece.size() && piece[at] != '\r' && piece[at] != '\n') {
+            ++at;
+        }
+        if (at > start) {
+            AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos,
+                     all.data() + all.size(), tags);
+        }
+    }
+}
+
 CTokenList::CTokenList() = default;
 
 CTokenList::CTokenList(std::string text, std::string_view delimiters)
@@ -210,7 +250,7 @@ CTokenList::CTokenList(std::string text, std::string_view delimiters)
             }
         }
         if (at > start) {
-            AddToken(all.substr(start, at - start), start, openings, firstClosing, *tags);
+            AddToken(all.substr(start, at - start), start, openings, firstClosing, all.data() + all.size(), *tags);
         }
     }
     m_tags = std::move(tags);
@@ -232,40 +272,24 @@ CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
     // list handed out in batches keeps only what its reader leaves, so it
     // grows as it goes.
     if (batch == nullptr) {
-        ReserveLarge(list.m_spans, ByteCount(all, '<') + ByteCount(all, '\r') + ByteCount(all, '\n') + 1);
+        ReserveLarge(list.m_spans, ByteCount(all, '<', '\r', '\n') + 1);
     }
     auto tags = std::make_shared<TagDictionary>();
     list.m_tags = tags;
     list.m_growing = batch != nullptr;
-    char* const writable = list.m_text->data();
+    const char* const allEnd = all.data() + all.size();
     std::size_t sinceBatch = 0;
-    NormalizedLines::ForEach(all, [&](std::string_view piece, bool /*last*/) {
-        const LineScan::Shape shape = LineScan::ShapeOf(piece, all.data() + all.size());
-        const std::size_t lineBreak = shape.lineBreak;
+    NormalizedLines::ForEach(all, [&](std::string_view piece, const LineScan::Shape& shape, bool /*last*/) {
         // Within the token, which begins with "<".
         const std::size_t firstClosing =
             shape.firstClosing == std::string_view::npos ? std::string_view::npos : shape.firstClosing + 1;
         const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
-        // A piece that lost white space at its start gets its "<" written
-        // over the last of that white space, which no token holds, so that
-        // every line is a span of the text. Written only then: a store just
-        // before the tag's bytes are read would hold up that read.
-        if (all[pieceAt - 1] != '<') {
-            writable[pieceAt - 1] = '<';
-        }
-        list.AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, *tags);
-        // What follows a line break inside the value: tokens without a tag.
-        for (std::size_t at = lineBreak; at < piece.size();) {
-            while (at < piece.size() && (piece[at] == '\r' || piece[at] == '\n')) {
-                ++at;
-            }
-            const std::size_t start = at;
-            while (at < piece.size() && piece[at] != '\r' && piece[at] != '\n') {
-                ++at;
-            }
-            if (at > start) {
-                list.AddToken(piece.substr(start, at - start), pieceAt + start, 0, std::string_view::npos, *tags);
-            }
+        // Nearly every line: the "<" before the piece and the piece, which
+        // holds no line break.
+        if (!piece.empty() && all[pieceAt - 1] == '<' && shape.lineBreak == piece.size()) {
+            list.AddToken(all.substr(pieceAt - 1, piece.size() + 1), pieceAt - 1, 1, firstClosing, allEnd, *tags);
+        } else {
+            list.AddUncommonLine(piece, shape.lineBreak, firstClosing, *tags);
         }
         if (batch != nullptr && ++sinceBatch == kBatchLines) {
             sinceBatch = 0;
@@ -292,12 +316,6 @@ void CTokenList::DropFront(std::int32_t count) {
     m_nCount -= count;
     m_nPosition = std::max(m_nPosition - count, 0);
     m_index.reset();
-}
-
-void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
-                          TagDictionary& tags) {
-    m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()),
-                       TagOf(text, openings, firstClosing, tags)});
 }
 
 CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last)

@@ -74,8 +74,13 @@ private:
     // Removes the first count tokens; those after them move up by count.
     void DropFront(std::int32_t count);
     const TagIndex& Index() const;
+    // The bytes from the token on may be read up to readableEnd.
     void AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
-                  TagDictionary& tags);
+                  const char* readableEnd, TagDictionary& tags);
+    // A line of FromSource that holds a line break, or whose piece is not
+    // preceded by its "<" in the source (it lost white space at its start).
+    void AddUncommonLine(std::string_view piece, std::size_t lineBreak, std::size_t firstClosing,
+                         TagDictionary& tags);
     void Clear();
 
     std::unique_ptr<std::string> m_text;

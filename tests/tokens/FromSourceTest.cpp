@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LineShapedText.h"
 #include "tokens/NormalizeSource.h"
 #include "tokens/TokenList.h"
 
@@ -66,6 +67,17 @@ TEST(TokenListFromSource, MatchesTheNormalisedTextOnEveryShapeOfLine) {
             source += alphabet[random() % alphabet.size()];
         }
         ExpectSameAsNormalised(source, patterns);
+    }
+}
+
+// Texts of many lines shaped like a statement's, of every size up to some
+// blocks of the searches that look at 64 bytes at a time, so that lines of
+// every shape meet every border of those blocks and the text's end.
+TEST(TokenListFromSource, MatchesTheNormalisedTextOnLineShapedTexts) {
+    const std::vector<std::string> patterns = {"<A>", "</A>", "<AB>", "<", ">", "A", ""};
+    std::mt19937 random(5);
+    for (int i = 0; i < 2000; ++i) {
+        ExpectSameAsNormalised(LineShapedText(random, 1 + i % 40), patterns);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LineShapedText.h"
 #include "tokens/NormalizeSource.h"
 
 namespace {
@@ -87,6 +88,18 @@ TEST(NormalizeSource, MatchesThePlainRuleOnRandomTexts) {
         for (int at = 0; at < length; ++at) {
             text += alphabet[random() % alphabet.size()];
         }
+        std::string normalised = text;
+        NormalizeSource(normalised);
+        ASSERT_EQ(normalised, PlainlyNormalised(text)) << text;
+    }
+}
+
+// Texts shaped like a statement's, long enough that the lines found through
+// masks of 64 bytes at a time meet every border of those blocks.
+TEST(NormalizeSource, MatchesThePlainRuleOnLineShapedTexts) {
+    std::mt19937 random(9);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string text = LineShapedText(random, 1 + i % 40);
         std::string normalised = text;
         NormalizeSource(normalised);
         ASSERT_EQ(normalised, PlainlyNormalised(text)) << text;

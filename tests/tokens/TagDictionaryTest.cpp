@@ -51,4 +51,21 @@ TEST(TagDictionary, FindsNothingForTagsItDoesNotHold) {
     EXPECT_EQ(dictionary.Find(std::string_view("<UNITS>\0", 8)), TagDictionary::kNoTag);
 }
 
+// A tag read in one load with the bytes after it, as the token list reads
+// tags inside its text, gets the number of the same tag read on its own:
+// the bytes after the tag count for nothing, at every length.
+TEST(TagDictionary, ReadsATagWithTheBytesAfterItAsTheTagAlone) {
+    TagDictionary dictionary;
+    for (const std::string& tag : ManyTags()) {
+        for (const char after : {'\0', 'T', '>'}) {
+            const std::string text = tag + std::string(20, after);
+            const std::uint32_t number = dictionary.Intern(std::string_view(text).substr(0, tag.size()),
+                                                           text.data() + text.size());
+            EXPECT_EQ(dictionary.Find(tag), number) << tag;
+            EXPECT_EQ(dictionary.Intern(tag), number) << tag;
+        }
+    }
+    EXPECT_EQ(dictionary.End(), ManyTags().size() + 2);
+}
+
 }  // namespace
