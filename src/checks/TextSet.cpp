@@ -21,33 +21,37 @@ std::vector<Slot> EmptySlots(std::size_t count) {
 
 }  // namespace
 
-// At most half full, so that probes stay short.
+// At most three quarters full, so that probes stay within a few cache lines;
+// the expected texts fill it to between three eighths and three quarters.
 TextSet::TextSet(std::size_t expected)
-    : m_slots(EmptySlots<Slot>(std::bit_ceil(std::max(kMinimumSlots, expected * 2)))) {}
+    : m_slots(EmptySlots<Slot>(std::bit_ceil(std::max(kMinimumSlots, expected + expected / 2 + 1)))) {}
 
-std::size_t TextSet::SlotOf(std::size_t hash, std::string_view text) const {
+std::size_t TextSet::SlotOf(std::uint32_t hash, std::string_view text) const {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = (hash >> 1) & mask;
-    while (m_slots[slot].hash != 0 && (m_slots[slot].hash != hash || m_slots[slot].text != text)) {
+    while (m_slots[slot].hash != 0 &&
+           (m_slots[slot].hash != hash || std::string_view(m_slots[slot].data, m_slots[slot].size) != text)) {
         slot = (slot + 1) & mask;
     }
     return slot;
 }
 
-std::size_t TextSet::HashOf(std::string_view text) { return std::hash<std::string_view>{}(text) | 1; }
+std::uint32_t TextSet::HashOf(std::string_view text) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1;
+}
 
 void TextSet::Prefetch(std::string_view text) const {
     __builtin_prefetch(&m_slots[(HashOf(text) >> 1) & (m_slots.size() - 1)]);
 }
 
 bool TextSet::Insert(std::string_view text) {
-    const std::size_t hash = HashOf(text);
+    const std::uint32_t hash = HashOf(text);
     Slot& slot = m_slots[SlotOf(hash, text)];
     if (slot.hash != 0) {
         return false;
     }
-    slot = {hash, text};
-    if (++m_count * 2 > m_slots.size()) {
+    slot = {text.data(), static_cast<std::uint32_t>(text.size()), hash};
+    if (++m_count * 4 > m_slots.size() * 3) {
         Grow();
     }
     return true;
@@ -58,7 +62,7 @@ void TextSet::Grow() {
     old.swap(m_slots);
     for (const Slot& slot : old) {
         if (slot.hash != 0) {
-            m_slots[SlotOf(slot.hash, slot.text)] = slot;
+            m_slots[SlotOf(slot.hash, std::string_view(slot.data, slot.size))] = slot;
         }
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 // A set of texts, each a view of text that outlives the set, held in one
 // array by open addressing: no allocation per text, since the sets of a large
-// file take a text from each of its hundreds of thousands of records.
+// file take a text from each of its hundreds of thousands of records. The
+// texts are parts of a file's text, each under 4 GiB.
 class TextSet {
 public:
     // Room for the expected number of texts without growing.
@@ -19,15 +21,17 @@ public:
     void Prefetch(std::string_view text) const;
 
 private:
+    // 16 bytes, four to a cache line.
     struct Slot {
-        std::size_t hash = 0;  // of the text, with its lowest bit set; 0 marks an empty slot
-        std::string_view text;
+        const char* data = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;  // of the text, with its lowest bit set; 0 marks an empty slot
     };
 
     // Never 0, which marks an empty slot.
-    static std::size_t HashOf(std::string_view text);
+    static std::uint32_t HashOf(std::string_view text);
     // The slot holding the text, or the empty slot where it belongs.
-    std::size_t SlotOf(std::size_t hash, std::string_view text) const;
+    std::size_t SlotOf(std::uint32_t hash, std::string_view text) const;
     void Grow();
 
     std::vector<Slot> m_slots;
