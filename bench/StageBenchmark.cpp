@@ -269,7 +269,9 @@ void ReportPeakMemory(benchmark::State& state, std::int64_t peakBytes, std::int6
 
 void WholeRun(benchmark::State& state) {
     const std::string path = StatementFile(Megabytes(state)).string();
-    std::int64_t peak = 0;
+    // Once before the timing, as a warm file cache is the measure's premise:
+    // this also writes the .OR1 file that each timed run replaces.
+    std::int64_t peak = RunProgram(AnalyzerProgram(), {path});
     for (auto _ : state) {
         peak = std::max(peak, RunProgram(AnalyzerProgram(), {path}));
     }
