@@ -25,8 +25,9 @@ inline bool SignHolds(double value, SignRule rule) {
     return false;
 }
 
-// Tests value against rule as SignHolds does. When the rule is broken, appends the two lines of a sign finding and an
-// empty line to findings, showing the element's stored text after its tag,
-// and returns false; otherwise returns true and appends nothing.
+// Tests value against rule as SignHolds does. When the rule is broken,
+// appends the two lines of a sign finding and an empty line to findings,
+// showing the element's stored text after its tag, and returns false;
+// otherwise returns true and appends nothing.
 bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
                std::string& findings);

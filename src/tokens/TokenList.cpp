@@ -306,8 +306,6 @@ CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
 
 void CTokenList::HandOut(const Batch& batch, bool complete) {
     m_nCount = static_cast<std::int32_t>(m_spans.size());
-    // Tokens came since the index was made.
-    m_index.reset();
     batch(*this, complete);
 }
 
