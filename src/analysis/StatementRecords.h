@@ -15,6 +15,7 @@ struct StatementRecords {
     RecordList payments;
     std::unique_ptr<const std::string> text;  // the file's text, which the records' fields view
 
-    // Destroys every record and empties the collections, in their order.
+    // Destroys every record and empties the collections, in their order; frees
+    // the memory the parser stage left for them (SpareBlock.h) as well.
     void Free();
 };

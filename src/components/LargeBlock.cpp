@@ -32,11 +32,12 @@ LargeBlock::LargeBlock(std::size_t size) {
     m_mapping = mapping;
     m_mappingSize = mappingSize;
     m_data = reinterpret_cast<char*>(aligned);
+    m_size = size;
 }
 
 LargeBlock::LargeBlock(LargeBlock&& other) noexcept
     : m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappingSize(std::exchange(other.m_mappingSize, 0)),
-      m_data(std::exchange(other.m_data, nullptr)) {}
+      m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
 
 LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept {
     if (this != &other) {
@@ -44,6 +45,7 @@ LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept {
         m_mapping = std::exchange(other.m_mapping, nullptr);
         m_mappingSize = std::exchange(other.m_mappingSize, 0);
         m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
     }
     return *this;
 }
@@ -56,5 +58,6 @@ void LargeBlock::Free() {
         m_mapping = nullptr;
         m_mappingSize = 0;
         m_data = nullptr;
+        m_size = 0;
     }
 }

@@ -18,6 +18,7 @@ public:
     ~LargeBlock();
 
     char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
 
 private:
     void Free();
@@ -25,4 +26,5 @@ private:
     void* m_mapping = nullptr;
     std::size_t m_mappingSize = 0;
     char* m_data = nullptr;
+    std::size_t m_size = 0;
 };

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "components/SpareBlock.h"
 #include "model/OfxRecord.h"
 #include "tokens/LargeBuffer.h"
 
@@ -19,7 +20,9 @@ constexpr std::align_val_t kHugePageAlignment{kHugePageBytes};
 // from the heap would fault in its pages 4 KB at a time: the blocks double
 // from 64 KB up to 4 MB, and those of 4 MB are backed by huge pages. Small
 // files keep to small blocks, since a huge page is cleared whole when first
-// touched. Records are made and freed on one thread.
+// touched. The first block is the spare one (SpareBlock.h) when the parser
+// stage left one: the records of a large file then fill memory the process
+// already has. Records are made and freed on one thread.
 class RecordPool {
 public:
     ~RecordPool() { ReleaseBlocks(); }
@@ -62,6 +65,13 @@ private:
     }
 
     void AddBlock() {
+        if (m_blocks.empty() && m_spare.Data() == nullptr) {
+            m_spare = TakeSpareBlock();
+            if (m_spare.Data() != nullptr) {
+                UseBlock(reinterpret_cast<std::byte*>(m_spare.Data()), m_spare.Size());
+                return;
+            }
+        }
         const std::size_t bytes = BlockBytes(m_blocks.size());
         m_blocks.reserve(m_blocks.size() + 1);
         auto* block = static_cast<std::byte*>(::operator new(bytes, BlockAlignment(bytes)));
@@ -69,6 +79,10 @@ private:
         if (bytes == kLargestBlockBytes) {
             AdviseHugePages(block, bytes);
         }
+        UseBlock(block, bytes);
+    }
+
+    void UseBlock(std::byte* block, std::size_t bytes) {
         m_next = block;
         m_end = block + bytes / sizeof(OfxRecord) * sizeof(OfxRecord);
     }
@@ -78,11 +92,13 @@ private:
             ::operator delete(m_blocks[block], BlockAlignment(BlockBytes(block)));
         }
         m_blocks.clear();
+        m_spare = LargeBlock();
         m_free = nullptr;
         m_next = nullptr;
         m_end = nullptr;
     }
 
+    LargeBlock m_spare;
     std::vector<std::byte*> m_blocks;
     FreeRecord* m_free = nullptr;
     std::byte* m_next = nullptr;

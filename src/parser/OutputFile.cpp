@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kWriteBackEvery = std::size_t{8} << 20;
 
 // ".NAME.XXXXXX" beside the target, the X a random letter or digit.
 std::string TemporaryName(const std::string& target, std::mt19937& random) {
@@ -42,6 +43,8 @@ bool OutputFile::Open() {
         if (descriptor >= 0) {
             m_descriptor = descriptor;
             m_temporary = std::move(name);
+            m_written = 0;
+            m_writtenBack = 0;
             return true;
         }
         if (errno != EEXIST) {
@@ -65,6 +68,14 @@ bool OutputFile::Write(const char* bytes, std::size_t count) {
         }
         bytes += written;
         count -= static_cast<std::size_t>(written);
+        m_written += static_cast<std::size_t>(written);
+    }
+    if (m_written - m_writtenBack >= kWriteBackEvery) {
+        // Only started, never waited for; a failure here is no failure of
+        // the write.
+        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), static_cast<off_t>(m_written - m_writtenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        m_writtenBack = m_written;
     }
     return true;
 }

@@ -7,7 +7,9 @@
 // go to a temporary file beside the target (".NAME.XXXXXX" in the same
 // folder), which Commit renames into place. A file not committed is
 // removed, so a failed or interrupted write never leaves a truncated file
-// where a good one was.
+// where a good one was. The system starts storing the bytes every 8 MB, while
+// the writer goes on: renamed over an older file, a new file of a gigabyte
+// would otherwise hold up the rename while the file system stores it whole.
 class OutputFile {
 public:
     explicit OutputFile(std::string target);
@@ -33,4 +35,6 @@ private:
     std::string m_target;
     std::string m_temporary;  // empty when there is none
     int m_descriptor = -1;
+    std::size_t m_written = 0;      // bytes written to the temporary file
+    std::size_t m_writtenBack = 0;  // of which the system was asked to store
 };

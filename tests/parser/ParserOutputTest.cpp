@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ChildStage.h"
+#include "parser/OutputFile.h"
 #include "parser/ParseAndReport.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
@@ -40,6 +41,26 @@ std::string CleanStatement() {
         text += "<STMTTRN>\n<FITID>" + std::to_string(i) + "\n</STMTTRN>\n";
     }
     return text + "</BANKTRANLIST>\n</OFX>\n";
+}
+
+// Written in pieces of assorted sizes, many megabytes arrive whole and in
+// order, while the system is asked to store them as they come.
+TEST(OutputFile, ManyMegabytesArriveWhole) {
+    TempDir temp;
+    std::string bytes;
+    for (int piece = 0; bytes.size() < (std::size_t{20} << 20); ++piece) {
+        bytes.append(static_cast<std::size_t>(piece % 7) * 65'537 + 1, static_cast<char>('a' + piece % 26));
+    }
+    OutputFile file((temp.Path() / "out").string());
+    ASSERT_TRUE(file.Open());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t count = std::min<std::size_t>(bytes.size() - at, 3'000'017);
+        ASSERT_TRUE(file.Write(bytes.data() + at, count));
+        at += count;
+    }
+    ASSERT_TRUE(file.Close());
+    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes);
 }
 
 TEST(ParserOutput, FaultyFileKeepsTheOlderRegeneratedText) {
