@@ -67,6 +67,11 @@ const fs::path& StatementFile(std::uint64_t megabytes) {
             throw std::runtime_error("cannot write " + path.string());
         }
         WriteStatement(options, out);
+        // On disk before any timing, so that storing it does not compete
+        // with the runs for the disk; it stays in the file cache.
+        if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) {
+            throw std::runtime_error("cannot store " + path.string());
+        }
         std::fclose(out);
         found = files.emplace(megabytes, path).first;
     }
