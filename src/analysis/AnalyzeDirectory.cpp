@@ -1,11 +1,13 @@
 #include "analysis/AnalyzeDirectory.h"
 
 #include <new>
+#include <utility>
 
 #include "analysis/CheckSequence.h"
 #include "analysis/FindOfxFiles.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
+#include "analysis/ReadSourceFile.h"
 #include "analysis/StatementRecords.h"
 #include "analysis/WriteReportFile.h"
 #include "parser/ParserSession.h"
@@ -70,6 +72,7 @@ private:
     }
 
     void ParseAndAnalyze(const std::string& sourcePath, std::string& fileReport) {
+        std::string textRoom = SourceTextRoom(sourcePath);
         std::string checkText;
         if (!m_parse(sourcePath, checkText)) {
             // The parser's own text follows, so the report says why.
@@ -79,13 +82,13 @@ private:
         if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
             fileReport += checkText;
         }
-        Analyze(sourcePath, fileReport);
+        Analyze(sourcePath, fileReport, std::move(textRoom));
     }
 
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
-    void Analyze(const std::string& sourcePath, std::string& fileReport) {
-        const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {});
+    void Analyze(const std::string& sourcePath, std::string& fileReport, std::string textRoom) {
+        const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {}, std::move(textRoom));
         if (loaded != LoadResult::Loaded) {
             fileReport += LoadFailureLine(loaded);
             m_outcome.anyUnreadable = true;

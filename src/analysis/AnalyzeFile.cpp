@@ -1,10 +1,12 @@
 #include "analysis/AnalyzeFile.h"
 
 #include <new>
+#include <utility>
 
 #include "analysis/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
+#include "analysis/ReadSourceFile.h"
 #include "analysis/StatementRecords.h"
 
 namespace {
@@ -20,6 +22,7 @@ public:
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
+        std::string textRoom = SourceTextRoom(m_fileName);
         if (!m_parse(m_fileName, m_report)) {
             m_view.ShowMessage("File Failed Parse.");
             Refresh();
@@ -27,9 +30,8 @@ public:
         }
         Refresh();
         Say("Reading Data Into Buffer\r\n");
-        const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) {
-            Say(line);
-        });
+        const LoadResult loaded = LoadStatement(
+            m_fileName, m_records, [this](std::string_view line) { Say(line); }, std::move(textRoom));
         if (loaded != LoadResult::Loaded) {
             Say(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};

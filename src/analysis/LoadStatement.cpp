@@ -1,5 +1,7 @@
 #include "analysis/LoadStatement.h"
 
+#include <utility>
+
 #include "analysis/ReadSourceFile.h"
 #include "model/BuildRecords.h"
 
@@ -8,8 +10,8 @@ std::string_view LoadFailureLine(LoadResult result) {
 }
 
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce) {
-    std::string text;
+                         const std::function<void(std::string_view)>& announce, std::string room) {
+    std::string text = std::move(room);
     switch (ReadSourceFile(path, text)) {
     case SourceRead::Read:
         break;

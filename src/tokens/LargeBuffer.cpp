@@ -1,20 +1,28 @@
 #include "tokens/LargeBuffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
 namespace {
 
-constexpr std::uintptr_t kHugePage = kHugePageBytes;
+// Gives the advice for the whole pages of the given size within the buffer.
+void AdviseWholePages(const void* data, std::size_t bytes, std::uintptr_t pageBytes, int advice) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + pageBytes - 1) & ~(pageBytes - 1);
+    const std::uintptr_t end = (begin + bytes) & ~(pageBytes - 1);
+    if (end > first) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, advice);
+    }
+}
 
 }  // namespace
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (begin + bytes) & ~(kHugePage - 1);
-    if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
+    AdviseWholePages(data, bytes, kHugePageBytes, MADV_HUGEPAGE);
+}
+
+void PopulatePages(const void* data, std::size_t bytes) {
+    AdviseWholePages(data, bytes, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
 }
