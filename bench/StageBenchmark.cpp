@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -274,9 +275,14 @@ void ReportPeakMemory(benchmark::State& state, std::int64_t peakBytes, std::int6
 
 void WholeRun(benchmark::State& state) {
     const std::string path = StatementFile(Megabytes(state)).string();
-    // Once before the timing, as a warm file cache is the measure's premise:
-    // this also writes the .OR1 file that each timed run replaces.
-    std::int64_t peak = RunProgram(AnalyzerProgram(), {path});
+    // Once before the first timing of a size, as a warm file cache is the
+    // measure's premise: this also writes the .OR1 file that each timed run
+    // replaces.
+    static std::set<std::uint64_t> warmed;
+    std::int64_t peak = 0;
+    if (warmed.insert(Megabytes(state)).second) {
+        peak = RunProgram(AnalyzerProgram(), {path});
+    }
     for (auto _ : state) {
         peak = std::max(peak, RunProgram(AnalyzerProgram(), {path}));
     }
@@ -362,7 +368,7 @@ void RegisterBenchmarks() {
     // starts the program.
     // Three times each, with the median shown: the first run of a size
     // may meet memory the virtual machine must first get back from its host.
-    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun)->Repetitions(3)->ReportAggregatesOnly(true));
+    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun)->Repetitions(5)->ReportAggregatesOnly(true));
     perSize(benchmark::RegisterBenchmark("Grep", Grep));
     benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
         ->Arg(DirectoryFilesFromEnvironment())
