@@ -7,6 +7,7 @@
 // (default 10000).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,18 @@ struct RemoveScratch {
     }
 };
 
+// Reads the whole file once, into the file cache.
+void ReadThrough(const fs::path& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (std::fread(buffer.data(), 1, buffer.size(), in) == buffer.size()) {
+    }
+    std::fclose(in);
+}
+
 // A generated statement of about the size, written once per size and kept
 // for every benchmark of that size.
 const fs::path& StatementFile(std::uint64_t megabytes) {
@@ -69,11 +82,16 @@ const fs::path& StatementFile(std::uint64_t megabytes) {
         }
         WriteStatement(options, out);
         // On disk before any timing, so that storing it does not compete
-        // with the runs for the disk; it stays in the file cache.
-        if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) {
+        // with the runs for the disk, and then out of the file cache and read
+        // back in, as any file is read. The pages a writer leaves in the
+        // cache are smaller than those reading brings in, and slower to read
+        // again: a run of 1 GB took a tenth longer on them.
+        if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0 ||
+            ::posix_fadvise(::fileno(out), 0, 0, POSIX_FADV_DONTNEED) != 0) {
             throw std::runtime_error("cannot store " + path.string());
         }
         std::fclose(out);
+        ReadThrough(path);
         found = files.emplace(megabytes, path).first;
     }
     return found->second;
