@@ -384,8 +384,8 @@ void RegisterBenchmarks() {
     // The runs as separate processes come first, while this one is small: a
     // child's peak memory counts what it shares with this process until it
     // starts the program.
-    // Three times each, with the median shown: the first run of a size
-    // may meet memory the virtual machine must first get back from its host.
+    // Five times each, with the median shown: a single run of 1 GB varies by
+    // a fifth on this virtual machine, with the memory it gets from its host.
     perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun)->Repetitions(5)->ReportAggregatesOnly(true));
     perSize(benchmark::RegisterBenchmark("Grep", Grep));
     benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)

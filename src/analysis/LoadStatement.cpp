@@ -10,8 +10,7 @@ std::string_view LoadFailureLine(LoadResult result) {
 }
 
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce, std::string room) {
-    std::string text = std::move(room);
+                         const std::function<void(std::string_view)>& announce, std::string text) {
     switch (ReadSourceFile(path, text)) {
     case SourceRead::Read:
         break;

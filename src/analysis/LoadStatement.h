@@ -19,7 +19,7 @@ std::string_view LoadFailureLine(LoadResult result);
 // Reads a file, normalises and tokenizes its text and builds its records.
 // announce is called with the progress line of each stage as it begins
 // ("Tokenizing Data", "Initializing Data Structures"). A file that cannot be
-// read, or is too large, gives no records. The text is read into room when
-// it holds enough (SourceTextRoom).
+// read, or is too large, gives no records. The text is read into text's
+// buffer when it has the room (SourceTextRoom).
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce, std::string room = {});
+                         const std::function<void(std::string_view)>& announce, std::string text = {});
