@@ -26,7 +26,7 @@
 #include "StatementGenerator.h"
 #include "analysis/CheckSequence.h"
 #include "analysis/ReadSourceFile.h"
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 #include "model/BuildRecords.h"
 #include "parser/ParseAndReport.h"
 #include "tokens/NormalizeSource.h"
@@ -183,8 +183,7 @@ void Build(benchmark::State& state) {
         CTokenList tokens = source;
         StatementRecords records;
         state.ResumeTiming();
-        records.text = BuildRecords(records.invTrans, records.positions, records.securities,
-                                    records.stmtTrans, records.payments, std::move(tokens));
+        BuildRecords(records, std::move(tokens));
         state.PauseTiming();
         records.Free();
         state.ResumeTiming();
@@ -200,8 +199,7 @@ void TokenizeAndBuild(benchmark::State& state) {
         std::string text = source;
         StatementRecords records;
         state.ResumeTiming();
-        records.text = BuildRecordsFromSource(records.invTrans, records.positions, records.securities,
-                                              records.stmtTrans, records.payments, std::move(text), [] {});
+        BuildRecordsFromSource(records, std::move(text), [] {});
         state.PauseTiming();
         records.Free();
         state.ResumeTiming();
@@ -229,10 +227,7 @@ void ForEachRecord(StatementRecords& records, Visit visit) {
 
 void Check(benchmark::State& state, std::size_t step) {
     CheckedRecords checked;
-    checked.records.text = BuildRecords(checked.records.invTrans, checked.records.positions,
-                                        checked.records.securities, checked.records.stmtTrans,
-                                        checked.records.payments,
-                                        CTokenList::FromSource(SourceText(Megabytes(state))));
+    BuildRecords(checked.records, CTokenList::FromSource(SourceText(Megabytes(state))));
     std::string report;
     for (std::size_t earlier = 0; earlier < step; ++earlier) {
         kCheckSequence[earlier].run(checked.records, report);

@@ -12,7 +12,7 @@
 
 #include "analysis/CheckSequence.h"
 #include "analysis/LoadStatement.h"
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const int descriptor = memfd_create("analysis_fuzzer", MFD_CLOEXEC);

@@ -7,9 +7,8 @@
 #include "analysis/FindOfxFiles.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
-#include "analysis/ReadSourceFile.h"
-#include "analysis/StatementRecords.h"
 #include "analysis/WriteReportFile.h"
+#include "model/StatementRecords.h"
 #include "parser/ParserSession.h"
 
 namespace {
@@ -72,7 +71,6 @@ private:
     }
 
     void ParseAndAnalyze(const std::string& sourcePath, std::string& fileReport) {
-        std::string textRoom = SourceTextRoom(sourcePath);
         std::string checkText;
         if (!m_parse(sourcePath, checkText)) {
             // The parser's own text follows, so the report says why.
@@ -82,13 +80,13 @@ private:
         if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
             fileReport += checkText;
         }
-        Analyze(sourcePath, fileReport, std::move(textRoom));
+        Analyze(sourcePath, fileReport);
     }
 
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
-    void Analyze(const std::string& sourcePath, std::string& fileReport, std::string textRoom) {
-        const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {}, std::move(textRoom));
+    void Analyze(const std::string& sourcePath, std::string& fileReport) {
+        const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {});
         if (loaded != LoadResult::Loaded) {
             fileReport += LoadFailureLine(loaded);
             m_outcome.anyUnreadable = true;

@@ -6,8 +6,7 @@
 #include "analysis/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
-#include "analysis/ReadSourceFile.h"
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ public:
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
-        std::string textRoom = SourceTextRoom(m_fileName);
         if (!m_parse(m_fileName, m_report)) {
             m_view.ShowMessage("File Failed Parse.");
             Refresh();
@@ -30,8 +28,7 @@ public:
         }
         Refresh();
         Say("Reading Data Into Buffer\r\n");
-        const LoadResult loaded = LoadStatement(
-            m_fileName, m_records, [this](std::string_view line) { Say(line); }, std::move(textRoom));
+        const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
         if (loaded != LoadResult::Loaded) {
             Say(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 
 // One call of a content check in the order every run makes them.
 struct CheckStep {

@@ -10,7 +10,8 @@ std::string_view LoadFailureLine(LoadResult result) {
 }
 
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce, std::string text) {
+                         const std::function<void(std::string_view)>& announce) {
+    std::string text;
     switch (ReadSourceFile(path, text)) {
     case SourceRead::Read:
         break;
@@ -22,8 +23,6 @@ LoadResult LoadStatement(const std::string& path, StatementRecords& records,
     // Normalised, split at line breaks and read into records in one pass
     // over the text; the records are complete soon after the tokens.
     announce("Tokenizing Data\r\n");
-    records.text = BuildRecordsFromSource(records.invTrans, records.positions, records.securities,
-                                          records.stmtTrans, records.payments, std::move(text),
-                                          [&announce] { announce("Initializing Data Structures\r\n"); });
+    BuildRecordsFromSource(records, std::move(text), [&announce] { announce("Initializing Data Structures\r\n"); });
     return LoadResult::Loaded;
 }

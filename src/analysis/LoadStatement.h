@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 
 // The report line of a run whose file cannot be read.
 inline constexpr std::string_view kReadFailure = "Failed to Open Source File\r\n";
@@ -19,7 +19,6 @@ std::string_view LoadFailureLine(LoadResult result);
 // Reads a file, normalises and tokenizes its text and builds its records.
 // announce is called with the progress line of each stage as it begins
 // ("Tokenizing Data", "Initializing Data Structures"). A file that cannot be
-// read, or is too large, gives no records. The text is read into text's
-// buffer when it has the room (SourceTextRoom).
+// read, or is too large, gives no records.
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce, std::string text = {});
+                         const std::function<void(std::string_view)>& announce);

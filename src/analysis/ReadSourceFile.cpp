@@ -101,22 +101,3 @@ SourceRead ReadSourceFile(const std::string& path, std::string& text) {
     ::close(descriptor);
     return whole ? SourceRead::Read : SourceRead::TooLarge;
 }
-
-std::string SourceTextRoom(const std::string& path) {
-    std::string room;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return room;
-    }
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size < kRoomFrom || size > kMaxSourceBytes) {
-        return room;
-    }
-    try {
-        ReserveLarge(room, static_cast<std::size_t>(size) + 1);
-    } catch (const std::bad_alloc&) {
-        return room;  // the reading asks again, and says so if it fails
-    }
-    PopulatePages(room.data(), room.capacity());
-    return room;
-}

@@ -4,24 +4,10 @@
 
 #include "checks/TextSet.h"
 #include "model/Codes.h"
-#include "model/RecordPrefetch.h"
-
-namespace {
-
-// The FITID a few records ahead, whose text was asked for before, gives the
-// slot to ask for next.
-constexpr std::size_t kSlotsAhead = 4;
-
-}  // namespace
 
 void CheckFitidUniqueness(RecordList& records, std::string& reportText) {
     TextSet seen(records.size());
-    for (std::size_t at = 0; at < records.size(); ++at) {
-        PrefetchText(records, at, &OfxRecord::FITID);
-        if (at + kSlotsAhead < records.size()) {
-            seen.Prefetch(records[at + kSlotsAhead]->FITID);
-        }
-        const auto& record = records[at];
+    for (OfxRecord* record : records) {
         if (seen.Insert(record->FITID)) {
             continue;
         }

@@ -5,7 +5,6 @@
 
 #include "checks/SignedElement.h"
 #include "model/Codes.h"
-#include "model/RecordPrefetch.h"
 
 namespace {
 
@@ -146,9 +145,7 @@ void CheckTransferSigns(OfxRecord& record, std::string& reportText) {
 }  // namespace
 
 void CheckInvTranSigns(RecordList& invTrans, std::string& reportText) {
-    for (std::size_t at = 0; at < invTrans.size(); ++at) {
-        PrefetchNumbers(invTrans, at, &OfxRecord::UNITS_value);
-        const std::unique_ptr<OfxRecord>& record = invTrans[at];
+    for (OfxRecord* record : invTrans) {
         if (TokenId::IsTrade(record->tokenId)) {
             CheckTradeSigns(*record, reportText);
             continue;

@@ -4,7 +4,7 @@
 #include "model/Codes.h"
 
 void CheckPaymentSigns(RecordList& payments, std::string& reportText) {
-    for (const std::unique_ptr<OfxRecord>& record : payments) {
+    for (OfxRecord* record : payments) {
         std::string findings;
         CheckElementSign(*record, NumericElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);
         if (!findings.empty()) {

@@ -4,7 +4,7 @@
 #include "model/Codes.h"
 
 void CheckPositionSigns(RecordList& positions, std::string& reportText) {
-    for (const std::unique_ptr<OfxRecord>& record : positions) {
+    for (OfxRecord* record : positions) {
         std::string findings;
         if (record->POSTYPE == "LONG") {
             CheckElementSign(*record, NumericElements::UNITS, SignRule::GreaterOrEqualZero, findings);

@@ -23,7 +23,7 @@ constexpr std::array<SecurityRule, 2> kSecurityRules = {{
 }  // namespace
 
 void CheckSecuritySigns(RecordList& securities, std::string& reportText) {
-    for (const std::unique_ptr<OfxRecord>& record : securities) {
+    for (OfxRecord* record : securities) {
         std::string findings;
         for (const SecurityRule& row : kSecurityRules) {
             if (record->tokenId == row.tokenId) {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "model/Codes.h"
-#include "model/RecordPrefetch.h"
 #include "model/SecurityIndex.h"
 
 namespace {
@@ -150,14 +149,12 @@ void CheckPosition(OfxRecord& position, const SecurityIndex& index, std::string&
 void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const RecordList& securities,
                         std::string& reportText) {
     const SecurityIndex index(securities);
-    for (std::size_t at = 0; at < invTrans.size(); ++at) {
-        PrefetchText(invTrans, at, &OfxRecord::UNIQUEID);
-        OfxRecord& transaction = *invTrans[at];
-        if (transaction.tokenId != TokenId::MARGININTEREST) {
-            CheckTransaction(transaction, index, reportText);
+    for (OfxRecord* transaction : invTrans) {
+        if (transaction->tokenId != TokenId::MARGININTEREST) {
+            CheckTransaction(*transaction, index, reportText);
         }
     }
-    for (const auto& position : positions) {
+    for (OfxRecord* position : positions) {
         CheckPosition(*position, index, reportText);
     }
 }

@@ -61,7 +61,7 @@ TrnType TrnTypeFromText(std::string_view text) {
 }
 
 void CheckStmtTranSigns(RecordList& stmtTrans, std::string& reportText) {
-    for (const std::unique_ptr<OfxRecord>& record : stmtTrans) {
+    for (OfxRecord* record : stmtTrans) {
         std::string findings;
         const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE));
         if (type.rule) {

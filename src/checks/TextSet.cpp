@@ -40,10 +40,6 @@ std::uint32_t TextSet::HashOf(std::string_view text) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1;
 }
 
-void TextSet::Prefetch(std::string_view text) const {
-    __builtin_prefetch(&m_slots[(HashOf(text) >> 1) & (m_slots.size() - 1)]);
-}
-
 bool TextSet::Insert(std::string_view text) {
     const std::uint32_t hash = HashOf(text);
     Slot& slot = m_slots[SlotOf(hash, text)];

@@ -16,9 +16,6 @@ public:
 
     // Adds the text; true when the set did not hold it yet.
     bool Insert(std::string_view text);
-    // Asks the processor for the slot where the text belongs, a few texts
-    // ahead of its Insert: in the set of a large file that slot is far off.
-    void Prefetch(std::string_view text) const;
 
 private:
     // 16 bytes, four to a cache line.

@@ -13,9 +13,8 @@
 
 namespace {
 
-std::unique_ptr<OfxRecord> NewRecord(std::string_view name, std::int32_t category,
-                                     std::int32_t tokenId) {
-    auto record = std::make_unique<OfxRecord>();
+OfxRecord* NewRecord(RecordArena& arena, std::string_view name, std::int32_t category, std::int32_t tokenId) {
+    OfxRecord* record = arena.New();
     record->aggregateName = name;
     record->category = category;
     record->tokenId = tokenId;
@@ -104,19 +103,19 @@ std::array<std::string_view, kKindCount> StartTags() {
     return startTags;
 }
 
-std::unique_ptr<OfxRecord> ReadAggregate(std::size_t kind, const CTokenRange& aggregate) {
+OfxRecord* ReadAggregate(RecordArena& arena, std::size_t kind, const CTokenRange& aggregate) {
     if (kind == kStmtTranKind) {
-        auto record = NewRecord(kStmtTranTag, Category::Other, TokenId::STMTTRN);
+        OfxRecord* record = NewRecord(arena, kStmtTranTag, Category::Other, TokenId::STMTTRN);
         ReadStmtTran(*record, aggregate);
         return record;
     }
     if (kind == kPaymentKind) {
-        auto record = NewRecord(kPaymentTag, Category::Other, TokenId::PMTRS);
+        OfxRecord* record = NewRecord(arena, kPaymentTag, Category::Other, TokenId::PMTRS);
         ReadPayment(*record, aggregate);
         return record;
     }
     const AggregateRow& row = AggregateTable[kind];
-    auto record = NewRecord(row.name, row.category, row.tokenId);
+    OfxRecord* record = NewRecord(arena, row.name, row.category, row.tokenId);
     if (kind >= kFirstSecurityRow && kind <= kLastSecurityRow) {
         ReadSecurity(*record, aggregate);
     } else if (kind >= kFirstPositionRow && kind <= kLastPositionRow) {
@@ -131,9 +130,9 @@ std::unique_ptr<OfxRecord> ReadAggregate(std::size_t kind, const CTokenRange& ag
 // still in the cache.
 class RecordCollector {
 public:
-    RecordCollector()
-        : m_scan(StartTags(), [this](std::size_t kind, const CTokenRange& aggregate) {
-              m_byKind[kind].push_back(ReadAggregate(kind, aggregate));
+    explicit RecordCollector(RecordArena& arena)
+        : m_scan(StartTags(), [this, &arena](std::size_t kind, const CTokenRange& aggregate) {
+              m_byKind[kind].push_back(ReadAggregate(arena, kind, aggregate));
           }) {}
 
     // Reads the aggregates that end among the tokens the list gained.
@@ -142,15 +141,14 @@ public:
 
     // Hands the records over in table order, then links the debt trades to
     // their securities, which may come after the transactions in the file.
-    void Deliver(RecordList& invTrans, RecordList& positions, RecordList& securities, RecordList& stmtTrans,
-                 RecordList& payments) {
-        MoveKinds(kFirstSecurityRow, kLastSecurityRow, securities);
-        MoveKinds(kFirstPositionRow, kLastPositionRow, positions);
-        MoveKinds(kFirstTransactionRow, kLastTransactionRow, invTrans);
-        MoveKinds(kStmtTranKind, kStmtTranKind, stmtTrans);
-        MoveKinds(kPaymentKind, kPaymentKind, payments);
-        const SecurityIndex securityIndex(securities);
-        for (const auto& trade : invTrans) {
+    void Deliver(StatementRecords& records) {
+        MoveKinds(kFirstSecurityRow, kLastSecurityRow, records.securities);
+        MoveKinds(kFirstPositionRow, kLastPositionRow, records.positions);
+        MoveKinds(kFirstTransactionRow, kLastTransactionRow, records.invTrans);
+        MoveKinds(kStmtTranKind, kStmtTranKind, records.stmtTrans);
+        MoveKinds(kPaymentKind, kPaymentKind, records.payments);
+        const SecurityIndex securityIndex(records.securities);
+        for (OfxRecord* trade : records.invTrans) {
             if (TokenId::IsDebtTrade(trade->tokenId)) {
                 LinkDebtSecurity(*trade, securityIndex);
             }
@@ -173,21 +171,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<const std::string> BuildRecords(RecordList& invTrans, RecordList& positions,
-                                                RecordList& securities, RecordList& stmtTrans,
-                                                RecordList& payments, CTokenList tokens) {
-    RecordCollector collector;
+void BuildRecords(StatementRecords& records, CTokenList tokens) {
+    RecordCollector collector(records.arena);
     collector.Scan(tokens);
-    collector.Deliver(invTrans, positions, securities, stmtTrans, payments);
+    collector.Deliver(records);
     // The tokens go now; the text stays with the records.
-    return tokens.TakeText();
+    records.text = tokens.TakeText();
 }
 
-std::unique_ptr<const std::string> BuildRecordsFromSource(RecordList& invTrans, RecordList& positions,
-                                                          RecordList& securities, RecordList& stmtTrans,
-                                                          RecordList& payments, std::string source,
-                                                          const std::function<void()>& tokenized) {
-    RecordCollector collector;
+void BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized) {
+    RecordCollector collector(records.arena);
     // The aggregates are read batch by batch as the text is tokenized, and
     // the tokens read are dropped, so the whole list is never held.
     CTokenList tokens = CTokenList::FromSource(std::move(source), [&](CTokenList& list, bool complete) {
@@ -197,6 +190,6 @@ std::unique_ptr<const std::string> BuildRecordsFromSource(RecordList& invTrans, 
         collector.Scan(list);
         collector.DropScanned(list);
     });
-    collector.Deliver(invTrans, positions, securities, stmtTrans, payments);
-    return tokens.TakeText();
+    collector.Deliver(records);
+    records.text = tokens.TakeText();
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "model/RecordText.h"
@@ -66,11 +65,8 @@ struct OfxRecord final {
     std::int32_t category = 0;  // 0 buy, 1 sell, 2 income, 3 position, 4 security, 5 other
     std::int32_t tokenId = 0;   // aggregate kind identifier
     std::int32_t findingCode = 0;  // code of the last finding recorded against the record
-
-    // Records come from a pool of large blocks (RecordPool.cpp), one thread's.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* record) noexcept;
 };
 
-// A collection owns its records; the order is the builder's.
-using RecordList = std::vector<std::unique_ptr<OfxRecord>>;
+// A collection of records, in the builder's order; the records live in the
+// arena of their file's StatementRecords.
+using RecordList = std::vector<OfxRecord*>;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "components/SpareBlock.h"
 #include "parser/ErrorTrace.h"
 #include "parser/OutputFile.h"
 #include "parser/ParserSession.h"
@@ -102,10 +101,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
                                                    &sink, &errors, kGoOnAfterErrors);
-    // The copy of the file has served; the analysis that follows builds its
-    // records in its memory.
-    KeepSpareBlock(std::move(source.block));
-    source = {};
+    source = {};  // the copy of the file has served
     if (sink.Failed() || (SUCCEEDED(result) && !or1.Close())) {
         run.status = ParserRunStatus::Unwritable;
         run.unwritable = or1Name;

@@ -22,7 +22,3 @@ void AdviseWholePages(const void* data, std::size_t bytes, std::uintptr_t pageBy
 void AdviseHugePages(const void* data, std::size_t bytes) {
     AdviseWholePages(data, bytes, kHugePageBytes, MADV_HUGEPAGE);
 }
-
-void PopulatePages(const void* data, std::size_t bytes) {
-    AdviseWholePages(data, bytes, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
-}

@@ -12,10 +12,6 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // where huge pages are not available.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
-// Has the system back the buffer with memory now rather than page by page as
-// it is first written. Only advice, like the above.
-void PopulatePages(const void* data, std::size_t bytes);
-
 // Reserves room for count elements in a string or vector about to be filled,
 // backed by huge pages where the room is large.
 template <typename Container>

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "analysis/AnalyzeFile.h"
-#include "components/SpareBlock.h"
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
@@ -132,20 +131,6 @@ TEST(AnalyzeFile, MissingFileFailsAtTheParserStage) {
     EXPECT_EQ(run.reportText, "Running Data Through Parser\r\n"
                               "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n");
     EXPECT_EQ(run.view.paneText, run.reportText);
-}
-
-// The parser stage leaves its copy of a large file for the records; a file
-// without any takes none, and the run frees the copy all the same.
-TEST(AnalyzeFile, LargeFileWithoutRecordsLeavesNoSpareMemory) {
-    TempDir temp;
-    std::string text = "<OFX>\n";
-    for (int line = 0; line < 2'000'000; ++line) {
-        text += "<A>1\n";
-    }
-    WriteBytes(temp.Path() / "large.ofx", text + "</OFX>\n");
-    const FileRunResult run = AnalyzeInView(temp.Path() / "large.ofx");
-    EXPECT_EQ(run.outcome.status, RunStatus::Completed);
-    EXPECT_EQ(TakeSpareBlock().Data(), nullptr);
 }
 
 // Whatever the bytes, the run ends with a report and the buttons back.

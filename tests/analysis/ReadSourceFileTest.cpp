@@ -62,29 +62,4 @@ TEST(ReadSourceFile, FileOverTheLimitIsRefusedUnread) {
     EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
 }
 
-// The room taken before the parser stage holds the whole text of a large
-// file, which is then read into it in place; small, missing, over-large and
-// unusual files get no room.
-TEST(SourceTextRoom, LargeFileIsReadIntoItsRoom) {
-    TempDir temp;
-    const auto file = temp.Path() / "large.ofx";
-    const std::string text = "<OFX>" + std::string(9u << 20, 'v') + "</OFX>";
-    WriteBytes(file, "OFXHEADER:100\r\n" + text);
-    std::string room = SourceTextRoom(file.string());
-    EXPECT_TRUE(room.empty());
-    ASSERT_GT(room.capacity(), text.size());
-    const char* buffer = room.data();
-    ASSERT_EQ(ReadSourceFile(file.string(), room), SourceRead::Read);
-    EXPECT_EQ(room.data(), buffer);
-    EXPECT_TRUE(room == text);
-
-    WriteBytes(temp.Path() / "small.ofx", "<OFX>" + std::string(1u << 20, 'v'));
-    WriteBytes(temp.Path() / "huge.ofx", "<OFX>");
-    std::filesystem::resize_file(temp.Path() / "huge.ofx", 3ull << 30);
-    for (const auto& unroomed :
-         {temp.Path() / "small.ofx", temp.Path() / "huge.ofx", temp.Path() / "none.ofx", temp.Path()}) {
-        EXPECT_EQ(SourceTextRoom(unroomed.string()).capacity(), std::string().capacity()) << unroomed;
-    }
-}
-
 }  // namespace

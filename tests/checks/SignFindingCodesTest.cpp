@@ -8,6 +8,7 @@
 #include "checks/SignCorrectness.h"
 #include "model/Codes.h"
 #include "model/NumericText.h"
+#include "model/RecordArena.h"
 
 namespace {
 
@@ -95,13 +96,14 @@ const CodeCase kCases[] = {
 TEST(CheckSigns, SetsTheFindingCodesLaterChecksRead) {
     for (const CodeCase& row : kCases) {
         RecordList lists[5];
-        auto record = std::make_unique<OfxRecord>();
+        RecordArena arena;
+        OfxRecord* record = arena.New();
         record->tokenId = row.tokenId;
         record->category = row.category;
         record->findingCode = row.codeBefore;
         row.fill(*record);
         OfxRecord& checked = *record;
-        lists[static_cast<int>(row.collection)].push_back(std::move(record));
+        lists[static_cast<int>(row.collection)].push_back(record);
         std::string report;
         CheckSigns(lists[0], lists[1], lists[2], lists[3], lists[4], report);
         EXPECT_EQ(checked.findingCode, row.codeAfter) << row.what;

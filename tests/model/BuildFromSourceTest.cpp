@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 #include "model/BuildRecords.h"
 #include "support/Golden.h"
 #include "tokens/TokenList.h"
@@ -45,15 +45,13 @@ std::string Describe(const StatementRecords& records) {
 
 std::string FromWholeList(const std::string& source) {
     StatementRecords records;
-    records.text = BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                                records.payments, CTokenList::FromSource(source));
+    BuildRecords(records, CTokenList::FromSource(source));
     return Describe(records);
 }
 
 std::string FromSourceInBatches(const std::string& source, int* tokenizedCalls = nullptr) {
     StatementRecords records;
-    records.text = BuildRecordsFromSource(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                                          records.payments, source, [tokenizedCalls] {
+    BuildRecordsFromSource(records, source, [tokenizedCalls] {
                                               if (tokenizedCalls != nullptr) {
                                                   ++*tokenizedCalls;
                                               }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/StatementRecords.h"
+#include "model/StatementRecords.h"
 #include "model/AggregateTable.h"
 #include "model/BuildRecords.h"
 #include "model/Codes.h"
@@ -15,8 +15,7 @@ StatementRecords Build(std::string text) {
     text = "<OFX>" + text + "</OFX>";
     NormalizeSource(text);
     StatementRecords records;
-    records.text = BuildRecords(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                                records.payments, CTokenList(text, "\r\n"));
+    BuildRecords(records, CTokenList(text, "\r\n"));
     return records;
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "StageRun.h"
-#include "components/SpareBlock.h"
 #include "parser/ErrorTrace.h"
 #include "parser/FileText.h"
 #include "parser/ParseAndReport.h"
@@ -162,26 +161,6 @@ TEST(ParseAndReport, RelativePathWithDotsWritesBesideTheFile) {
     fs::current_path(before);
     EXPECT_TRUE(result.passed);
     EXPECT_TRUE(fs::exists(temp.Path() / "data" / "stmt.OR1"));
-}
-
-// The stage's copy of a file of megabytes stays for the records of the
-// analysis that follows; a small file's copy is simply freed.
-TEST(ParseAndReport, LargeFileLeavesItsCopyAsTheSpareBlock) {
-    TempDir temp;
-    std::string text = "<OFX>\n";
-    for (int line = 0; line < 2'000'000; ++line) {
-        text += "<A>1\n";
-    }
-    text += "</OFX>\n";
-    WriteBytes(temp.Path() / "large.ofx", text);
-    WriteBytes(temp.Path() / "small.ofx", "<OFX><A>1</OFX>");
-    std::string report;
-
-    ASSERT_TRUE(ParseAndReport((temp.Path() / "large.ofx").string(), report));
-    EXPECT_GE(TakeSpareBlock().Size(), text.size());
-
-    ASSERT_TRUE(ParseAndReport((temp.Path() / "small.ofx").string(), report));
-    EXPECT_EQ(TakeSpareBlock().Data(), nullptr);
 }
 
 TEST(ErrorTrace, EmptyListGivesAnEmptyFileAndNoText) {

@@ -4,18 +4,20 @@
 #include <string>
 
 #include "model/OfxRecord.h"
+#include "model/RecordArena.h"
 
-// The five collections of one file's records, owned by the run for the
-// duration of that file.
+// One file's records and everything they view: the five collections, the
+// arena their records live in and the file's text their fields view. A run
+// owns one for the duration of a file; nothing in it is shared with another.
 struct StatementRecords {
     RecordList invTrans;
     RecordList positions;
     RecordList securities;
     RecordList stmtTrans;
     RecordList payments;
+    RecordArena arena;
     std::unique_ptr<const std::string> text;  // the file's text, which the records' fields view
 
-    // Destroys every record and empties the collections, in their order; frees
-    // the memory the parser stage left for them (SpareBlock.h) as well.
+    // Empties the collections and frees the records and the text.
     void Free();
 };

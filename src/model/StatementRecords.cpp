@@ -1,13 +1,10 @@
-#include "analysis/StatementRecords.h"
-
-#include "components/SpareBlock.h"
+#include "model/StatementRecords.h"
 
 void StatementRecords::Free() {
     for (RecordList* list : {&invTrans, &positions, &securities, &stmtTrans, &payments}) {
         list->clear();
         list->shrink_to_fit();
     }
+    arena.Clear();
     text.reset();
-    // The parser stage's memory, when no record came to take it.
-    ReleaseSpareBlock();
 }
