@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
+#include "report/LocatedFinding.h"
 
 struct DirectoryOutcome {
     bool searched = false;       // the directory could be searched
@@ -14,9 +16,15 @@ struct DirectoryOutcome {
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
 };
 
+struct DirectoryOptions {
+    unsigned jobs = 1;  // files analysed at once; reports and outputs come in file order all the same
+    // Given every file's findings with their places, in file order, when set.
+    std::function<void(FileFindings&)> findings;
+};
+
 // The directory analysis started by the Analyze Dir button: every *.ofx file
 // of the directory named in fileName goes through the same stages as a
 // single-file run, and each file's findings are written to a .OUT file
 // beside it. The pane lists the files processed.
 DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
-                                  ParserStage parse = ParseAndReport);
+                                  const ParserStage& parse = ParseAndReport, const DirectoryOptions& options = {});

@@ -7,6 +7,7 @@
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "model/StatementRecords.h"
+#include "report/Locate.h"
 
 namespace {
 
@@ -14,14 +15,21 @@ namespace {
 // refreshed after nearly every step, since the run holds the thread.
 class FileRun {
 public:
-    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, ParserStage parse)
-        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse) {}
+    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
+            FileFindings* collect)
+        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse), m_collect(collect) {}
 
     RunOutcome Run() {
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
-        if (!m_parse(m_fileName, m_report)) {
+        const std::size_t parserBegin = m_report.size();
+        const bool passed = m_parse(m_fileName, m_report);
+        if (m_collect != nullptr) {
+            m_collect->parserOutcome = passed ? "passed" : "failed";
+            m_collect->parserReport.assign(m_report, parserBegin);
+        }
+        if (!passed) {
             m_view.ShowMessage("File Failed Parse.");
             Refresh();
             return {RunStatus::FailedParse, false};
@@ -29,12 +37,24 @@ public:
         Refresh();
         Say("Reading Data Into Buffer\r\n");
         const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
+        if (m_collect != nullptr) {
+            m_collect->readOutcome = loaded == LoadResult::Loaded     ? "read"
+                                     : loaded == LoadResult::TooLarge ? "too-large"
+                                                                      : "unreadable";
+        }
         if (loaded != LoadResult::Loaded) {
             Say(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};
         }
         Say("Analyzing Data\r\n");
         const bool findings = RunChecks();
+        if (m_collect != nullptr) {
+            const TextOrigin origin = ReadTextOrigin(m_fileName);
+            m_collect->charset = origin.charset;
+            m_collect->findings = LocateFindings(m_findings, m_records.text ? *m_records.text : std::string_view(),
+                                                 origin);
+            m_findings.clear();
+        }
         Say("Done Analyzing File\r\n");
         m_view.ShowMessage("Completed Analyzing File.");
         return {RunStatus::Completed, findings};
@@ -50,7 +70,7 @@ private:
                 Say(step.progressLine);
             }
             const std::size_t before = m_report.size();
-            step.run(m_records, m_report);
+            step.run(m_records, FindingSink(m_report, m_collect != nullptr ? &m_findings : nullptr));
             findings = findings || m_report.size() != before;
             Refresh();
         }
@@ -67,18 +87,35 @@ private:
     std::string& m_fileName;
     std::string& m_report;
     AnalysisView& m_view;
-    ParserStage m_parse;
+    const ParserStage& m_parse;
+    FileFindings* m_collect;
+    std::vector<Finding> m_findings;
     StatementRecords m_records;
 };
 
 }  // namespace
 
+const char* RunStatusName(RunStatus status) {
+    switch (status) {
+    case RunStatus::Completed: return "completed";
+    case RunStatus::FailedParse: return "failed-parse";
+    case RunStatus::FailedRead: return "failed-read";
+    case RunStatus::OutOfMemory: return "out-of-memory";
+    }
+    return "";
+}
+
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       ParserStage parse) {
+                       const ParserStage& parse, FileFindings* collect) {
+    if (collect != nullptr) {
+        collect->path = fileName;
+        collect->parserOutcome = "not-run";
+        collect->readOutcome = "not-run";
+    }
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);
     RunOutcome outcome;
-    FileRun run(fileName, reportText, view, parse);
+    FileRun run(fileName, reportText, view, parse, collect);
     try {
         outcome = run.Run();
     } catch (const std::bad_alloc&) {
@@ -93,6 +130,9 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
         ShowOutOfMemory(view, fileName);
     }
     run.FreeRecords();
+    if (collect != nullptr) {
+        collect->status = RunStatusName(outcome.status);
+    }
     view.SetButtonsEnabled(true);
     return outcome;
 }

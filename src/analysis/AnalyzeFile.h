@@ -4,6 +4,7 @@
 
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
+#include "report/LocatedFinding.h"
 
 enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory };
 
@@ -14,6 +15,11 @@ struct RunOutcome {
 
 // The single-file analysis started by the Analyze button: every stage of the
 // pipeline over the file named in fileName, its progress and findings
-// appended to reportText and shown through the view as the run goes.
+// appended to reportText and shown through the view as the run goes. With
+// collect, the run also gives the parser outcome, the read outcome and every
+// finding with its place in the file, for other forms of output.
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       ParserStage parse = ParseAndReport);
+                       const ParserStage& parse = ParseAndReport, FileFindings* collect = nullptr);
+
+// The status of a run as the findings' forms name it.
+const char* RunStatusName(RunStatus status);
