@@ -1,5 +1,9 @@
 #include "analysis/AnalyzeDirectory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <new>
 #include <utility>
@@ -35,6 +39,18 @@ struct DirectoryFile {
     bool outOfMemory = false;
     FileFindings findings;
 };
+
+// Whether the file can be opened for reading and holds any byte.
+bool HasBytesToRead(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    const bool readable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+    ::close(descriptor);
+    return readable;
+}
 
 // One file's stages, owning everything the file needs while they run.
 class DirectoryFileRun {
@@ -76,6 +92,9 @@ private:
             // The parser's own text follows, so the report says why.
             file.report.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
             file.findings.status = RunStatusName(RunStatus::FailedParse);
+            // A file that vanished, was emptied or may not be read fails the
+            // parser stage for that reason: it is one that could not be read.
+            file.unreadable = !HasBytesToRead(sourcePath);
             return;
         }
         if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
@@ -159,7 +178,10 @@ private:
         m_current = sourcePath;
         m_pane += "\t" + sourcePath + "\r\n";
         Refresh();
-        m_outcome.anyUnreadable = m_outcome.anyUnreadable || file.unreadable;
+        if (file.unreadable) {
+            m_outcome.anyUnreadable = true;
+            m_outcome.unreadableFiles.push_back(sourcePath);
+        }
         m_outcome.outOfMemory = m_outcome.outOfMemory || file.outOfMemory;
         if (m_options.findings) {
             m_options.findings(file.findings);

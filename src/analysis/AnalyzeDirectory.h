@@ -11,7 +11,8 @@
 struct DirectoryOutcome {
     bool searched = false;       // the directory could be searched
     bool anyReport = false;      // some file got a .OUT report
-    bool anyUnreadable = false;  // some file passed the parser but could not be read
+    bool anyUnreadable = false;  // some file could not be read, by the parser stage or the analysis
+    std::vector<std::string> unreadableFiles;   // those files, in file order
     bool outOfMemory = false;    // memory gave out on a file (its report says so) or ended the run
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
 };

@@ -16,8 +16,9 @@ namespace {
 class FileRun {
 public:
     FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
-            FileFindings* collect)
-        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse), m_collect(collect) {}
+            const FileRunOptions& options)
+        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse), m_collect(options.collect),
+          m_quiet(options.quiet) {}
 
     RunOutcome Run() {
         m_report.clear();
@@ -28,6 +29,9 @@ public:
         if (m_collect != nullptr) {
             m_collect->parserOutcome = passed ? "passed" : "failed";
             m_collect->parserReport.assign(m_report, parserBegin);
+        }
+        if (passed && m_quiet) {
+            m_report.resize(parserBegin);
         }
         if (!passed) {
             m_view.ShowMessage("File Failed Parse.");
@@ -43,7 +47,7 @@ public:
                                                                       : "unreadable";
         }
         if (loaded != LoadResult::Loaded) {
-            Say(LoadFailureLine(loaded));
+            Report(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};
         }
         Say("Analyzing Data\r\n");
@@ -56,7 +60,9 @@ public:
             m_findings.clear();
         }
         Say("Done Analyzing File\r\n");
-        m_view.ShowMessage("Completed Analyzing File.");
+        if (!m_quiet) {
+            m_view.ShowMessage("Completed Analyzing File.");
+        }
         return {RunStatus::Completed, findings};
     }
 
@@ -77,7 +83,14 @@ private:
         return findings;
     }
 
+    // A progress line, left out of a quiet run's report.
     void Say(std::string_view line) {
+        if (!m_quiet) {
+            Report(line);
+        }
+    }
+
+    void Report(std::string_view line) {
         m_report.append(line);
         Refresh();
     }
@@ -89,6 +102,7 @@ private:
     AnalysisView& m_view;
     const ParserStage& m_parse;
     FileFindings* m_collect;
+    bool m_quiet;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
 };
@@ -106,7 +120,8 @@ const char* RunStatusName(RunStatus status) {
 }
 
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       const ParserStage& parse, FileFindings* collect) {
+                       const ParserStage& parse, const FileRunOptions& options) {
+    FileFindings* collect = options.collect;
     if (collect != nullptr) {
         collect->path = fileName;
         collect->parserOutcome = "not-run";
@@ -115,7 +130,7 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);
     RunOutcome outcome;
-    FileRun run(fileName, reportText, view, parse, collect);
+    FileRun run(fileName, reportText, view, parse, options);
     try {
         outcome = run.Run();
     } catch (const std::bad_alloc&) {

@@ -15,11 +15,17 @@ struct RunOutcome {
 
 // The single-file analysis started by the Analyze button: every stage of the
 // pipeline over the file named in fileName, its progress and findings
-// appended to reportText and shown through the view as the run goes. With
-// collect, the run also gives the parser outcome, the read outcome and every
-// finding with its place in the file, for other forms of output.
+// appended to reportText and shown through the view as the run goes.
+struct FileRunOptions {
+    // When set, the run also gives the parser outcome, the read outcome and
+    // every finding with its place in the file, for other forms of output.
+    FileFindings* collect = nullptr;
+    // Only findings and failures: no progress lines, no "No Parse Errors"
+    // and no message of a completed run.
+    bool quiet = false;
+};
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       const ParserStage& parse = ParseAndReport, FileFindings* collect = nullptr);
+                       const ParserStage& parse = ParseAndReport, const FileRunOptions& options = {});
 
 // The status of a run as the findings' forms name it.
 const char* RunStatusName(RunStatus status);
