@@ -67,5 +67,5 @@ std::string JsonReport(const FileFindings& file) {
         findings.push_back(std::move(entry));
     }
     out["findings"] = std::move(findings);
-    return Escaped(out.dump()) + "\n";
+    return out.dump() + "\n";
 }

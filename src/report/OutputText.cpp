@@ -118,23 +118,3 @@ std::string OutputText(std::string_view bytes, std::string_view charset) {
     }
     return out;
 }
-
-std::string Escaped(std::string json) {
-    // U+10FF80 to U+10FFFF are F4 8F BE 80 to F4 8F BF BF in UTF-8.
-    std::string out;
-    out.reserve(json.size());
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (std::size_t at = 0; at < json.size(); ++at) {
-        if (static_cast<unsigned char>(json[at]) == 0xf4 && at + 3 < json.size() &&
-            static_cast<unsigned char>(json[at + 1]) == 0x8f &&
-            (static_cast<unsigned char>(json[at + 2]) & 0xfeu) == 0xbe) {
-            const unsigned byte = ((static_cast<unsigned char>(json[at + 2]) & 0x01u) << 6) |
-                                  (static_cast<unsigned char>(json[at + 3]) & 0x3fu) | 0x80u;
-            out.append("\\udc").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xfu]);
-            at += 3;
-            continue;
-        }
-        out += json[at];
-    }
-    return out;
-}
