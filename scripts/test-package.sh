@@ -115,11 +115,10 @@ licence_text() {
 }
 check "copyright: the licence text differs from LICENSE's" \
   diff <(licence_text) <(sed '1,/^Copyright (c)/d' LICENSE | sed '/./,$!d')
-# The changelog: compressed as Debian keeps them, its newest entry of the
-# package's version and signed by its maintainer, one entry per version of
-# CHANGELOG.md.
-# gzip -9n: no file name or time stored (flags 0, time 0), maximum
-# compression (2), written on Unix (3).
+# The changelog: compressed as Debian keeps them (gzip -9n: no file name or
+# time stored, flags 0 and time 0; maximum compression, 2; written on Unix,
+# 3), its newest entry of the package's version and signed by its
+# maintainer, one entry per version of CHANGELOG.md.
 gzip_header=$(od -An -tx1 -N10 "$doc/changelog.gz" | tr -d ' \n')
 check "changelog.gz: header $gzip_header is not that of gzip -9n" [ "$gzip_header" = 1f8b0800000000000203 ]
 check "changelog.gz: gzip finds it damaged" gzip -t "$doc/changelog.gz"
@@ -183,12 +182,16 @@ configure_with() {
   cmake -S . -B "$configured" -DBUILD_TESTING=OFF -DOFX_PACKAGE_MAINTAINER="$1" >"$temp/configure-log" 2>&1
 }
 maintainer_configured() {
-  configure_with "$1" && cmake --build "$configured" --target debian_changelog >/dev/null &&
+  if ! configure_with "$1"; then
+    cat "$temp/configure-log"
+    return 1
+  fi
+  cmake --build "$configured" --target debian_changelog >/dev/null &&
     grep -qxF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$1\")" "$configured/CPackConfig.cmake" &&
     [ "$(zcat "$configured/package-docs/changelog.gz" | dpkg-parsechangelog -l - -S Maintainer)" = "$1" ]
 }
 for name in "Ann Example-Smith <ann@tallora.com>" "Bo Packager <bo@packager.org>"; do
-  check "configured maintainer $name: $(cat "$temp/configure-log" 2>/dev/null)" maintainer_configured "$name"
+  check "configured maintainer $name is not the package's or the changelog's" maintainer_configured "$name"
 done
 refused() { ! configure_with "$1"; }
 for value in "ofx-analyzer@tallora.com" "Name <no address>" ""; do
