@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::uint32_t kGoOnAfterErrors = 1;
+// The whole file, so that error locations are the file's own lines.
+constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 
 // Hands the parser's regenerated text straight to the output file.
 class OutputFileSink final : public IOfxTextSink {
@@ -101,7 +102,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     OutputFileSink sink(or1);
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
-                                                   &sink, &errors, kGoOnAfterErrors);
+                                                   &sink, &errors, kParseMode);
     // The copy of the file has served; the analysis that follows builds its
     // records in its memory.
     KeepSpareBlock(std::move(source.block));

@@ -23,7 +23,8 @@ struct ParserRun {
 };
 
 // Passes a file through the loaded parser (CreateParser): parses its text
-// from the first "<" on and writes the regenerated text to or1Name in the
+// (the markup from the first "<" on, the header before it only named in
+// messages) and writes the regenerated text to or1Name in the
 // same pass. When the parser reports errors, they go to tr1Name and, read
 // back from there, into the run's errorText. Each output replaces an older
 // file only once wholly written; the source file is only read.
