@@ -295,7 +295,7 @@ private:
                 SkipMalformed("a tag is \"<NAME>\" or \"</NAME>\"");
             } else if (tag.selfClosing && !Xml()) {
                 Report(SyntaxError::MalformedTag, m_position,
-                       Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, not to OFX 1.x SGML; ",
+                       Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, but ",
                              SgmlDeclaredBy(), ", where an element is written \"<", tag.name, ">value\""}));
                 m_position += tag.length;
             } else {

@@ -1,6 +1,7 @@
 #include "parser/RunParser.h"
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "components/SpareBlock.h"
@@ -66,6 +67,15 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
             run.status = ParserRunStatus::Failed;
         }
         return;
+    }
+    // The entries are a convenience beside the trace: without the memory
+    // for them the trace is still written.
+    try {
+        for (const ParseError* error = errors; error != nullptr; error = error->next) {
+            run.errors.push_back(DescribeParseError(*error));
+        }
+    } catch (const std::bad_alloc&) {
+        run.errors.clear();
     }
     const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText);
     if (traced == E_OUTOFMEMORY) {

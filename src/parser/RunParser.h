@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "parser/ErrorTrace.h"
 #include "parser/FileText.h"
 
 // How a pass of a file through the parser ended.
@@ -18,6 +20,7 @@ enum class ParserRunStatus {
 struct ParserRun {
     ParserRunStatus status = ParserRunStatus::Failed;
     OwnedText errorText;             // the trace as read back from the .TR1 file, or null
+    std::vector<ParserErrorEntry> errors;  // the parser's errors, in the trace's order
     bool errorLimitReached = false;  // the parser stopped at its error limit
     std::string unwritable;          // the output file that could not be written
 };

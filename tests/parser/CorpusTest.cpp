@@ -83,6 +83,24 @@ TEST(Corpus, EveryFileIsClassified) {
     }
 }
 
+// The whole trace of each rejected file, as the parser stage reports it: what
+// a user reads to mend the file.
+TEST(Corpus, RejectedFilesGiveTheirWholeTrace) {
+    if (!fs::is_directory(kCorpusDir)) {
+        GTEST_SKIP() << "no corpus at " << kCorpusDir;
+    }
+    const fs::path traces = kTestDir / "parser" / "corpus_traces";
+    for (const auto& [name, failure] : kExpectedFailures) {
+        TempDir temp;
+        const fs::path copy = temp.Path() / fs::path(name).filename();
+        ASSERT_TRUE(fs::exists(kCorpusDir / name)) << name;
+        fs::copy_file(kCorpusDir / name, copy);
+        std::string report;
+        EXPECT_FALSE(ParseAndReport(copy.string(), report)) << name;
+        ExpectMatchesGolden(traces / (fs::path(name).stem().string() + ".expected"), report);
+    }
+}
+
 // The regenerated text of every accepted file gives the same report as the file.
 TEST(Corpus, RegeneratedTextAnalysesAlike) {
     const std::vector<std::string> files = CorpusFiles();
