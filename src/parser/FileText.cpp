@@ -125,8 +125,7 @@ HRESULT LoadSourceText(const std::string& path, SourceText& source) {
     if (FAILED(result)) {
         return result;
     }
-    const std::size_t start = FirstTag(block.Data(), length);
-    source.text = std::string_view(block.Data() + start, length - start);
+    source.text = std::string_view(block.Data(), length);
     source.block = std::move(block);
     return S_OK;
 }

@@ -17,8 +17,8 @@ using OwnedText = std::unique_ptr<char[]>;
 // memory cannot be obtained. On failure text is null.
 HRESULT LoadFileText(const std::string& path, OwnedText& text, bool fromFirstTag);
 
-// A file's text as the parser takes it: from its first "<" (all of it when
-// it has none) up to its first zero byte, inside the block it was read into.
+// A file's text as the parser takes it: from its first byte up to its first
+// zero byte, inside the block it was read into.
 struct SourceText {
     LargeBlock block;
     std::string_view text;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "parser/ErrorTrace.h"
 #include "parser/FileText.h"
 
 // How a pass of a file through the parser ended.
@@ -18,12 +20,14 @@ enum class ParserRunStatus {
 struct ParserRun {
     ParserRunStatus status = ParserRunStatus::Failed;
     OwnedText errorText;             // the trace as read back from the .TR1 file, or null
+    std::vector<ParserErrorEntry> errors;  // the parser's errors, in the trace's order
     bool errorLimitReached = false;  // the parser stopped at its error limit
     std::string unwritable;          // the output file that could not be written
 };
 
 // Passes a file through the loaded parser (CreateParser): parses its text
-// from the first "<" on and writes the regenerated text to or1Name in the
+// (the markup from the first "<" on, the header before it only named in
+// messages) and writes the regenerated text to or1Name in the
 // same pass. When the parser reports errors, they go to tr1Name and, read
 // back from there, into the run's errorText. Each output replaces an older
 // file only once wholly written; the source file is only read.

@@ -196,7 +196,7 @@ void DialogTest::aFileFailingTheParserShowsWhyAfterTheBox() {
     QCOMPARE(seen.pane, QStringLiteral("Running Data Through Parser\n"));
     const QString pane = shown.Pane()->toPlainText();
     QVERIFY(pane.startsWith(QStringLiteral("Running Data Through Parser\nHRESULT       = -2147467259\n")));
-    QVERIFY(pane.contains(QStringLiteral("Error Location = line 35, column 1\n")));
+    QVERIFY(pane.contains(QStringLiteral("Error Location = line 39, column 1\n")));
     QVERIFY(!pane.contains(QStringLiteral("Reading Data Into Buffer")));
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
 }

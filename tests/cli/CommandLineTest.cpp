@@ -133,8 +133,8 @@ std::set<std::string> HelpEntriesInManualForm(const std::string& help) {
 TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
     const std::set<std::string> entries = HelpEntriesInManualForm(RunProgram({"--help"}).output);
     // --dir --format --jobs --quiet --parser(-output) --help --version, 0 1 2 64,
-    // .OR1 .TR1 .OUT, 18 error codes.
-    EXPECT_EQ(entries.size(), 7u + 4u + 3u + 18u);
+    // .OR1 .TR1 .OUT, 20 error codes.
+    EXPECT_EQ(entries.size(), 7u + 4u + 3u + 20u);
     const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
     for (const std::string& entry : entries) {
         EXPECT_NE(manual.find(entry), std::string::npos) << "the manual page lacks " << entry;
