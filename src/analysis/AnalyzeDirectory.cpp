@@ -34,11 +34,21 @@ public:
         const ParserLibraryHold loadedOnce;
         m_pane = kPaneIntroduction;
         Refresh();
-        for (const std::string& name : names) {
+        m_outcome.files = names.size();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (m_view.CancelRequested()) {
+                m_pane.append(kRunCancelledLine);
+                Refresh();
+                m_outcome.cancelled = true;
+                return;
+            }
+            m_view.Progress({RunStage::Files, i, names.size()});
+            const std::string& name = names[i];
             m_current = m_directory + name;
             AnalyzeOne(m_current, m_directory + name.substr(0, name.size() - 4) + ".OUT");
             m_records.Free();
         }
+        m_view.Progress({RunStage::Files, names.size(), names.size()});
     }
 
     const std::string& CurrentFile() const { return m_current; }
@@ -63,6 +73,7 @@ private:
             return;  // an earlier report of this name stays as it is
         }
         m_outcome.anyReport = true;
+        ++m_outcome.reports;
         if (!WriteReportFile(outputPath, fileReport)) {
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
@@ -74,6 +85,7 @@ private:
         std::string checkText;
         if (!m_parse(sourcePath, checkText)) {
             // The parser's own text follows, so the report says why.
+            ++m_outcome.failedParse;
             fileReport.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
             return;
         }
@@ -143,6 +155,8 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
     }
     run.FreeRecords();
     view.SetButtonsEnabled(true);
-    view.ShowMessage("Completed Analyzing Directory.");
+    if (!run.Outcome().cancelled) {
+        view.ShowMessage("Completed Analyzing Directory.");
+    }
     return run.Outcome();
 }

@@ -21,20 +21,31 @@ public:
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
+        m_view.Progress({RunStage::Parser, 0, 0});
         if (!m_parse(m_fileName, m_report)) {
             m_view.ShowMessage("File Failed Parse.");
             Refresh();
             return {RunStatus::FailedParse, false};
         }
         Refresh();
+        if (Stopped()) {
+            return {RunStatus::Cancelled, false};
+        }
         Say("Reading Data Into Buffer\r\n");
+        m_view.Progress({RunStage::Records, 0, 0});
         const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
         if (loaded != LoadResult::Loaded) {
             Say(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};
         }
+        if (Stopped()) {
+            return {RunStatus::Cancelled, false};
+        }
         Say("Analyzing Data\r\n");
         const bool findings = RunChecks();
+        if (m_cancelled) {
+            return {RunStatus::Cancelled, findings};
+        }
         Say("Done Analyzing File\r\n");
         m_view.ShowMessage("Completed Analyzing File.");
         return {RunStatus::Completed, findings};
@@ -45,7 +56,13 @@ public:
 private:
     bool RunChecks() {
         bool findings = false;
-        for (const CheckStep& step : kCheckSequence) {
+        for (std::size_t i = 0; i < kCheckSequence.size(); ++i) {
+            const CheckStep& step = kCheckSequence[i];
+            // Each check with a progress line of its own begins a stage.
+            if (i > 0 && !step.progressLine.empty() && Stopped()) {
+                break;
+            }
+            m_view.Progress({RunStage::Checks, i, kCheckSequence.size()});
             if (!step.progressLine.empty()) {
                 Say(step.progressLine);
             }
@@ -55,6 +72,16 @@ private:
             Refresh();
         }
         return findings;
+    }
+
+    // A cancel asked for since the last boundary ends the report with a line
+    // saying so.
+    bool Stopped() {
+        m_cancelled = m_view.CancelRequested();
+        if (m_cancelled) {
+            Say(kRunCancelledLine);
+        }
+        return m_cancelled;
     }
 
     void Say(std::string_view line) {
@@ -69,6 +96,7 @@ private:
     AnalysisView& m_view;
     ParserStage m_parse;
     StatementRecords m_records;
+    bool m_cancelled = false;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
 
-enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory };
+enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory, Cancelled };
 
 struct RunOutcome {
     RunStatus status = RunStatus::Completed;
