@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <utility>
@@ -37,6 +38,8 @@ struct DirectoryFile {
     std::string report;
     bool unreadable = false;
     bool outOfMemory = false;
+    bool failedParse = false;
+    bool cancelled = false;  // not analysed: the run was stopped before it
     FileFindings findings;
 };
 
@@ -92,6 +95,7 @@ private:
             // The parser's own text follows, so the report says why.
             file.report.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
             file.findings.status = RunStatusName(RunStatus::FailedParse);
+            file.failedParse = true;
             // A file that vanished, was emptied or may not be read fails the
             // parser stage for that reason: it is one that could not be read.
             file.unreadable = !HasBytesToRead(sourcePath);
@@ -158,16 +162,38 @@ public:
     void Run(const std::vector<std::string>& names) {
         m_pane = kPaneIntroduction;
         Refresh();
+        m_outcome.files = names.size();
         const bool collect = static_cast<bool>(m_options.findings);
         // Each thread keeps the parser's library loaded for all its files,
         // and each file's stages own their memory.
         RunInOrder<DirectoryFile, std::unique_ptr<ParserLibraryHold>>(
             names.size(), m_options.jobs, [] { return std::make_unique<ParserLibraryHold>(); },
-            [&](std::size_t index) { return DirectoryFileRun(m_parse, collect).Run(m_directory + names[index]); },
+            [&](std::size_t index) {
+                // A cancel stops the run at the next file not yet begun.
+                if (m_cancelAsked.load() || m_view.CancelRequested()) {
+                    m_cancelAsked = true;
+                    DirectoryFile skipped;
+                    skipped.cancelled = true;
+                    return skipped;
+                }
+                return DirectoryFileRun(m_parse, collect).Run(m_directory + names[index]);
+            },
             [&](std::size_t index, DirectoryFile& file) {
+                if (file.cancelled) {
+                    if (!m_outcome.cancelled) {
+                        m_outcome.cancelled = true;
+                        m_pane.append(kRunCancelledLine);
+                        Refresh();
+                    }
+                    return;
+                }
+                m_view.Progress({RunStage::Files, index, names.size()});
                 const std::string& name = names[index];
                 Deliver(m_directory + name, m_directory + name.substr(0, name.size() - 4) + ".OUT", file);
             });
+        if (!m_outcome.cancelled) {
+            m_view.Progress({RunStage::Files, names.size(), names.size()});
+        }
     }
 
     const std::string& CurrentFile() const { return m_current; }
@@ -183,6 +209,7 @@ private:
             m_outcome.unreadableFiles.push_back(sourcePath);
         }
         m_outcome.outOfMemory = m_outcome.outOfMemory || file.outOfMemory;
+        m_outcome.failedParse += file.failedParse ? 1 : 0;
         if (m_options.findings) {
             m_options.findings(file.findings);
         }
@@ -190,6 +217,7 @@ private:
             return;  // an earlier report of this name stays as it is
         }
         m_outcome.anyReport = true;
+        ++m_outcome.reports;
         if (!WriteReportFile(outputPath, file.report)) {
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
@@ -206,6 +234,7 @@ private:
     const DirectoryOptions& m_options;
     std::string m_current;
     DirectoryOutcome m_outcome;
+    std::atomic<bool> m_cancelAsked{false};
 };
 
 }  // namespace
@@ -230,6 +259,8 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
         ShowOutOfMemory(view, run.CurrentFile().empty() ? fileName : run.CurrentFile());
     }
     view.SetButtonsEnabled(true);
-    view.ShowMessage("Completed Analyzing Directory.");
+    if (!run.Outcome().cancelled) {
+        view.ShowMessage("Completed Analyzing Directory.");
+    }
     return run.Outcome();
 }

@@ -24,6 +24,7 @@ public:
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
+        m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
         const bool passed = m_parse(m_fileName, m_report);
         if (m_collect != nullptr) {
@@ -39,7 +40,11 @@ public:
             return {RunStatus::FailedParse, false};
         }
         Refresh();
+        if (Stopped()) {
+            return {RunStatus::Cancelled, false};
+        }
         Say("Reading Data Into Buffer\r\n");
+        m_view.Progress({RunStage::Records, 0, 0});
         const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
         if (m_collect != nullptr) {
             m_collect->readOutcome = loaded == LoadResult::Loaded     ? "read"
@@ -50,6 +55,9 @@ public:
             Report(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};
         }
+        if (Stopped()) {
+            return {RunStatus::Cancelled, false};
+        }
         Say("Analyzing Data\r\n");
         const bool findings = RunChecks();
         if (m_collect != nullptr) {
@@ -58,6 +66,9 @@ public:
             m_collect->findings = LocateFindings(m_findings, m_records.text ? *m_records.text : std::string_view(),
                                                  origin);
             m_findings.clear();
+        }
+        if (m_cancelled) {
+            return {RunStatus::Cancelled, findings};
         }
         Say("Done Analyzing File\r\n");
         if (!m_quiet) {
@@ -71,7 +82,13 @@ public:
 private:
     bool RunChecks() {
         bool findings = false;
-        for (const CheckStep& step : kCheckSequence) {
+        for (std::size_t i = 0; i < kCheckSequence.size(); ++i) {
+            const CheckStep& step = kCheckSequence[i];
+            // Each check with a progress line of its own begins a stage.
+            if (i > 0 && !step.progressLine.empty() && Stopped()) {
+                break;
+            }
+            m_view.Progress({RunStage::Checks, i, kCheckSequence.size()});
             if (!step.progressLine.empty()) {
                 Say(step.progressLine);
             }
@@ -81,6 +98,16 @@ private:
             Refresh();
         }
         return findings;
+    }
+
+    // A cancel asked for since the last boundary ends the report with a line
+    // saying so.
+    bool Stopped() {
+        m_cancelled = m_view.CancelRequested();
+        if (m_cancelled) {
+            Report(kRunCancelledLine);
+        }
+        return m_cancelled;
     }
 
     // A progress line, left out of a quiet run's report.
@@ -105,6 +132,7 @@ private:
     bool m_quiet;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
+    bool m_cancelled = false;
 };
 
 }  // namespace
@@ -115,6 +143,7 @@ const char* RunStatusName(RunStatus status) {
     case RunStatus::FailedParse: return "failed-parse";
     case RunStatus::FailedRead: return "failed-read";
     case RunStatus::OutOfMemory: return "out-of-memory";
+    case RunStatus::Cancelled: return "cancelled";
     }
     return "";
 }

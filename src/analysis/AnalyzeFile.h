@@ -6,7 +6,7 @@
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
 
-enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory };
+enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory, Cancelled };
 
 struct RunOutcome {
     RunStatus status = RunStatus::Completed;

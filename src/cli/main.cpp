@@ -117,6 +117,7 @@ int ExitStatus(const RunOutcome& outcome) {
     case RunStatus::FailedParse:
     case RunStatus::FailedRead:
     case RunStatus::OutOfMemory:
+    case RunStatus::Cancelled:
         break;
     }
     return kExitFailed;
