@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,6 +300,33 @@ TEST(Formats, DirectoryNamesTheFilesItCouldNotRead) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.messages.find("ofx-analyzer: could not read ./empty.ofx\n"), std::string::npos) << run.messages;
     EXPECT_EQ(run.messages.find("a.ofx"), std::string::npos) << run.messages;
+}
+
+// The one-machine half of spreading a tree over machines: find and xargs
+// hand out the files in shares, and the joined JSON Lines name every file once.
+TEST(Formats, SharesOfATreeJoinToEveryFileOnce) {
+    TempDir temp;
+    std::set<std::string> expected;
+    for (int folder = 0; folder < 3; ++folder) {
+        const fs::path sub = temp.Path() / "tree" / ("bank" + std::to_string(folder));
+        fs::create_directories(sub);
+        for (std::size_t index = 0; index < kFixtures.size(); ++index) {
+            const fs::path file = sub / (std::to_string(index) + ".ofx");
+            fs::copy_file(kFixtures[index], file);
+            expected.insert("./" + fs::relative(file, temp.Path()).string());
+        }
+    }
+    const fs::path outputs = temp.Path() / "or1";
+    fs::create_directory(outputs);
+    const std::string command = "cd '" + temp.Path().string() + "' && find ./tree -name '*.ofx' -print0 | xargs -0 -n 5 '"
+                                OFX_ANALYZER_PROGRAM "' --format=json -j 0 --parser-output=or1 > joined.jsonl 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 123);  // shares with findings
+    std::multiset<std::string> seen;
+    for (const std::string& line : Lines(ReadBytes(temp.Path() / "joined.jsonl"))) {
+        seen.insert(nlohmann::json::parse(line)["file"].get<std::string>());
+    }
+    EXPECT_EQ(seen, std::multiset<std::string>(expected.begin(), expected.end()));
 }
 
 }  // namespace
