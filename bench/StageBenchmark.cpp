@@ -21,6 +21,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StatementGenerator.h"
@@ -286,22 +287,29 @@ void ReportPeakMemory(benchmark::State& state, std::int64_t peakBytes, std::int6
     state.counters["RSS_per_input"] = static_cast<double>(peakBytes) / static_cast<double>(inputBytes);
 }
 
-void WholeRun(benchmark::State& state) {
+// The whole run in text, or with --format=json, which collects and places
+// every finding (a statement of few findings shows what collecting costs).
+void WholeRunAs(benchmark::State& state, const std::vector<std::string>& options) {
     const std::string path = StatementFile(Megabytes(state)).string();
+    std::vector<std::string> arguments = options;
+    arguments.push_back(path);
     // Once before the first timing of a size, as a warm file cache is the
     // measure's premise: this also writes the .OR1 file that each timed run
     // replaces.
     static std::set<std::uint64_t> warmed;
     std::int64_t peak = 0;
     if (warmed.insert(Megabytes(state)).second) {
-        peak = RunProgram(AnalyzerProgram(), {path});
+        peak = RunProgram(AnalyzerProgram(), arguments);
     }
     for (auto _ : state) {
-        peak = std::max(peak, RunProgram(AnalyzerProgram(), {path}));
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments));
     }
     CountBytes(state, FileBytes(Megabytes(state)));
     ReportPeakMemory(state, peak, FileBytes(Megabytes(state)));
 }
+
+void WholeRun(benchmark::State& state) { WholeRunAs(state, {}); }
+void WholeRunJson(benchmark::State& state) { WholeRunAs(state, {"--format=json"}); }
 
 // The yardstick for the whole run: counting the transactions with grep.
 void Grep(benchmark::State& state) {
@@ -343,10 +351,13 @@ void DirectoryRun(benchmark::State& state) {
             bytes += static_cast<std::int64_t>(entry.file_size());
         }
     }
+    // The second argument: files analysed at once (0: one per processor).
+    const std::string jobs = std::to_string(state.range(1));
     std::int64_t peak = 0;
     for (auto _ : state) {
-        peak = std::max(peak, RunProgram(AnalyzerProgram(), {"--dir", folder.string()}));
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), {"-j", jobs, "--dir", folder.string()}));
     }
+    state.counters["processors"] = static_cast<double>(std::thread::hardware_concurrency());
     CountBytes(state, bytes);
     ReportPeakMemory(state, peak, bytes);
 }
@@ -382,11 +393,15 @@ void RegisterBenchmarks() {
     // Five times each, with the median shown: a single run of 1 GB varies by
     // a fifth on this virtual machine, with the memory it gets from its host.
     perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun)->Repetitions(5)->ReportAggregatesOnly(true));
+    perSize(benchmark::RegisterBenchmark("WholeRunJson", WholeRunJson)->Repetitions(5)->ReportAggregatesOnly(true));
     perSize(benchmark::RegisterBenchmark("Grep", Grep));
-    benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
-        ->Arg(DirectoryFilesFromEnvironment())
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (const int jobs : {1, 0}) {
+        benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
+            ->Args({DirectoryFilesFromEnvironment(), jobs})
+            ->ArgNames({"files", "jobs"})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     perSize(benchmark::RegisterBenchmark("Parser", Parser));
     perSize(benchmark::RegisterBenchmark("Read", Read));
     perSize(benchmark::RegisterBenchmark("Normalise", Normalise));
