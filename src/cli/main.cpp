@@ -8,6 +8,7 @@
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
 #include "cli/CommandLineView.h"
+#include "io/ProcessGuard.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ int ExitStatus(const DirectoryOutcome& outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcess();
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, stdout);
         return kExitClean;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "parser/FileText.h"
 #include "parser/IOfxParser.h"
 
-// Writes one entry per error of the list to the .TR1 file and reads the file
-// back into errorText. E_FAIL, leaving errorText as it was, when the file
-// cannot be written; an empty list gives an empty file, which reads back as
-// a failure with errorText null.
-HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, OwnedText& errorText);
+// Formats one entry per error of the list into trace, each line end CR LF
+// (line feeds inside the fields too), and replaces the .TR1 file with it
+// (ReplaceFileWith); an empty list gives an empty trace and an empty file.
+// E_FAIL when the file cannot be written, the trace then still being in
+// trace; E_OUTOFMEMORY when the trace cannot be formatted.
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace);
 
 // Frees every node of an error list with CoTaskMemFree and sets the head to null.
 void FreeErrorList(ParseError** head);
