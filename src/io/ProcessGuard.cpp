@@ -65,7 +65,7 @@ void PrepareProcess() {
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndEnd;
     action.sa_mask = InterruptSet();
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int signal : kInterruptSignals) {
         struct sigaction previous {};
         // A signal ignored by whoever started the program (nohup, a
