@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the programs link into the
-# package's Depends; CPack finds the programs with file.
-bash scripts/install-missing.sh dpkg-dev file
+# package's Depends.
+bash scripts/install-missing.sh dpkg-dev
 
 bash scripts/build.sh
 rm -rf build/package

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a user gets it: its name and
-# control fields, that apt can satisfy its Depends, the files it holds, and
+# control fields, that apt can satisfy its Depends, that lintian finds no
+# error or warning, its copyright file and changelog, the files it holds, and
 # the programs run from the package unpacked into a temporary root (dpkg -x),
-# with and without the parser component. Nothing is installed on the machine
-# but what the build itself needs.
+# with and without the parser component; and that the maintainer is set when
+# the build is configured. Nothing is installed on the machine but what the
+# build and lintian need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/install-missing.sh lintian
 bash scripts/package.sh >/dev/null
 passed=0
 failed=0
@@ -43,6 +46,32 @@ depended_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
   check "Depends lacks $package: $depends" grep -qxF "$package" <<<"$depended_names"
 done
+# The maintainer is the one the build was configured with, and a real one.
+maintainer=$(sed -n 's/^OFX_PACKAGE_MAINTAINER:STRING=//p' build/CMakeCache.txt)
+check "Maintainer field $(dpkg-deb -f "$deb" Maintainer), configured $maintainer" \
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ]
+# real_address "Name <address>": the address is in no domain kept for
+# examples and tests.
+real_address() { ! grep -qiE '@([^>]*\.)?(example(\.(com|org|net))?|invalid|test|localhost)>$' <<<"$1"; }
+check "Maintainer $maintainer has a placeholder address" real_address "$maintainer"
+# The private libraries need no ldconfig, and nothing else needs a
+# maintainer script: the control archive holds the control file and the
+# checksums alone.
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | LC_ALL=C sort | tr '\n' ' ')
+check "control archive holds $control_files" [ "$control_files" = "control md5sums " ]
+
+# lintian, Debian's package checker: any error or warning fails the check.
+# Informational tags are shown but pass. An override would go to the
+# package's /usr/share/lintian/overrides/ofx-analyzer with its reason beside
+# it; there are none.
+run_lintian() {
+  local output status=0
+  output=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || status=$?
+  grep -v '^running with root privileges is not recommended!$' <<<"$output" || true
+  return "$status"
+}
+check "lintian reports errors or warnings" run_lintian
+
 # Asking apt to install the file only as a simulation tells whether every
 # dependency can be had, without changing the machine.
 simulate_install() { apt-get install --simulate -qq "./$deb" >/dev/null; }
@@ -59,6 +88,8 @@ usr/lib/ofx-analyzer/inproc-4f2a9c61-7b3e-4d58-a1c4-93e0b6d27f15.so
 usr/lib/ofx-analyzer/libofx_components.so
 usr/share/applications/ofx-analyzer-gui.desktop
 usr/share/doc/ofx-analyzer/README.md
+usr/share/doc/ofx-analyzer/changelog.gz
+usr/share/doc/ofx-analyzer/copyright
 usr/share/doc/ofx-analyzer/docs/dialog.png
 usr/share/doc/ofx-analyzer/examples/sample.ofx
 usr/share/icons/hicolor/16x16/apps/ofx-analyzer-gui.png
@@ -67,6 +98,38 @@ usr/share/man/man1/ofx-analyzer-gui.1.gz
 usr/share/man/man1/ofx-analyzer.1.gz"
 files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 check "package files differ from the expected list" diff <(echo "$expected_files") <(echo "$files")
+
+# The copyright file: Debian's machine-readable format, with LICENSE's
+# copyright line and licence text.
+doc=$root/usr/share/doc/ofx-analyzer
+check "copyright: no Format line" \
+  [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]
+copyright_holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
+check "copyright: not the copyright line of LICENSE ($copyright_holder)" \
+  grep -qxF "Copyright: $copyright_holder" "$doc/copyright"
+# The licence text: the lines after the last "License: Expat", their leading
+# space removed and " ." read as an empty line.
+licence_text() {
+  awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' "$doc/copyright" |
+    sed 's/^ //; s/^\.$//'
+}
+check "copyright: the licence text differs from LICENSE's" \
+  diff <(licence_text) <(sed '1,/^Copyright (c)/d' LICENSE | sed '/./,$!d')
+# The changelog: compressed as Debian keeps them (gzip -9n: no file name or
+# time stored, flags 0 and time 0; maximum compression, 2; written on Unix,
+# 3), its newest entry of the package's version and signed by its
+# maintainer, one entry per version of CHANGELOG.md.
+gzip_header=$(od -An -tx1 -N10 "$doc/changelog.gz" | tr -d ' \n')
+check "changelog.gz: header $gzip_header is not that of gzip -9n" [ "$gzip_header" = 1f8b0800000000000203 ]
+check "changelog.gz: gzip finds it damaged" gzip -t "$doc/changelog.gz"
+zcat "$doc/changelog.gz" >"$temp/changelog"
+check "changelog: newest version $(dpkg-parsechangelog -l "$temp/changelog" -S Version), package $version" \
+  [ "$(dpkg-parsechangelog -l "$temp/changelog" -S Version)" = "$version" ]
+check "changelog: signed by $(dpkg-parsechangelog -l "$temp/changelog" -S Maintainer)" \
+  [ "$(dpkg-parsechangelog -l "$temp/changelog" -S Maintainer)" = "$maintainer" ]
+check "changelog: its versions differ from CHANGELOG.md's" \
+  diff <(dpkg-parsechangelog -l "$temp/changelog" --all -S Version) \
+  <(sed -n 's/^## \([^ ]*\) (.*)$/\1/p' CHANGELOG.md)
 
 # Every program and library finds its libraries relative to itself, so the
 # unpacked tree works where it lies, and nothing points into the build tree.
@@ -110,6 +173,30 @@ status=0
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$temp}" \
   timeout 5 "$root/usr/bin/ofx-analyzer-gui" >/dev/null 2>"$temp/dialog-messages" || status=$?
 check "the dialog ended with status $status: $(cat "$temp/dialog-messages")" [ "$status" = 124 ]
+
+# The maintainer set when a build is configured becomes the package's and
+# signs the changelog; a new one remakes the changelog; and a value that is
+# no "Name <address>" stops the configuration.
+configured=$temp/configured
+configure_with() {
+  cmake -S . -B "$configured" -DBUILD_TESTING=OFF -DOFX_PACKAGE_MAINTAINER="$1" >"$temp/configure-log" 2>&1
+}
+maintainer_configured() {
+  if ! configure_with "$1"; then
+    cat "$temp/configure-log"
+    return 1
+  fi
+  cmake --build "$configured" --target debian_changelog >/dev/null &&
+    grep -qxF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$1\")" "$configured/CPackConfig.cmake" &&
+    [ "$(zcat "$configured/package-docs/changelog.gz" | dpkg-parsechangelog -l - -S Maintainer)" = "$1" ]
+}
+for name in "Ann Example-Smith <ann@tallora.com>" "Bo Packager <bo@packager.org>"; do
+  check "configured maintainer $name is not the package's or the changelog's" maintainer_configured "$name"
+done
+refused() { ! configure_with "$1"; }
+for value in "ofx-analyzer@tallora.com" "Name <no address>" ""; do
+  check "maintainer \"$value\" accepted" refused "$value"
+done
 
 echo "$deb"
 echo "package: $passed passed, $failed failed"

@@ -1,15 +1,24 @@
 #include "analysis/AnalyzeDirectory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "analysis/AnalyzeFile.h"
 #include "analysis/CheckSequence.h"
 #include "analysis/FindOfxFiles.h"
+#include "analysis/InOrderJobs.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/WriteReportFile.h"
 #include "model/StatementRecords.h"
 #include "parser/ParserSession.h"
+#include "report/Locate.h"
 
 namespace {
 
@@ -23,78 +32,106 @@ constexpr const char* kPaneIntroduction =
     "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
     "Files being processed:\r\n";
 
-// One run over a directory: the pane lists the files, each file's findings
-// go to its own report file.
-class DirectoryRun {
-public:
-    DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view, ParserStage parse)
-        : m_directory(fileName), m_pane(reportText), m_view(view), m_parse(parse) {}
+// What one file of a directory gives: its report and what the outcome
+// learns of it. Made on any thread; handed on in the order of the files.
+struct DirectoryFile {
+    std::string report;
+    bool unreadable = false;
+    bool outOfMemory = false;
+    bool failedParse = false;
+    bool cancelled = false;  // not analysed: the run was stopped before it
+    FileFindings findings;
+};
 
-    void Run(const std::vector<std::string>& names) {
-        const ParserLibraryHold loadedOnce;
-        m_pane = kPaneIntroduction;
-        Refresh();
-        for (const std::string& name : names) {
-            m_current = m_directory + name;
-            AnalyzeOne(m_current, m_directory + name.substr(0, name.size() - 4) + ".OUT");
-            m_records.Free();
-        }
+// Whether the file can be opened for reading and holds any byte.
+bool HasBytesToRead(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
     }
+    struct stat status {};
+    const bool readable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+    ::close(descriptor);
+    return readable;
+}
 
-    const std::string& CurrentFile() const { return m_current; }
-    DirectoryOutcome& Outcome() { return m_outcome; }
-    void FreeRecords() { m_records.Free(); }
+// One file's stages, owning everything the file needs while they run.
+class DirectoryFileRun {
+public:
+    DirectoryFileRun(const ParserStage& parse, bool collect) : m_parse(parse), m_collect(collect) {}
 
-private:
-    void AnalyzeOne(const std::string& sourcePath, const std::string& outputPath) {
-        m_pane += "\t" + sourcePath + "\r\n";
-        Refresh();
-        std::string fileReport;
+    DirectoryFile Run(const std::string& sourcePath) {
+        DirectoryFile file;
+        if (m_collect) {
+            file.findings.path = sourcePath;
+            file.findings.parserOutcome = "not-run";
+            file.findings.readOutcome = "not-run";
+            file.findings.status = RunStatusName(RunStatus::Completed);
+        }
         // A file too large for the memory gets a report saying so, and the
         // run goes on with the next file.
         try {
-            ParseAndAnalyze(sourcePath, fileReport);
+            ParseAndAnalyze(sourcePath, file);
         } catch (const std::bad_alloc&) {
             m_records.Free();
-            fileReport.append(kOutOfMemoryLine);
-            m_outcome.outOfMemory = true;
+            m_findings.clear();
+            file.report.append(kOutOfMemoryLine);
+            file.outOfMemory = true;
+            file.findings.status = RunStatusName(RunStatus::OutOfMemory);
         }
-        if (fileReport.empty()) {
-            return;  // an earlier report of this name stays as it is
-        }
-        m_outcome.anyReport = true;
-        if (!WriteReportFile(outputPath, fileReport)) {
-            m_outcome.unwrittenReports.push_back(outputPath);
-            m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
-            Refresh();
-        }
+        m_records.Free();
+        return file;
     }
 
-    void ParseAndAnalyze(const std::string& sourcePath, std::string& fileReport) {
+private:
+    void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
-        if (!m_parse(sourcePath, checkText)) {
+        const bool passed = m_parse(sourcePath, checkText);
+        if (m_collect) {
+            file.findings.parserOutcome = passed ? "passed" : "failed";
+            file.findings.parserReport = checkText;
+        }
+        if (!passed) {
             // The parser's own text follows, so the report says why.
-            fileReport.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
+            file.report.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
+            file.findings.status = RunStatusName(RunStatus::FailedParse);
+            file.failedParse = true;
+            // A file that vanished, was emptied or may not be read fails the
+            // parser stage for that reason: it is one that could not be read.
+            file.unreadable = !HasBytesToRead(sourcePath);
             return;
         }
         // What the stage said beyond its success line (an output it could
         // not write) stays in the report.
-        fileReport += std::string_view(checkText).starts_with(kParseSuccess)
-                          ? std::string_view(checkText).substr(kParseSuccess.size())
-                          : std::string_view(checkText);
-        Analyze(sourcePath, fileReport);
+        file.report += std::string_view(checkText).starts_with(kParseSuccess)
+                           ? std::string_view(checkText).substr(kParseSuccess.size())
+                           : std::string_view(checkText);
+        Analyze(sourcePath, file);
     }
 
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
-    void Analyze(const std::string& sourcePath, std::string& fileReport) {
+    void Analyze(const std::string& sourcePath, DirectoryFile& file) {
         const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {});
+        if (m_collect) {
+            file.findings.readOutcome = loaded == LoadResult::Loaded     ? "read"
+                                        : loaded == LoadResult::TooLarge ? "too-large"
+                                                                         : "unreadable";
+        }
         if (loaded != LoadResult::Loaded) {
-            fileReport += LoadFailureLine(loaded);
-            m_outcome.anyUnreadable = true;
+            file.report += LoadFailureLine(loaded);
+            file.unreadable = true;
+            file.findings.status = RunStatusName(RunStatus::FailedRead);
             return;
         }
-        RunChecks(fileReport);
+        RunChecks(file.report);
+        if (m_collect) {
+            const TextOrigin origin = ReadTextOrigin(sourcePath);
+            file.findings.charset = origin.charset;
+            file.findings.findings =
+                LocateFindings(m_findings, m_records.text ? *m_records.text : std::string_view(), origin);
+            m_findings.clear();
+        }
     }
 
     // Each check writes into its own text; only a check that found something
@@ -102,11 +139,91 @@ private:
     void RunChecks(std::string& fileReport) {
         std::string checkText;
         for (const CheckStep& step : kCheckSequence) {
-            step.run(m_records, checkText);
+            step.run(m_records, FindingSink(checkText, m_collect ? &m_findings : nullptr));
             if (!checkText.empty()) {
                 fileReport.append(step.heading).append(checkText);
                 checkText.clear();
             }
+        }
+    }
+
+    const ParserStage& m_parse;
+    bool m_collect;
+    std::vector<Finding> m_findings;
+    StatementRecords m_records;
+};
+
+// One run over a directory: the pane lists the files, each file's findings
+// go to its own report file.
+class DirectoryRun {
+public:
+    DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
+                 const DirectoryOptions& options)
+        : m_directory(fileName), m_pane(reportText), m_view(view), m_parse(parse), m_options(options) {}
+
+    void Run(const std::vector<std::string>& names) {
+        m_pane = kPaneIntroduction;
+        Refresh();
+        m_outcome.files = names.size();
+        const bool collect = static_cast<bool>(m_options.findings);
+        // Each thread keeps the parser's library loaded for all its files,
+        // and each file's stages own their memory.
+        RunInOrder<DirectoryFile, std::unique_ptr<ParserLibraryHold>>(
+            names.size(), m_options.jobs, [] { return std::make_unique<ParserLibraryHold>(); },
+            [&](std::size_t index) {
+                // A cancel stops the run at the next file not yet begun.
+                if (m_cancelAsked.load() || m_view.CancelRequested()) {
+                    m_cancelAsked = true;
+                    DirectoryFile skipped;
+                    skipped.cancelled = true;
+                    return skipped;
+                }
+                return DirectoryFileRun(m_parse, collect).Run(m_directory + names[index]);
+            },
+            [&](std::size_t index, DirectoryFile& file) {
+                if (file.cancelled) {
+                    if (!m_outcome.cancelled) {
+                        m_outcome.cancelled = true;
+                        m_pane.append(kRunCancelledLine);
+                        Refresh();
+                    }
+                    return;
+                }
+                m_view.Progress({RunStage::Files, index, names.size()});
+                const std::string& name = names[index];
+                Deliver(m_directory + name, m_directory + name.substr(0, name.size() - 4) + ".OUT", file);
+            });
+        if (!m_outcome.cancelled) {
+            m_view.Progress({RunStage::Files, names.size(), names.size()});
+        }
+    }
+
+    const std::string& CurrentFile() const { return m_current; }
+    DirectoryOutcome& Outcome() { return m_outcome; }
+
+private:
+    void Deliver(const std::string& sourcePath, const std::string& outputPath, DirectoryFile& file) {
+        m_current = sourcePath;
+        m_pane += "\t" + sourcePath + "\r\n";
+        Refresh();
+        if (file.unreadable) {
+            m_outcome.anyUnreadable = true;
+            m_outcome.unreadableFiles.push_back(sourcePath);
+        }
+        m_outcome.outOfMemory = m_outcome.outOfMemory || file.outOfMemory;
+        m_outcome.failedParse += file.failedParse ? 1 : 0;
+        if (m_options.findings) {
+            m_options.findings(file.findings);
+        }
+        if (file.report.empty()) {
+            return;  // an earlier report of this name stays as it is
+        }
+        m_outcome.anyReport = true;
+        ++m_outcome.reports;
+        if (!WriteReportFile(outputPath, file.report)) {
+            m_outcome.unwrittenReports.push_back(outputPath);
+            m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
+            Refresh();
         }
     }
 
@@ -115,23 +232,24 @@ private:
     std::string& m_directory;
     std::string& m_pane;
     AnalysisView& m_view;
-    ParserStage m_parse;
-    StatementRecords m_records;
+    const ParserStage& m_parse;
+    const DirectoryOptions& m_options;
     std::string m_current;
     DirectoryOutcome m_outcome;
+    std::atomic<bool> m_cancelAsked{false};
 };
 
 }  // namespace
 
 DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
-                                  ParserStage parse) {
+                                  const ParserStage& parse, const DirectoryOptions& options) {
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);
     if (fileName.empty() || fileName.back() != '/') {
         fileName += '/';
         view.UpdateControls(fileName, reportText, false);
     }
-    DirectoryRun run(fileName, reportText, view, parse);
+    DirectoryRun run(fileName, reportText, view, parse, options);
     try {
         const auto names = FindOfxFiles(fileName);
         run.Outcome().searched = names.has_value();
@@ -139,12 +257,12 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
             run.Run(*names);
         }
     } catch (const std::bad_alloc&) {
-        run.FreeRecords();
         run.Outcome().outOfMemory = true;
         ShowOutOfMemory(view, run.CurrentFile().empty() ? fileName : run.CurrentFile());
     }
-    run.FreeRecords();
     view.SetButtonsEnabled(true);
-    view.ShowMessage("Completed Analyzing Directory.");
+    if (!run.Outcome().cancelled) {
+        view.ShowMessage("Completed Analyzing Directory.");
+    }
     return run.Outcome();
 }

@@ -1,17 +1,30 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
+#include "report/LocatedFinding.h"
 
 struct DirectoryOutcome {
     bool searched = false;       // the directory could be searched
     bool anyReport = false;      // some file got a .OUT report
-    bool anyUnreadable = false;  // some file passed the parser but could not be read
+    bool anyUnreadable = false;  // some file could not be read, by the parser stage or the analysis
+    std::vector<std::string> unreadableFiles;   // those files, in file order
     bool outOfMemory = false;    // memory gave out on a file (its report says so) or ended the run
+    bool cancelled = false;      // the user stopped the run before its last file
+    std::size_t files = 0;       // .ofx files found
+    std::size_t reports = 0;     // files that got a .OUT report
+    std::size_t failedParse = 0; // files that failed the parser stage
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
+};
+
+struct DirectoryOptions {
+    unsigned jobs = 1;  // files analysed at once; reports and outputs come in file order all the same
+    // Given every file's findings with their places, in file order, when set.
+    std::function<void(FileFindings&)> findings;
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file
@@ -19,4 +32,4 @@ struct DirectoryOutcome {
 // single-file run, and each file's findings are written to a .OUT file
 // beside it. The pane lists the files processed.
 DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
-                                  ParserStage parse = ParseAndReport);
+                                  const ParserStage& parse = ParseAndReport, const DirectoryOptions& options = {});

@@ -7,6 +7,7 @@
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "model/StatementRecords.h"
+#include "report/Locate.h"
 
 namespace {
 
@@ -14,29 +15,65 @@ namespace {
 // refreshed after nearly every step, since the run holds the thread.
 class FileRun {
 public:
-    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, ParserStage parse)
-        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse) {}
+    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
+            const FileRunOptions& options)
+        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse), m_collect(options.collect),
+          m_quiet(options.quiet) {}
 
     RunOutcome Run() {
         m_report.clear();
         Refresh();
         Say("Running Data Through Parser\r\n");
-        if (!m_parse(m_fileName, m_report)) {
+        m_view.Progress({RunStage::Parser, 0, 0});
+        const std::size_t parserBegin = m_report.size();
+        const bool passed = m_parse(m_fileName, m_report);
+        if (m_collect != nullptr) {
+            m_collect->parserOutcome = passed ? "passed" : "failed";
+            m_collect->parserReport.assign(m_report, parserBegin);
+        }
+        if (passed && m_quiet) {
+            m_report.resize(parserBegin);
+        }
+        if (!passed) {
             m_view.ShowMessage("File Failed Parse.");
             Refresh();
             return {RunStatus::FailedParse, false};
         }
         Refresh();
+        if (Stopped()) {
+            return {RunStatus::Cancelled, false};
+        }
         Say("Reading Data Into Buffer\r\n");
+        m_view.Progress({RunStage::Records, 0, 0});
         const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
+        if (m_collect != nullptr) {
+            m_collect->readOutcome = loaded == LoadResult::Loaded     ? "read"
+                                     : loaded == LoadResult::TooLarge ? "too-large"
+                                                                      : "unreadable";
+        }
         if (loaded != LoadResult::Loaded) {
-            Say(LoadFailureLine(loaded));
+            Report(LoadFailureLine(loaded));
             return {RunStatus::FailedRead, false};
+        }
+        if (Stopped()) {
+            return {RunStatus::Cancelled, false};
         }
         Say("Analyzing Data\r\n");
         const bool findings = RunChecks();
+        if (m_collect != nullptr) {
+            const TextOrigin origin = ReadTextOrigin(m_fileName);
+            m_collect->charset = origin.charset;
+            m_collect->findings = LocateFindings(m_findings, m_records.text ? *m_records.text : std::string_view(),
+                                                 origin);
+            m_findings.clear();
+        }
+        if (m_cancelled) {
+            return {RunStatus::Cancelled, findings};
+        }
         Say("Done Analyzing File\r\n");
-        m_view.ShowMessage("Completed Analyzing File.");
+        if (!m_quiet) {
+            m_view.ShowMessage("Completed Analyzing File.");
+        }
         return {RunStatus::Completed, findings};
     }
 
@@ -45,19 +82,42 @@ public:
 private:
     bool RunChecks() {
         bool findings = false;
-        for (const CheckStep& step : kCheckSequence) {
+        for (std::size_t i = 0; i < kCheckSequence.size(); ++i) {
+            const CheckStep& step = kCheckSequence[i];
+            // Each check with a progress line of its own begins a stage.
+            if (i > 0 && !step.progressLine.empty() && Stopped()) {
+                break;
+            }
+            m_view.Progress({RunStage::Checks, i, kCheckSequence.size()});
             if (!step.progressLine.empty()) {
                 Say(step.progressLine);
             }
             const std::size_t before = m_report.size();
-            step.run(m_records, m_report);
+            step.run(m_records, FindingSink(m_report, m_collect != nullptr ? &m_findings : nullptr));
             findings = findings || m_report.size() != before;
             Refresh();
         }
         return findings;
     }
 
+    // A cancel asked for since the last boundary ends the report with a line
+    // saying so.
+    bool Stopped() {
+        m_cancelled = m_view.CancelRequested();
+        if (m_cancelled) {
+            Report(kRunCancelledLine);
+        }
+        return m_cancelled;
+    }
+
+    // A progress line, left out of a quiet run's report.
     void Say(std::string_view line) {
+        if (!m_quiet) {
+            Report(line);
+        }
+    }
+
+    void Report(std::string_view line) {
         m_report.append(line);
         Refresh();
     }
@@ -67,18 +127,39 @@ private:
     std::string& m_fileName;
     std::string& m_report;
     AnalysisView& m_view;
-    ParserStage m_parse;
+    const ParserStage& m_parse;
+    FileFindings* m_collect;
+    bool m_quiet;
+    std::vector<Finding> m_findings;
     StatementRecords m_records;
+    bool m_cancelled = false;
 };
 
 }  // namespace
 
+const char* RunStatusName(RunStatus status) {
+    switch (status) {
+    case RunStatus::Completed: return "completed";
+    case RunStatus::FailedParse: return "failed-parse";
+    case RunStatus::FailedRead: return "failed-read";
+    case RunStatus::OutOfMemory: return "out-of-memory";
+    case RunStatus::Cancelled: return "cancelled";
+    }
+    return "";
+}
+
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       ParserStage parse) {
+                       const ParserStage& parse, const FileRunOptions& options) {
+    FileFindings* collect = options.collect;
+    if (collect != nullptr) {
+        collect->path = fileName;
+        collect->parserOutcome = "not-run";
+        collect->readOutcome = "not-run";
+    }
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);
     RunOutcome outcome;
-    FileRun run(fileName, reportText, view, parse);
+    FileRun run(fileName, reportText, view, parse, options);
     try {
         outcome = run.Run();
     } catch (const std::bad_alloc&) {
@@ -93,6 +174,9 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
         ShowOutOfMemory(view, fileName);
     }
     run.FreeRecords();
+    if (collect != nullptr) {
+        collect->status = RunStatusName(outcome.status);
+    }
     view.SetButtonsEnabled(true);
     return outcome;
 }

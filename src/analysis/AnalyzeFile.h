@@ -4,8 +4,9 @@
 
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
+#include "report/LocatedFinding.h"
 
-enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory };
+enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory, Cancelled };
 
 struct RunOutcome {
     RunStatus status = RunStatus::Completed;
@@ -15,5 +16,16 @@ struct RunOutcome {
 // The single-file analysis started by the Analyze button: every stage of the
 // pipeline over the file named in fileName, its progress and findings
 // appended to reportText and shown through the view as the run goes.
+struct FileRunOptions {
+    // When set, the run also gives the parser outcome, the read outcome and
+    // every finding with its place in the file, for other forms of output.
+    FileFindings* collect = nullptr;
+    // Only findings and failures: no progress lines, no "No Parse Errors"
+    // and no message of a completed run.
+    bool quiet = false;
+};
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       ParserStage parse = ParseAndReport);
+                       const ParserStage& parse = ParseAndReport, const FileRunOptions& options = {});
+
+// The status of a run as the findings' forms name it.
+const char* RunStatusName(RunStatus status);

@@ -10,34 +10,34 @@
 namespace {
 
 // Each check receives the collections it takes, in the builder's order.
-void RunSecurityTypes(StatementRecords& records, std::string& report) {
-    CheckSecurityTypes(records.invTrans, records.positions, records.securities, report);
+void RunSecurityTypes(StatementRecords& records, FindingSink out) {
+    CheckSecurityTypes(records.invTrans, records.positions, records.securities, out);
 }
 
-void RunSecurityUniqueness(StatementRecords& records, std::string& report) {
-    CheckSecurityUniqueness(records.invTrans, records.positions, records.securities, report);
+void RunSecurityUniqueness(StatementRecords& records, FindingSink out) {
+    CheckSecurityUniqueness(records.invTrans, records.positions, records.securities, out);
 }
 
-void RunInvTranFitidUniqueness(StatementRecords& records, std::string& report) {
-    CheckFitidUniqueness(records.invTrans, report);
+void RunInvTranFitidUniqueness(StatementRecords& records, FindingSink out) {
+    CheckFitidUniqueness(records.invTrans, out);
 }
 
-void RunStmtTranFitidUniqueness(StatementRecords& records, std::string& report) {
-    CheckFitidUniqueness(records.stmtTrans, report);
+void RunStmtTranFitidUniqueness(StatementRecords& records, FindingSink out) {
+    CheckFitidUniqueness(records.stmtTrans, out);
 }
 
-void RunSignCheck(StatementRecords& records, std::string& report) {
+void RunSignCheck(StatementRecords& records, FindingSink out) {
     CheckSigns(records.invTrans, records.positions, records.securities, records.stmtTrans,
-               records.payments, report);
+               records.payments, out);
 }
 
-void RunTotals(StatementRecords& records, std::string& report) {
-    CheckTotals(records.invTrans, records.positions, records.securities, report);
+void RunTotals(StatementRecords& records, FindingSink out) {
+    CheckTotals(records.invTrans, records.positions, records.securities, out);
 }
 
-void RunAccruedInterest(StatementRecords& records, std::string& report) {
+void RunAccruedInterest(StatementRecords& records, FindingSink out) {
     CheckAccruedInterest(records.invTrans, records.positions, records.securities, records.stmtTrans,
-                         report);
+                         out);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ CAboutBox::CAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("About Tallora OFX Data Analyzer"));
-    setFont(DialogFont());
     const DialogUnits units(font());
     setFixedSize(units.ToPixels(236, 60));
 

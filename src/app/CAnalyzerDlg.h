@@ -1,18 +1,26 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QDialog>
 #include <QIcon>
+#include <QTimer>
 
+class QCloseEvent;
 class QContextMenuEvent;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
-// The main dialog: the filename field, the output pane and the five buttons.
-// It owns FileName and ReportText, exchanges them with its controls and hands
-// them to the runs; the analysis itself happens in the driver.
+// The main dialog: the filename field, the output pane, the five buttons and
+// a status line under the pane. It owns FileName and ReportText, exchanges
+// them with its controls and hands them to the runs, which go on a worker
+// thread of their own: the window keeps answering while they work, and only
+// shows what they report.
 class CAnalyzerDlg : public QDialog {
     Q_OBJECT
 
@@ -20,32 +28,49 @@ public:
     // fileName is what the filename field starts with (empty, or the file the
     // program was started on).
     explicit CAnalyzerDlg(std::string fileName, QWidget* parent = nullptr);
+    // A run still going is cancelled and waited for, so that it leaves no
+    // temporary file behind.
+    ~CAnalyzerDlg() override;
 
-    // What the runs do to the dialog, through its AnalysisView.
-    void SetButtonsEnabled(bool enabled);
-    void ExchangeToMembers(std::string& fileName, std::string& reportText) const;
-    void ExchangeToControls(const std::string& fileName, const std::string& reportText);
-    void RepaintPane();
-    void ShowMessage(const std::string& text);
+    // True from the start of a run until its worker has ended.
+    bool RunInProgress() const { return m_run != nullptr; }
 
-    // Exit, Esc and the window's Close command; refused while a run holds the
-    // dialog, which is while Exit is disabled.
+    // What a run does to the dialog, called on the interface thread from
+    // the run's view.
+    void ApplyRunButtons(bool enabled);
+    void ShowRunMessage(const std::string& text);
+
+    // Exit and Escape. While a run goes on, Escape cancels it.
     void reject() override;
 
 protected:
+    // The window's Close command: during a run it cancels the run and closes
+    // once the run has stopped; refused while a box of the run is open.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    struct Run;
+    enum class RunKind { File, Directory };
+
     void CreateControls();
     // Data exchange of the dialog's own members with its controls.
     void DoDataExchange(bool toMembers);
-    void SetPaneText(const std::string& reportText);
+    void SetButtonsEnabled(bool enabled);
+    void ShowMessage(const std::string& text);
+
+    void StartRun(RunKind kind);
+    void TakeRunUpdate();
+    void AppendToPane(const std::string& bytes);
+    void OnRunFinished();
+    void CancelRun();
 
     void OnOK();
     void OnAnalyzeDir();
     void OnBrowse();
     void OnViewFile();
     void OnAbout();
+    void ShowPaneMenu(const QPoint& position);
 
     QPushButton* AnalyzeButton = nullptr;
     std::string FileName;
@@ -54,10 +79,17 @@ private:
 
     QLineEdit* m_fileNameField = nullptr;
     QPlainTextEdit* m_outputPane = nullptr;
-    std::string m_paneBytes;  // the report the pane was last set to
-    int m_paneRevision = -1;  // the pane's revision right after that
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QPushButton* m_viewFileButton = nullptr;
     QPushButton* m_analyzeDirButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_statusLine = nullptr;
+
+    std::unique_ptr<Run> m_run;
+    std::string m_heldBack;     // the end of the run's text after its last line break
+    QTimer m_updateTimer;       // takes the run's updates while it goes on
+    bool m_runBoxOpen = false;  // a box of the run is open
+    bool m_closeWhenDone = false;
 };

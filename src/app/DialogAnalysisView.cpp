@@ -1,21 +1,100 @@
 #include "app/DialogAnalysisView.h"
 
+#include <utility>
+
+#include <QMetaObject>
+
+#include "analysis/ReportGrowth.h"
 #include "app/CAnalyzerDlg.h"
 
-DialogAnalysisView::DialogAnalysisView(CAnalyzerDlg& dialog) : m_dialog(dialog) {}
+DialogAnalysisView::DialogAnalysisView(CAnalyzerDlg& dialog, std::string field, std::string pane)
+    : m_dialog(dialog),
+      m_startField(std::move(field)),
+      m_startPane(std::move(pane)),
+      m_sentReport(m_startPane),
+      m_sentField(m_startField) {}
 
-void DialogAnalysisView::SetButtonsEnabled(bool enabled) { m_dialog.SetButtonsEnabled(enabled); }
-
-void DialogAnalysisView::UpdateMembers(std::string& fileName, std::string& reportText) {
-    m_dialog.ExchangeToMembers(fileName, reportText);
+void DialogAnalysisView::SetButtonsEnabled(bool enabled) {
+    CAnalyzerDlg* dialog = &m_dialog;
+    QMetaObject::invokeMethod(
+        dialog, [dialog, enabled] { dialog->ApplyRunButtons(enabled); }, Qt::QueuedConnection);
 }
 
-void DialogAnalysisView::UpdateControls(const std::string& fileName, const std::string& reportText,
-                                        bool repaintPane) {
-    m_dialog.ExchangeToControls(fileName, reportText);
-    if (repaintPane) {
-        m_dialog.RepaintPane();
+void DialogAnalysisView::UpdateMembers(std::string& fileName, std::string& reportText) {
+    fileName = m_startField;
+    reportText = m_startPane;
+    m_runField = &fileName;
+    m_runReport = &reportText;
+}
+
+// The report mostly grows at its end: only the new part is handed on.
+void DialogAnalysisView::UpdateControls(const std::string& fileName, const std::string& reportText, bool) {
+    const std::lock_guard lock(m_mutex);
+    if (fileName != m_sentField) {
+        m_sentField = fileName;
+        m_pending.field = fileName;
+    }
+    if (!ContinuesReport(reportText, m_sentReport)) {
+        m_pending.resetPane = true;
+        m_pending.paneText = reportText;
+        m_sentReport = reportText;
+    } else if (reportText.size() > m_sentReport.size()) {
+        m_pending.paneText.append(reportText, m_sentReport.size());
+        m_sentReport.append(reportText, m_sentReport.size());
     }
 }
 
-void DialogAnalysisView::ShowMessage(const std::string& text) { m_dialog.ShowMessage(text); }
+// The report as it stands goes to the pane first, so the box never hides
+// the text that explains it (the parser's errors above "File Failed Parse.").
+void DialogAnalysisView::ShowMessage(const std::string& text) {
+    if (m_runField != nullptr && m_runReport != nullptr) {
+        UpdateControls(*m_runField, *m_runReport, true);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_abandoned) {
+            return;
+        }
+        m_boxOpen = true;
+    }
+    CAnalyzerDlg* dialog = &m_dialog;
+    QMetaObject::invokeMethod(
+        dialog,
+        [this, dialog, text] {
+            dialog->ShowRunMessage(text);
+            BoxClosed();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(m_mutex);
+    m_boxDone.wait(lock, [this] { return !m_boxOpen || m_abandoned; });
+}
+
+bool DialogAnalysisView::CancelRequested() { return m_cancel.load(std::memory_order_relaxed); }
+
+void DialogAnalysisView::Progress(const RunProgress& progress) {
+    const std::lock_guard lock(m_mutex);
+    m_pending.progress = progress;
+}
+
+DialogAnalysisView::Update DialogAnalysisView::TakeUpdate() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_pending, Update{});
+}
+
+void DialogAnalysisView::RequestCancel() { m_cancel.store(true, std::memory_order_relaxed); }
+
+void DialogAnalysisView::Abandon() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+    }
+    m_boxDone.notify_all();
+}
+
+void DialogAnalysisView::BoxClosed() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_boxOpen = false;
+    }
+    m_boxDone.notify_all();
+}

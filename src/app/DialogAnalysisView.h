@@ -1,21 +1,69 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
 #include "analysis/AnalysisView.h"
 
 class CAnalyzerDlg;
 
-// The runs' view of the main dialog: its buttons, its data exchange and its
-// message boxes.
+// The runs' view of the main dialog, called on the run's worker thread.
+// The pane's growth, the field and the progress wait here until the dialog
+// takes them (every 50 ms, and before anything else the run shows), so a
+// run over thousands of files hands the interface a few appends, not a copy
+// of the report per line. Buttons and message boxes go to the interface
+// thread as queued calls in the run's order; a box holds the run until the
+// user closes it, or until the dialog gives the run up.
 class DialogAnalysisView : public AnalysisView {
 public:
-    explicit DialogAnalysisView(CAnalyzerDlg& dialog);
+    // What the run showed since the dialog last took it.
+    struct Update {
+        bool resetPane = false;  // paneText replaces the pane; otherwise it follows its end
+        std::string paneText;
+        std::optional<std::string> field;
+        std::optional<RunProgress> progress;
+    };
 
+    // field and pane: the controls' texts when the run starts, which the
+    // run reads as its members.
+    DialogAnalysisView(CAnalyzerDlg& dialog, std::string field, std::string pane);
+
+    // On the run's thread.
     void SetButtonsEnabled(bool enabled) override;
     void UpdateMembers(std::string& fileName, std::string& reportText) override;
     void UpdateControls(const std::string& fileName, const std::string& reportText,
                         bool repaintPane) override;
     void ShowMessage(const std::string& text) override;
+    bool CancelRequested() override;
+    void Progress(const RunProgress& progress) override;
+
+    // On the interface thread.
+    Update TakeUpdate();
+    void RequestCancel();
+    // No box will be shown any more (the dialog is going): a run waiting for
+    // one goes on at once, and later boxes are skipped.
+    void Abandon();
 
 private:
+    void BoxClosed();
+
     CAnalyzerDlg& m_dialog;
+    std::string m_startField;
+    std::string m_startPane;
+    // The run's own members, as handed over in UpdateMembers.
+    const std::string* m_runField = nullptr;
+    const std::string* m_runReport = nullptr;
+    // What has been handed to the pane and the field so far (the run's thread only).
+    std::string m_sentReport;
+    std::string m_sentField;
+
+    std::atomic<bool> m_cancel{false};
+    std::mutex m_mutex;  // guards the members below
+    std::condition_variable m_boxDone;
+    Update m_pending;
+    bool m_boxOpen = false;
+    bool m_abandoned = false;
 };

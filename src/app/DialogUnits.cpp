@@ -33,9 +33,3 @@ QRect DialogUnits::ToPixels(int left, int top, int width, int height) const {
 QSize DialogUnits::ToPixels(int width, int height) const {
     return {ToPixelsX(width), ToPixelsY(height)};
 }
-
-QFont DialogFont() {
-    QFont font(QStringLiteral("Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}

@@ -20,7 +20,3 @@ private:
     int m_baseWidth;   // average character width in pixels
     int m_baseHeight;  // character height in pixels
 };
-
-// The font both dialogs are laid out in: the platform's sans-serif face at
-// 8 points.
-QFont DialogFont();

@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr std::string_view kLargerThanTotal = "ACCRDINT must be less than TOTAL(abs values)";
+constexpr std::string_view kOnZeroCoupon = "Should not have ACCRDINT for ZERO coupon DEBT";
+
 bool IsExamined(const OfxRecord& trade) {
     return trade.findingCode == FindingCode::None &&
            TokenId::IsDebtTrade(trade.tokenId) &&
@@ -16,13 +19,17 @@ bool IsExamined(const OfxRecord& trade) {
 
 void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positions*/,
                           const RecordList& /*securities*/, const RecordList& /*stmtTrans*/,
-                          std::string& reportText) {
-    for (const auto& trade : invTrans) {
+                          FindingSink out) {
+    std::string& reportText = out.Text();
+    for (const OfxRecord* trade : invTrans) {
         if (!IsExamined(*trade)) {
             continue;
         }
         if (std::fabs(trade->TOTAL_value) < std::fabs(trade->ACCRDINT_value)) {
-            reportText.append("ERROR: ACCRDINT must be less than TOTAL(abs values):\r\n\t<FITID>")
+            const std::size_t begin = reportText.size();
+            reportText.append("ERROR: ")
+                .append(kLargerThanTotal)
+                .append(":\r\n\t<FITID>")
                 .append(trade->FITID)
                 .append("\r\n\t<UNIQUEID>")
                 .append(trade->UNIQUEID)
@@ -31,9 +38,15 @@ void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positi
                 .append("\r\n\t<ACCRDINT>")
                 .append(trade->ACCRDINT)
                 .append("\r\n\r\n");
+            out.Add({CheckIds::kAccruedInterest, "ERROR", trade, "<ACCRDINT>", trade->ACCRDINT, {},
+                     std::string(kLargerThanTotal), {}},
+                    begin);
         }
         if (trade->DEBTTYPE == "ZERO" && trade->ACCRDINT_value != 0.0) {
-            reportText.append("ERROR: Should not have ACCRDINT for ZERO coupon DEBT:\r\n\t<FITID>")
+            const std::size_t begin = reportText.size();
+            reportText.append("ERROR: ")
+                .append(kOnZeroCoupon)
+                .append(":\r\n\t<FITID>")
                 .append(trade->FITID)
                 .append("\r\n\t<UNIQUEID>")
                 .append(trade->UNIQUEID)
@@ -42,6 +55,9 @@ void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positi
                 .append("\r\n\t<ACCRDINT>")
                 .append(trade->ACCRDINT)
                 .append("\r\n\r\n");
+            out.Add({CheckIds::kAccruedInterest, "ERROR", trade, "<ACCRDINT>", trade->ACCRDINT, {},
+                     std::string(kOnZeroCoupon), {}},
+                    begin);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checks/Finding.h"
 #include "model/OfxRecord.h"
 
 // Checks the accrued interest of every debt trade not yet reported: it may not
@@ -9,4 +10,4 @@
 // investment transactions are read; the other collections travel with them.
 void CheckAccruedInterest(const RecordList& invTrans, const RecordList& positions,
                           const RecordList& securities, const RecordList& stmtTrans,
-                          std::string& reportText);
+                          FindingSink out);

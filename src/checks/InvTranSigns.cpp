@@ -73,7 +73,7 @@ bool InScope(const OfxRecord& record, TradeScope scope) {
 
 template <std::size_t N>
 void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& rules,
-                     std::string& findings) {
+                     SignFindings& findings) {
     for (const TradeRule& row : rules) {
         if (InScope(record, row.scope)) {
             CheckElementSign(record, row.element, row.rule, findings);
@@ -82,86 +82,89 @@ void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& ru
 }
 
 // Header and context lines, then the findings; the context lines carry no tab.
-void AppendBlock(const OfxRecord& record, const std::string& findings, std::string& reportText) {
-    reportText.append("ERROR in ").append(record.aggregateName).append(":\r\n");
-    reportText.append("<FITID>").append(record.FITID).append("\r\n");
-    reportText.append("<UNIQUEID>").append(record.UNIQUEID).append("\r\n");
-    reportText.append(findings);
+void AppendBlock(const OfxRecord& record, const SignFindings& findings, FindingSink out) {
+    std::string header("ERROR in ");
+    header.append(record.aggregateName).append(":\r\n");
+    header.append("<FITID>").append(record.FITID).append("\r\n");
+    header.append("<UNIQUEID>").append(record.UNIQUEID).append("\r\n");
+    ReportSignFindings(out, record, "ERROR", header, findings);
 }
 
-void ReportAndMark(OfxRecord& record, const std::string& findings, std::string& reportText) {
+void ReportAndMark(OfxRecord& record, const SignFindings& findings, FindingSink out) {
     if (!findings.empty()) {
-        AppendBlock(record, findings, reportText);
+        AppendBlock(record, findings, out);
         record.findingCode = FindingCode::Sign;
     }
 }
 
-void CheckTradeSigns(OfxRecord& record, std::string& reportText) {
-    std::string findings;
+void CheckTradeSigns(OfxRecord& record, FindingSink out) {
+    SignFindings findings;
     ApplyTradeRules(record, kTradeRules, findings);
-    ReportAndMark(record, findings, reportText);
+    ReportAndMark(record, findings, out);
 
     findings.clear();
     ApplyTradeRules(record, kAccruedInterestRules, findings);
     if (!findings.empty()) {
-        AppendBlock(record, findings, reportText);
+        AppendBlock(record, findings, out);
     }
 }
 
-void CheckMarginInterestSigns(OfxRecord& record, std::string& reportText) {
-    std::string findings;
+void CheckMarginInterestSigns(OfxRecord& record, FindingSink out) {
+    SignFindings findings;
     CheckElementSign(record, TOTAL, SignRule::LessOrEqualZero, findings);
-    ReportAndMark(record, findings, reportText);
+    ReportAndMark(record, findings, out);
 }
 
-void CheckRetOfCapSigns(OfxRecord& record, std::string& reportText) {
-    std::string findings;
+void CheckRetOfCapSigns(OfxRecord& record, FindingSink out) {
+    SignFindings findings;
     CheckElementSign(record, TOTAL, SignRule::GreaterOrEqualZero, findings);
-    ReportAndMark(record, findings, reportText);
+    ReportAndMark(record, findings, out);
 }
 
-void CheckSplitSigns(OfxRecord& record, std::string& reportText) {
-    std::string findings;
+void CheckSplitSigns(OfxRecord& record, FindingSink out) {
+    SignFindings findings;
     for (const ElementRule& row : kSplitRules) {
         CheckElementSign(record, row.element, row.rule, findings);
     }
-    ReportAndMark(record, findings, reportText);
+    ReportAndMark(record, findings, out);
 }
 
 // Units come in on "IN" and go out on "OUT"; any other action text, a lower
 // case "in" or an absent one included, is itself the finding.
-void CheckTransferSigns(OfxRecord& record, std::string& reportText) {
-    std::string findings;
+void CheckTransferSigns(OfxRecord& record, FindingSink out) {
+    SignFindings findings;
     if (record.TFERACTION == "IN") {
         CheckElementSign(record, UNITS, SignRule::GreaterOrEqualZero, findings);
     } else if (record.TFERACTION == "OUT") {
         CheckElementSign(record, UNITS, SignRule::LessOrEqualZero, findings);
     } else {
-        findings.append(record.TFERACTION).append(kInvalidTferaction);
+        findings.lines.append(record.TFERACTION).append(kInvalidTferaction);
+        findings.breaks.push_back({"<TFERACTION>", record.TFERACTION,
+                                   std::string(record.TFERACTION).append(" is an invalid TFERACTION")});
     }
-    ReportAndMark(record, findings, reportText);
+    ReportAndMark(record, findings, out);
 }
 
 }  // namespace
 
-void CheckInvTranSigns(RecordList& invTrans, std::string& reportText) {
+void CheckInvTranSigns(RecordList& invTrans, FindingSink out) {
     for (OfxRecord* record : invTrans) {
         if (TokenId::IsTrade(record->tokenId)) {
-            CheckTradeSigns(*record, reportText);
+            CheckTradeSigns(*record, out);
             continue;
         }
         switch (record->tokenId) {
         case TokenId::MARGININTEREST:
-            CheckMarginInterestSigns(*record, reportText);
+            CheckMarginInterestSigns(*record, out);
             break;
         case TokenId::RETOFCAP:
-            CheckRetOfCapSigns(*record, reportText);
+            CheckRetOfCapSigns(*record, out);
             break;
         case TokenId::SPLIT:
-            CheckSplitSigns(*record, reportText);
+            CheckSplitSigns(*record, out);
             break;
         case TokenId::TRANSFER:
-            CheckTransferSigns(*record, reportText);
+            CheckTransferSigns(*record, out);
             break;
         default:
             // INCOME and INVEXPENSE carry no sign rules.

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "checks/Finding.h"
 #include "model/OfxRecord.h"
 
 // Sign rules of the investment transactions: each record goes to the rule set
 // of its kind, and a record that breaks a rule is reported and marked.
-void CheckInvTranSigns(RecordList& invTrans, std::string& reportText);
+void CheckInvTranSigns(RecordList& invTrans, FindingSink out);

@@ -2,7 +2,8 @@
 
 #include <string>
 
+#include "checks/Finding.h"
 #include "model/OfxRecord.h"
 
 // Sign rule of the payments: the amount is never negative.
-void CheckPaymentSigns(RecordList& payments, std::string& reportText);
+void CheckPaymentSigns(RecordList& payments, FindingSink out);

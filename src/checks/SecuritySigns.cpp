@@ -22,9 +22,9 @@ constexpr std::array<SecurityRule, 2> kSecurityRules = {{
 
 }  // namespace
 
-void CheckSecuritySigns(RecordList& securities, std::string& reportText) {
+void CheckSecuritySigns(RecordList& securities, FindingSink out) {
     for (OfxRecord* record : securities) {
-        std::string findings;
+        SignFindings findings;
         for (const SecurityRule& row : kSecurityRules) {
             if (record->tokenId == row.tokenId) {
                 CheckElementSign(*record, row.element, row.rule, findings);
@@ -32,10 +32,11 @@ void CheckSecuritySigns(RecordList& securities, std::string& reportText) {
         }
         if (!findings.empty()) {
             // Each context line ends by opening the next with a tab.
-            reportText.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            reportText.append("<FITID>").append(record->FITID).append("\r\n\t");
-            reportText.append("<UNIQUEID>").append(record->UNIQUEID).append("\r\n\t");
-            reportText.append(findings);
+            std::string header;
+            header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
+            header.append("<FITID>").append(record->FITID).append("\r\n\t");
+            header.append("<UNIQUEID>").append(record->UNIQUEID).append("\r\n\t");
+            ReportSignFindings(out, *record, "ERROR", header, findings);
             record->findingCode = FindingCode::Sign;
         }
     }

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "checks/Finding.h"
 #include "model/OfxRecord.h"
 
 // Sign rules of the security descriptions: a debt's par value and an
 // option's shares per contract must be positive.
-void CheckSecuritySigns(RecordList& securities, std::string& reportText);
+void CheckSecuritySigns(RecordList& securities, FindingSink out);

@@ -70,7 +70,20 @@ constexpr std::array<Retyping, 2> kFundRetypings = {{
     {TokenId::SELLOTHER, TokenId::SELLMF},
 }};
 
-constexpr std::string_view kNoSecurity = "No matching INFO security\r\n\t";
+constexpr std::string_view kNoSecurity = "No matching INFO security";
+constexpr std::string_view kTransactionMismatch = "INFO security type does not match transaction";
+constexpr std::string_view kPositionMismatch = "INFO security type does not match position";
+
+// The finding of a skipped transaction or position: about its UNIQUEID.
+void AddSkipped(FindingSink out, const OfxRecord& record, std::string_view skipped, std::string_view reason,
+                std::size_t begin) {
+    if (out.Collecting()) {
+        std::string message(skipped);
+        message.append(record.aggregateName).append(": ").append(reason);
+        out.Add({CheckIds::kSecurityType, "WARNING", &record, "<UNIQUEID>", record.UNIQUEID, {}, std::move(message), {}},
+                begin);
+    }
+}
 
 TypeSet AcceptedBy(std::span<const AcceptedTypes> table, std::int32_t tokenId) {
     for (const AcceptedTypes& row : table) {
@@ -105,7 +118,7 @@ bool RetypeFundTrade(OfxRecord& transaction, const OfxRecord* security) {
     return false;
 }
 
-void CheckTransaction(OfxRecord& transaction, const SecurityIndex& index, std::string& reportText) {
+void CheckTransaction(OfxRecord& transaction, const SecurityIndex& index, FindingSink out) {
     const OfxRecord* security = FindSecurity(transaction.UNIQUEID, index);
     if (RetypeFundTrade(transaction, security)) {
         return;
@@ -115,46 +128,52 @@ void CheckTransaction(OfxRecord& transaction, const SecurityIndex& index, std::s
         return;
     }
     transaction.findingCode = code;
+    std::string& reportText = out.Text();
+    const std::size_t begin = reportText.size();
+    const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kTransactionMismatch;
     reportText.append("WARNING: Transaction skipped ")
         .append(transaction.aggregateName)
         .append(":\r\n")
-        .append(code == FindingCode::MissingSecurity ? kNoSecurity
-                                                     : "INFO security type does not match transaction\r\n\t")
-        .append("<FITID>")
+        .append(reason)
+        .append("\r\n\t<FITID>")
         .append(transaction.FITID)
         .append("\r\n\t<UNIQUEID>")
         .append(transaction.UNIQUEID)
         .append("\r\n\r\n");
+    AddSkipped(out, transaction, "Transaction skipped ", reason, begin);
 }
 
-void CheckPosition(OfxRecord& position, const SecurityIndex& index, std::string& reportText) {
+void CheckPosition(OfxRecord& position, const SecurityIndex& index, FindingSink out) {
     const std::int32_t code =
         SecurityTypeFinding(FindSecurity(position.UNIQUEID, index), kPositionTypes, position.tokenId);
     if (code == FindingCode::None) {
         return;
     }
     position.findingCode = code;
+    std::string& reportText = out.Text();
+    const std::size_t begin = reportText.size();
+    const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kPositionMismatch;
     reportText.append("WARNING: Position skipped ")
         .append(position.aggregateName)
         .append(":\r\n")
-        .append(code == FindingCode::MissingSecurity ? kNoSecurity
-                                                     : "INFO security type does not match position\r\n\t")
-        .append("<UNIQUEID>")
+        .append(reason)
+        .append("\r\n\t<UNIQUEID>")
         .append(position.UNIQUEID)
         .append("\r\n\r\n");
+    AddSkipped(out, position, "Position skipped ", reason, begin);
 }
 
 }  // namespace
 
 void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const RecordList& securities,
-                        std::string& reportText) {
+                        FindingSink out) {
     const SecurityIndex index(securities);
     for (OfxRecord* transaction : invTrans) {
         if (transaction->tokenId != TokenId::MARGININTEREST) {
-            CheckTransaction(*transaction, index, reportText);
+            CheckTransaction(*transaction, index, out);
         }
     }
     for (OfxRecord* position : positions) {
-        CheckPosition(*position, index, reportText);
+        CheckPosition(*position, index, out);
     }
 }

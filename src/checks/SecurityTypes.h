@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "checks/Finding.h"
 #include "model/OfxRecord.h"
 
 // Checks that every investment transaction and position names a security that
 // exists and whose type suits it. A BUYOTHER or SELLOTHER on a mutual fund is
 // accepted and re-typed as BUYMF or SELLMF.
 void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const RecordList& securities,
-                        std::string& reportText);
+                        FindingSink out);

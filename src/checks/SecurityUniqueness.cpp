@@ -14,7 +14,7 @@ constexpr std::size_t kNameLength = 32;
 }  // namespace
 
 void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /*positions*/,
-                             RecordList& securities, std::string& reportText) {
+                             RecordList& securities, FindingSink out) {
     // Texts accepted so far. A security is compared with them in three tests,
     // and the first test that fails ends its turn: what it has not reached
     // yet is neither compared nor accepted.
@@ -22,9 +22,15 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
     TextSet tickers(securities.size());
     TextSet names(securities.size());  // of their first kNameLength characters
 
-    for (const auto& security : securities) {
+    std::string& reportText = out.Text();
+    for (OfxRecord* security : securities) {
+        const std::size_t begin = reportText.size();
+        std::string_view element;
+        std::string_view value;
         if (!identifiers.Insert(security->UNIQUEID)) {
             security->findingCode = FindingCode::DuplicateUniqueId;
+            element = "<UNIQUEID>";
+            value = security->UNIQUEID;
             reportText.append("WARNING: Duplicate UNIQUEID in ")
                 .append(security->aggregateName)
                 .append(":\r\n\t<UNIQUEID>")
@@ -32,6 +38,8 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
                 .append("\r\n\r\n");
         } else if (!tickers.Insert(security->TICKER)) {
             security->findingCode = FindingCode::DuplicateTicker;
+            element = "<TICKER>";
+            value = security->TICKER;
             reportText.append("WARNING: Duplicate TICKER in ")
                 .append(security->aggregateName)
                 .append(":\r\n\t<TICKER>")
@@ -39,6 +47,8 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
                 .append("\r\n\r\n");
         } else if (!names.Insert(std::string_view(security->SECNAME).substr(0, kNameLength))) {
             security->findingCode = FindingCode::DuplicateSecname;
+            element = "<SECNAME>";
+            value = security->SECNAME;
             reportText.append("WARNING: Duplicate SECNAME in ")
                 .append(security->aggregateName)
                 .append(":\r\n")
@@ -46,6 +56,14 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
                 .append("\t<SECNAME>")
                 .append(security->SECNAME)
                 .append("\r\n\r\n");
+        } else {
+            continue;
+        }
+        if (out.Collecting()) {
+            std::string message = "Duplicate ";
+            message.append(element.substr(1, element.size() - 2)).append(" in ").append(security->aggregateName);
+            out.Add({CheckIds::kSecurityUniqueness, "WARNING", security, element, value, {}, std::move(message), {}},
+                    begin);
         }
     }
 }

@@ -7,10 +7,10 @@
 #include "checks/StmtTranSigns.h"
 
 void CheckSigns(RecordList& invTrans, RecordList& positions, RecordList& securities,
-                RecordList& stmtTrans, RecordList& payments, std::string& reportText) {
-    CheckInvTranSigns(invTrans, reportText);
-    CheckPositionSigns(positions, reportText);
-    CheckSecuritySigns(securities, reportText);
-    CheckStmtTranSigns(stmtTrans, reportText);
-    CheckPaymentSigns(payments, reportText);
+                RecordList& stmtTrans, RecordList& payments, FindingSink out) {
+    CheckInvTranSigns(invTrans, out);
+    CheckPositionSigns(positions, out);
+    CheckSecuritySigns(securities, out);
+    CheckStmtTranSigns(stmtTrans, out);
+    CheckPaymentSigns(payments, out);
 }

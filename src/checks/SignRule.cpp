@@ -1,8 +1,6 @@
 #include "checks/SignRule.h"
 
-namespace {
-
-std::string_view Phrase(SignRule rule) {
+std::string_view SignPhrase(SignRule rule) {
     switch (rule) {
     case SignRule::GreaterThanZero: return "greater than zero";
     case SignRule::GreaterOrEqualZero: return "greater than or equal to zero";
@@ -13,14 +11,12 @@ std::string_view Phrase(SignRule rule) {
     return {};
 }
 
-}  // namespace
-
 bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
                std::string& findings) {
     if (SignHolds(value, rule)) {
         return true;
     }
     findings.append("\t").append(tag).append(text).append("\r\n");
-    findings.append("\t").append(tag).append(" should be ").append(Phrase(rule)).append("\r\n\r\n");
+    findings.append("\t").append(tag).append(" should be ").append(SignPhrase(rule)).append("\r\n\r\n");
     return false;
 }

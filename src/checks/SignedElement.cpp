@@ -1,9 +1,30 @@
 #include "checks/SignedElement.h"
 
 bool CheckElementSign(const OfxRecord& record, const NumericElement& element, SignRule rule,
-                      std::string& findings) {
+                      SignFindings& findings) {
     const double value = record.*element.value;
     // The text, which lies apart from the numbers in the record, is read
     // only for a finding.
-    return SignHolds(value, rule) || CheckSign(value, rule, element.tag, record.*element.text, findings);
+    if (SignHolds(value, rule)) {
+        return true;
+    }
+    const std::string_view text = record.*element.text;
+    CheckSign(value, rule, element.tag, text, findings.lines);
+    findings.breaks.push_back({element.tag, text, std::string(element.tag).append(" should be ").append(SignPhrase(rule))});
+    return false;
+}
+
+void ReportSignFindings(FindingSink out, const OfxRecord& record, std::string_view severity,
+                        const std::string& header, const SignFindings& findings) {
+    std::string& reportText = out.Text();
+    const std::size_t begin = reportText.size();
+    reportText.append(header).append(findings.lines);
+    if (!out.Collecting()) {
+        return;
+    }
+    for (const SignFindings::Break& broken : findings.breaks) {
+        out.Add({CheckIds::kSign, severity, &record, broken.element, broken.value, {},
+                 std::string(broken.message).append(" in ").append(record.aggregateName), {}},
+                begin);
+    }
 }

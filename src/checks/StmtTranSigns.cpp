@@ -60,19 +60,20 @@ TrnType TrnTypeFromText(std::string_view text) {
     return TrnType::OTHER;
 }
 
-void CheckStmtTranSigns(RecordList& stmtTrans, std::string& reportText) {
+void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out) {
     for (OfxRecord* record : stmtTrans) {
-        std::string findings;
+        SignFindings findings;
         const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE));
         if (type.rule) {
             CheckElementSign(*record, NumericElements::TRNAMT, *type.rule, findings);
         }
         if (!findings.empty()) {
             // Each context line ends by opening the next with a tab.
-            reportText.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            reportText.append("<FITID>").append(record->FITID).append("\r\n\t");
-            reportText.append("<TRNTYPE>").append(record->TRNTYPE).append("\r\n\t");
-            reportText.append(findings);
+            std::string header;
+            header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
+            header.append("<FITID>").append(record->FITID).append("\r\n\t");
+            header.append("<TRNTYPE>").append(record->TRNTYPE).append("\r\n\t");
+            ReportSignFindings(out, *record, "ERROR", header, findings);
             record->findingCode = FindingCode::Sign;
         }
     }

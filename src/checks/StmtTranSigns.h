@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "checks/Finding.h"
 #include "model/OfxRecord.h"
 
 // The banking transaction types, by their TRNTYPE names.
@@ -33,4 +34,4 @@ TrnType TrnTypeFromText(std::string_view text);
 
 // Sign rules of the banking transactions: the sign of TRNAMT must agree with
 // the direction of TRNTYPE.
-void CheckStmtTranSigns(RecordList& stmtTrans, std::string& reportText);
+void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out);

@@ -41,8 +41,9 @@ double ToleranceOf(std::int32_t tokenId) {
 }  // namespace
 
 void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
-                 std::string& reportText) {
-    for (const auto& trade : invTrans) {
+                 FindingSink out) {
+    std::string& reportText = out.Text();
+    for (OfxRecord* trade : invTrans) {
         if (trade->findingCode != FindingCode::None || !TokenId::IsTrade(trade->tokenId)) {
             continue;
         }
@@ -51,6 +52,8 @@ void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const Re
         if (!(std::fabs(trade->TOTAL_value - calc) > ToleranceOf(trade->tokenId))) {
             continue;
         }
+        const std::size_t begin = reportText.size();
+        const std::string calcText = FormatCalc(calc);
         reportText.append("ERROR: TOTAL calculation incorrect for ")
             .append(trade->aggregateName)
             .append(":\r\n\t<FITID>")
@@ -60,8 +63,13 @@ void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const Re
             .append("\r\n\t<TOTAL>")
             .append(trade->TOTAL)
             .append("\r\n\tCalculated Total == ")
-            .append(FormatCalc(calc))
+            .append(calcText)
             .append("\r\n\r\n");
+        if (out.Collecting()) {
+            out.Add({CheckIds::kTotal, "ERROR", trade, "<TOTAL>", trade->TOTAL, calcText,
+                     std::string("TOTAL calculation incorrect for ").append(trade->aggregateName), {}},
+                    begin);
+        }
         trade->findingCode = FindingCode::Total;
     }
 }

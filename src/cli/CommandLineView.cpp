@@ -1,6 +1,7 @@
 #include "cli/CommandLineView.h"
 
 #include "analysis/ReportGrowth.h"
+#include "cli/StandardOutput.h"
 
 CommandLineView::CommandLineView(std::FILE* output, std::FILE* messages)
     : m_output(output), m_messages(messages) {}
@@ -18,13 +19,11 @@ void CommandLineView::UpdateControls(const std::string&, const std::string& repo
     if (from == reportText.size()) {
         return;
     }
-    std::fwrite(reportText.data() + from, 1, reportText.size() - from, m_output);
-    std::fflush(m_output);
+    WriteAndFlush(m_output, std::string_view(reportText).substr(from));
     m_shown.append(reportText, from);
 }
 
 void CommandLineView::ShowMessage(const std::string& text) {
-    std::fflush(m_output);
-    std::fprintf(m_messages, "%s\n", text.c_str());
-    std::fflush(m_messages);
+    WriteAndFlush(m_output, {});
+    WriteAndFlush(m_messages, text + "\n");
 }

@@ -1,14 +1,26 @@
 // ofx-analyzer: the analysis of one OFX file, or of every OFX file of a
 // directory, on the command line.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
+#include "analysis/InOrderJobs.h"
 #include "cli/CommandLineView.h"
+#include "cli/StandardOutput.h"
 #include "io/ProcessGuard.h"
+#include "parser/ParserSession.h"
+#include "report/GnuReport.h"
+#include "report/JsonReport.h"
 
 namespace {
 
@@ -20,8 +32,8 @@ constexpr int kExitUsage = 64;
 // Every option, exit status, written file and parser error code; the manual
 // page (docs/ofx-analyzer.1) says the same at more length.
 constexpr const char* kUsage =
-    "Usage: ofx-analyzer FILE\n"
-    "       ofx-analyzer --dir DIR\n"
+    "Usage: ofx-analyzer [OPTION]... FILE...\n"
+    "       ofx-analyzer [OPTION]... --dir DIR\n"
     "       ofx-analyzer --help | --version\n"
     "\n"
     "Checks the syntax of an OFX statement file, reads its securities, positions,\n"
@@ -31,8 +43,23 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --dir DIR    analyse every *.ofx file of DIR (the extension in any case), in\n"
     "               the order of their names; standard output lists the files\n"
-    "  --help       show this text\n"
+    "  --format=FORMAT\n"
+    "               text (the default): the report; json: one JSON object per\n"
+    "               file, a line each (JSON Lines), with every parser error and\n"
+    "               finding and its line and column; gnu: one line per parser\n"
+    "               error and finding, FILE:LINE:COLUMN: error: MESSAGE [CHECK]\n"
+    "  -j N, --jobs=N\n"
+    "               analyse N files at once (0: one per processor; default 1);\n"
+    "               the output is the same as with one\n"
+    "  -q, --quiet  in text, only findings and failures: no progress lines\n"
+    "  --parser-output=DIR\n"
+    "               write the .OR1 and .TR1 files into DIR instead of beside\n"
+    "               each analysed file\n"
+    "  -h, --help   show this text\n"
     "  --version    show the program's name and version\n"
+    "  --           end of the options: every argument after it is a file\n"
+    "With several FILEs each is analysed in turn; in text each report follows a\n"
+    "line \"==> FILE <==\", and the exit status is the worst of them.\n"
     "\n"
     "Files written beside each analysed file (NAME: its file name up to the first\n"
     "\".\", so a .OR1 or .TR1 file cannot itself be analysed):\n"
@@ -47,12 +74,14 @@ constexpr const char* kUsage =
     "  1   findings\n"
     "  2   the file failed the parser stage or could not be read, or memory ran\n"
     "      out; with --dir: the directory could not be searched, a file could not\n"
-    "      be read or a .OUT file could not be written\n"
+    "      be read or a .OUT file could not be written; or standard output could\n"
+    "      not be written\n"
     "  64  usage error\n"
     "\n"
     "Parser component errors in the report (severity E: the parse went on, F: it\n"
     "stopped; type M markup, S structure, D document, C character data,\n"
-    "G generation):\n"
+    "G generation; Error Location: the file's line and byte column, header\n"
+    "included):\n"
     "  101 M  \"<\" does not begin a well-formed tag\n"
     "  102 M  tag name is not an OFX name\n"
     "  103 S  end tag does not close the innermost open aggregate\n"
@@ -69,14 +98,16 @@ constexpr const char* kUsage =
     "  114 S  nesting deeper than 128 aggregates (severity F)\n"
     "  115 M  tag name longer than 1024 bytes (severity F)\n"
     "  116 C  element value longer than 1048576 bytes (severity F)\n"
+    "  117 S  SGML element without a value, ended by an outer end tag\n"
+    "  118 S  XML elements left open after the first, counted in one entry\n"
     "  201 G  regeneration given a token list that is not the parser's last\n"
     "  202 G  regeneration given a mode other than 0\n"
     "The parser component is looked for in the program's folder, then in\n"
     "../lib/ofx-analyzer/ from there; without it the report says \"ERROR -- Parser\n"
     "Unable To Load\".\n";
 
-int UsageError(const char* problem) {
-    std::fprintf(stderr, "ofx-analyzer: %s\n\n%s", problem, kUsage);
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "ofx-analyzer: %s\n\n%s", problem.c_str(), kUsage);
     return kExitUsage;
 }
 
@@ -87,12 +118,16 @@ int ExitStatus(const RunOutcome& outcome) {
     case RunStatus::FailedParse:
     case RunStatus::FailedRead:
     case RunStatus::OutOfMemory:
+    case RunStatus::Cancelled:
         break;
     }
     return kExitFailed;
 }
 
 int ExitStatus(const DirectoryOutcome& outcome) {
+    for (const std::string& path : outcome.unreadableFiles) {
+        std::fprintf(stderr, "ofx-analyzer: could not read %s\n", path.c_str());
+    }
     for (const std::string& path : outcome.unwrittenReports) {
         std::fprintf(stderr, "ofx-analyzer: could not write %s\n", path.c_str());
     }
@@ -106,35 +141,263 @@ int ExitStatus(const DirectoryOutcome& outcome) {
     return outcome.anyReport ? kExitFindings : kExitClean;
 }
 
+enum class Format { Text, Json, Gnu };
+
+struct Options {
+    Format format = Format::Text;
+    unsigned jobs = 1;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::string parserOutput;
+    std::optional<std::string> directory;
+    std::vector<std::string> files;
+};
+
+// The option's value: after "=" in the same argument, or the next argument.
+bool TakeValue(std::string_view argument, std::string_view name, int& at, int argc, char** argv,
+               std::string& value, std::string& problem) {
+    if (argument.size() > name.size() && argument[name.size()] == '=') {
+        value = argument.substr(name.size() + 1);
+        return true;
+    }
+    if (at + 1 >= argc) {
+        problem = std::string(name) + " takes a value";
+        return false;
+    }
+    value = argv[++at];
+    return true;
+}
+
+bool IsOption(std::string_view argument, std::string_view name) {
+    return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+                                argument[name.size()] == '=');
+}
+
+// Reads the arguments as GNU programs do: options anywhere, "--" ends them.
+bool ParseArguments(int argc, char** argv, Options& options, std::string& problem) {
+    bool optionsEnd = false;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view argument = argv[at];
+        if (optionsEnd || argument.empty() || argument[0] != '-' || argument == "-") {
+            options.files.emplace_back(argument);
+            continue;
+        }
+        std::string value;
+        if (argument == "--") {
+            optionsEnd = true;
+        } else if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "-q" || argument == "--quiet") {
+            options.quiet = true;
+        } else if (IsOption(argument, "--dir")) {
+            if (!TakeValue(argument, "--dir", at, argc, argv, value, problem)) {
+                problem = "--dir takes one directory";
+                return false;
+            }
+            if (options.directory) {
+                problem = "--dir takes one directory";
+                return false;
+            }
+            options.directory = value;
+        } else if (IsOption(argument, "--format")) {
+            if (!TakeValue(argument, "--format", at, argc, argv, value, problem)) {
+                return false;
+            }
+            if (value == "text") {
+                options.format = Format::Text;
+            } else if (value == "json") {
+                options.format = Format::Json;
+            } else if (value == "gnu") {
+                options.format = Format::Gnu;
+            } else {
+                problem = "unknown format \"" + value + "\" (text, json or gnu)";
+                return false;
+            }
+        } else if (IsOption(argument, "--jobs") || argument.substr(0, 2) == "-j") {
+            if (argument.substr(0, 2) == "-j" && argument.size() > 2) {
+                value = argument.substr(2);
+            } else if (!TakeValue(argument, argument.substr(0, 2) == "-j" ? "-j" : "--jobs", at, argc, argv, value,
+                                  problem)) {
+                return false;
+            }
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long jobs = std::strtoul(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno != 0 || jobs > 1024 || value[0] == '-') {
+                problem = "--jobs takes a number of files from 0 (one per processor) to 1024";
+                return false;
+            }
+            options.jobs = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(jobs);
+        } else if (IsOption(argument, "--parser-output")) {
+            if (!TakeValue(argument, "--parser-output", at, argc, argv, value, problem)) {
+                return false;
+            }
+            if (value.empty()) {
+                problem = "--parser-output takes a directory";
+                return false;
+            }
+            options.parserOutput = value;
+        } else {
+            problem = "unknown option " + std::string(argument);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The run's window when its output is not the report as it grows: messages
+// are kept, in order, for the file's turn to be written.
+class KeptMessagesView : public AnalysisView {
+public:
+    void SetButtonsEnabled(bool) override {}
+    void UpdateMembers(std::string&, std::string&) override {}
+    void UpdateControls(const std::string&, const std::string&, bool) override {}
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::vector<std::string> messages;
+};
+
+struct FileResult {
+    RunOutcome outcome;
+    std::string report;
+    std::vector<std::string> messages;
+    FileFindings findings;
+};
+
+void WriteFileOutput(const Options& options, std::size_t fileCount, const std::string& path,
+                     const FileResult& result, bool first) {
+    switch (options.format) {
+    case Format::Text: {
+        if (fileCount > 1) {
+            WriteAndFlush(stdout, (first ? "" : "\r\n") + ("==> " + path + " <==\r\n"));
+        }
+        WriteAndFlush(stdout, result.report);
+        break;
+    }
+    case Format::Json: {
+        WriteAndFlush(stdout, JsonReport(result.findings));
+        break;
+    }
+    case Format::Gnu: {
+        WriteAndFlush(stdout, GnuReport(result.findings));
+        break;
+    }
+    }
+    for (const std::string& message : result.messages) {
+        WriteAndFlush(stderr, message + "\n");
+    }
+}
+
+// Every named file in turn (on up to options.jobs threads), each file's
+// output written in the order of the names; the worst status of them.
+int AnalyzeFiles(const Options& options, const ParserStage& parse) {
+    int worst = kExitClean;
+    const bool collect = options.format != Format::Text;
+    RunInOrder<FileResult, std::unique_ptr<ParserLibraryHold>>(
+        options.files.size(), options.jobs, [] { return std::make_unique<ParserLibraryHold>(); },
+        [&](std::size_t index) {
+            FileResult result;
+            std::string fileName = options.files[index];
+            KeptMessagesView view;
+            FileRunOptions runOptions;
+            runOptions.collect = collect ? &result.findings : nullptr;
+            runOptions.quiet = options.quiet;
+            result.outcome = AnalyzeFile(fileName, result.report, view, parse, runOptions);
+            result.messages = std::move(view.messages);
+            return result;
+        },
+        [&](std::size_t index, FileResult& result) {
+            WriteFileOutput(options, options.files.size(), options.files[index], result, index == 0);
+            worst = std::max(worst, ExitStatus(result.outcome));
+        });
+    return worst;
+}
+
+// The directory run; in json and gnu its findings go to standard output
+// instead of the list of files.
+int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
+    std::string fileName = *options.directory;
+    std::string reportText;
+    DirectoryOptions directoryOptions;
+    directoryOptions.jobs = options.jobs;
+    if (options.format != Format::Text) {
+        directoryOptions.findings = [&options](FileFindings& findings) {
+            WriteAndFlush(stdout, options.format == Format::Json ? JsonReport(findings) : GnuReport(findings));
+        };
+    }
+    if (options.format == Format::Text && !options.quiet) {
+        CommandLineView view(stdout, stderr);
+        return ExitStatus(AnalyzeDirectory(fileName, reportText, view, parse, directoryOptions));
+    }
+    KeptMessagesView view;
+    const int status = ExitStatus(AnalyzeDirectory(fileName, reportText, view, parse, directoryOptions));
+    if (!options.quiet) {
+        for (const std::string& message : view.messages) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+        }
+    }
+    return status;
+}
+
+int Run(const Options& options) {
+    const ParserStage parse = options.parserOutput.empty()
+                                  ? ParserStage(ParseAndReport)
+                                  : ParserStage([folder = options.parserOutput](const std::string& path,
+                                                                                std::string& report) {
+                                        return ParseAndReportInto(path, report, folder);
+                                    });
+    if (options.directory) {
+        return AnalyzeDirectoryFiles(options, parse);
+    }
+    if (options.files.size() == 1 && options.format == Format::Text && !options.quiet) {
+        // The report as it grows, message boxes between its lines.
+        std::string fileName = options.files[0];
+        std::string reportText;
+        CommandLineView view(stdout, stderr);
+        return ExitStatus(AnalyzeFile(fileName, reportText, view, parse));
+    }
+    return AnalyzeFiles(options, parse);
+}
+
+// Standard output that could not be written makes the run a failure, as a
+// full disk would; a closed pipe ends the program by its signal before.
+int FinishOutput(int status) {
+    if (const int error = StandardOutputError(); error != 0) {
+        std::fprintf(stderr, "ofx-analyzer: write error: %s\n", std::strerror(error));
+        return kExitFailed;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     PrepareProcess();
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    Options options;
+    std::string problem;
+    if (!ParseArguments(argc, argv, options, problem)) {
+        return UsageError(problem);
+    }
+    if (options.help) {
         std::fputs(kUsage, stdout);
-        return kExitClean;
+        return FinishOutput(kExitClean);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (options.version) {
         std::puts("Tallora OFX Data Analyzer " OFX_ANALYZER_VERSION);
-        return kExitClean;
+        return FinishOutput(kExitClean);
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--dir") == 0) {
-        if (argc != 3) {
-            return UsageError("--dir takes one directory");
+    if (options.directory) {
+        if (!options.files.empty()) {
+            return UsageError("--dir takes no file besides its directory");
         }
-        std::string fileName = argv[2];
-        std::string reportText;
-        CommandLineView view(stdout, stderr);
-        return ExitStatus(AnalyzeDirectory(fileName, reportText, view));
+        if (options.directory->empty()) {
+            return UsageError("--dir takes a directory name; an empty one names none");
+        }
+    } else if (options.files.empty()) {
+        return UsageError("no file named");
     }
-    if (argc != 2) {
-        return UsageError(argc < 2 ? "no file named" : "too many arguments");
-    }
-    if (argv[1][0] == '-' && argv[1][1] == '-') {
-        return UsageError("unknown option");
-    }
-    std::string fileName = argv[1];
-    std::string reportText;
-    CommandLineView view(stdout, stderr);
-    return ExitStatus(AnalyzeFile(fileName, reportText, view));
+    return FinishOutput(Run(options));
 }

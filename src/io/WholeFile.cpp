@@ -127,7 +127,7 @@ ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t
     return static_cast<ssize_t>(filled);
 }
 
-FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts) {
+FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
     facts = {};
     // Without blocking, so that a named pipe put in the file's place is
     // refused below instead of holding the run; regular files ignore it.
@@ -141,6 +141,17 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts) {
         return FileRead::TooLarge;
     }
     const auto size = static_cast<std::size_t>(facts.fileBytes);
+    if (start == TextStart::FirstByte) {
+        if (!room.Reserve(size)) {
+            return FileRead::OutOfMemory;
+        }
+        const ssize_t length = ReadRest(file.Get(), room, 0, size);
+        if (length < 0) {
+            return FileRead::Failed;
+        }
+        room.End(static_cast<std::size_t>(length));
+        return FileRead::Read;
+    }
     char head[kHeadBytes];
     const ssize_t got = ReadUpTo(file.Get(), head, std::min(size, sizeof head));
     if (got < 0) {
@@ -200,17 +211,18 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts) {
 
 FileRead ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts) {
     StringRoom room(text);
-    const FileRead result = ReadInto(path, room, facts);
+    const FileRead result = ReadInto(path, room, facts, TextStart::FirstTag);
     if (result != FileRead::Read) {
         text.clear();
     }
     return result;
 }
 
-FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts) {
+FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts,
+                       TextStart start) {
     length = 0;
     BlockRoom room(block, length);
-    const FileRead result = ReadInto(path, room, facts);
+    const FileRead result = ReadInto(path, room, facts, start);
     if (result != FileRead::Read) {
         block = LargeBlock();
         length = 0;

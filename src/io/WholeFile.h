@@ -36,6 +36,13 @@ struct FileFacts {
 // when memory runs out.
 FileRead ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts);
 
+// Where the text of a large block starts.
+enum class TextStart {
+    FirstTag,   // as the string's text
+    FirstByte,  // the whole text, the header too (facts.fromTag stays false)
+};
+
 // The same into a large block, holding the text and a terminating NUL byte;
 // length receives the text's length.
-FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts);
+FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts,
+                       TextStart start);

@@ -126,13 +126,19 @@ OfxRecord* ReadAggregate(RecordArena& arena, std::size_t kind, const CTokenRange
     return record;
 }
 
+OfxRecord* ReadAggregateAt(RecordArena& arena, std::size_t kind, const CTokenRange& aggregate) {
+    OfxRecord* record = ReadAggregate(arena, kind, aggregate);
+    record->aggregateOffset = static_cast<std::uint32_t>(aggregate.TextOffset());
+    return record;
+}
+
 // Each aggregate is read as the scan passes its end, while its tokens are
 // still in the cache.
 class RecordCollector {
 public:
     explicit RecordCollector(RecordArena& arena)
         : m_scan(StartTags(), [this, &arena](std::size_t kind, const CTokenRange& aggregate) {
-              m_byKind[kind].push_back(ReadAggregate(arena, kind, aggregate));
+              m_byKind[kind].push_back(ReadAggregateAt(arena, kind, aggregate));
           }) {}
 
     // Reads the aggregates that end among the tokens the list gained.

@@ -39,6 +39,7 @@ struct OfxRecord final {
     RecordText MKTVAL;
     RecordText TICKER;
     RecordText SECNAME;
+    std::uint32_t aggregateOffset = 0;  // where the start tag stands in the file's text
     double UNITS_value = 0.0;
     double UNITPRICE_value = 0.0;
     double MARKDOWN_value = 0.0;

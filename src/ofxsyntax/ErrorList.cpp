@@ -43,14 +43,14 @@ std::string ErrorList::LocationText(std::size_t offset) {
     return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
 }
 
-bool ErrorList::Add(SyntaxError code, std::size_t offset, std::string_view otherInfo) {
-    if (m_count == kMaxErrors || m_outOfMemory) {
-        return false;
-    }
+bool ErrorList::Append(SyntaxError code, std::size_t offset, std::string_view otherInfo, std::string_view message) {
     ParseError* error = NewPlainError(code, otherInfo);
     if (error == nullptr) {
         m_outOfMemory = true;
         return false;
+    }
+    if (!message.empty()) {
+        CopyCut(error->errorMessage, sizeof error->errorMessage, message);
     }
     CopyCut(error->currentBuffer, sizeof error->currentBuffer,
             m_locator.LineAround(offset, sizeof error->currentBuffer - 1));
@@ -64,7 +64,29 @@ bool ErrorList::Add(SyntaxError code, std::size_t offset, std::string_view other
     }
     m_last = error;
     ++m_count;
-    return m_count < kMaxErrors && Describe(code).severity != 'F';
+    return true;
+}
+
+bool ErrorList::Add(SyntaxError code, std::size_t offset, std::string_view otherInfo, std::string_view message) {
+    const std::size_t room = kMaxErrors - (m_closingReserved ? 1 : 0);
+    if (m_count >= room || m_outOfMemory || !Append(code, offset, otherInfo, message)) {
+        return false;
+    }
+    return m_count < room && Describe(code).severity != 'F';
+}
+
+bool ErrorList::ReserveClosing() {
+    if (!m_closingReserved && m_count < kMaxErrors) {
+        m_closingReserved = true;
+    }
+    return m_closingReserved && m_count + 1 < kMaxErrors;
+}
+
+void ErrorList::AddClosing(SyntaxError code, std::size_t offset, std::string_view otherInfo) {
+    if (m_closingReserved && !m_outOfMemory) {
+        m_closingReserved = false;
+        Append(code, offset, otherInfo, {});
+    }
 }
 
 ParseError* ErrorList::Release() {

@@ -9,6 +9,14 @@
 #include "ofxsyntax/SyntaxParser.h"
 #include "ofxsyntax/TokenChainBuilder.h"
 
+namespace {
+
+SyntaxParseOptions ParseOptions(std::string_view text, std::uint32_t mode2) {
+    return {(mode2 & kParseGoOn) != 0, (mode2 & kParseWholeFile) != 0 ? FindBodyStart(text) : 0};
+}
+
+}  // namespace
+
 HRESULT OfxSyntaxParser::QueryInterface(const GUID& iid, void** object) {
     if (object == nullptr) {
         return E_FAIL;
@@ -46,11 +54,12 @@ HRESULT OfxSyntaxParser::ParseText(const char* text, std::uint32_t length, Token
     *errors = nullptr;
     const std::string_view source(text == nullptr ? "" : text, length);
     const bool buildTokens = (mode1 & 1) != 0;
-    m_tokens.dialect = DetectDialect(source);
+    const SyntaxParseOptions options = ParseOptions(source, mode2);
+    m_tokens.dialect = DetectDialect(source.substr(options.bodyStart));
     TokenChainBuilder chain(m_tokens.list);
     ErrorList found(source);
     const SyntaxParseOutcome outcome =
-        ParseOfxSyntax(source, m_tokens.dialect, {(mode2 & 1) != 0}, found, buildTokens ? &chain : nullptr);
+        ParseOfxSyntax(source, m_tokens.dialect, options, found, buildTokens ? &chain : nullptr);
     if (outcome != SyntaxParseOutcome::Clean) {
         chain.FreeAll();
         *errors = found.Release();
@@ -96,13 +105,14 @@ HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length,
     }
     *errors = nullptr;
     const std::string_view source(text == nullptr ? "" : text, length);
-    const Dialect dialect = DetectDialect(source);
+    const SyntaxParseOptions options = ParseOptions(source, mode2);
+    const Dialect dialect = DetectDialect(source.substr(options.bodyStart));
     CanonicalStream stream(*sink, dialect, source);
     if (!stream.Ready()) {
         return E_OUTOFMEMORY;
     }
     ErrorList found(source);
-    switch (ParseOfxSyntax(source, dialect, {(mode2 & 1) != 0}, found, &stream)) {
+    switch (ParseOfxSyntax(source, dialect, options, found, &stream)) {
     case SyntaxParseOutcome::Clean:
         return stream.Finish();
     case SyntaxParseOutcome::TokensRefused:

@@ -19,6 +19,9 @@ constexpr SyntaxErrorDescription kDescriptions[] = {
     {SyntaxError::NestingTooDeep, 'F', 'S', "Aggregates nested more than 128 deep"},
     {SyntaxError::NameTooLong, 'F', 'M', "Tag name longer than 1024 bytes"},
     {SyntaxError::ValueTooLong, 'F', 'C', "Value longer than 1048576 bytes"},
+    // Its message names the element (ErrorList::Add's message).
+    {SyntaxError::ElementWithoutValue, 'E', 'S', "Element has no value"},
+    {SyntaxError::MoreElementsNotClosed, 'E', 'S', "More elements not closed"},
     {SyntaxError::ForeignTokenList, 'E', 'G', "Token list not from this parser's last parse"},
     {SyntaxError::UnknownGenerationMode, 'E', 'G', "Unknown generation mode"},
 };

@@ -23,6 +23,8 @@ enum class SyntaxError : std::int32_t {
     NestingTooDeep = 114,
     NameTooLong = 115,
     ValueTooLong = 116,
+    ElementWithoutValue = 117,
+    MoreElementsNotClosed = 118,
     ForeignTokenList = 201,
     UnknownGenerationMode = 202,
 };

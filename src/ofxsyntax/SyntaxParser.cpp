@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <new>
@@ -88,7 +89,8 @@ public:
     SyntaxParser(std::string_view text, Dialect dialect, SyntaxParseOptions options, ErrorList& errors,
                  TokenSink* tokens)
         : m_text(text), m_dialect(dialect), m_options(options), m_errors(errors), m_tokens(tokens),
-          m_textStart(std::min(text.find_first_not_of(kWhiteSpace), text.size())) {
+          m_textStart(std::min(text.find_first_not_of(kWhiteSpace, options.bodyStart), text.size())),
+          m_position(std::min(options.bodyStart, text.size())) {
         m_open.reserve(kMaxDepth);
     }
 
@@ -110,6 +112,13 @@ public:
         if (!m_stopped) {
             Finish();
         }
+        if (m_moreUnclosed > 0) {
+            m_errors.AddClosing(SyntaxError::MoreElementsNotClosed, m_moreUnclosedAt,
+                                Join({"and ", std::to_string(m_moreUnclosed),
+                                      m_moreUnclosed == 1 ? " more element without its end tag, at line "
+                                                          : " more elements without end tags, first at line ",
+                                      std::to_string(m_errors.Line(m_moreUnclosedAt))}));
+        }
         if (m_tokensRefused) {
             return SyntaxParseOutcome::TokensRefused;
         }
@@ -129,9 +138,9 @@ private:
     bool InsideRoot() const { return !m_open.empty(); }
     std::string_view Rest(std::size_t from) const { return m_text.substr(from); }
 
-    void Report(SyntaxError code, std::size_t offset, std::string_view otherInfo) {
+    void Report(SyntaxError code, std::size_t offset, std::string_view otherInfo, std::string_view message = {}) {
         m_tokens = nullptr;
-        if (!m_errors.Add(code, offset, otherInfo) || !m_options.recover) {
+        if (!m_errors.Add(code, offset, otherInfo, message) || !m_options.recover) {
             m_stopped = true;
         }
     }
@@ -145,6 +154,61 @@ private:
             m_tokensRefused = true;
             m_stopped = true;
         }
+    }
+
+    // What makes the text OFX 1.x SGML, for messages: the OFXHEADER, DATA
+    // and VERSION lines of the file's header, where it has them. Found once.
+    const std::string& SgmlDeclaredBy() {
+        if (!m_sgmlDeclaredBy.empty()) {
+            return m_sgmlDeclaredBy;
+        }
+        const std::string_view header = m_text.substr(0, m_options.bodyStart);
+        std::string fields;
+        std::size_t firstLine = 0;
+        for (std::size_t start = 0; start < header.size();) {
+            const std::size_t end = std::min(header.find_first_of("\r\n", start), header.size());
+            const std::size_t first = std::min(header.find_first_not_of(kWhiteSpace, start), end);
+            const std::string_view line = header.substr(first, TrimWhiteSpaceBack(header, first, end) - first);
+            for (const std::string_view key : {"OFXHEADER:", "DATA:", "VERSION:"}) {
+                if (line.starts_with(key)) {
+                    fields += fields.empty() ? "" : ", ";
+                    fields += line.substr(0, 32);
+                    firstLine = firstLine == 0 ? m_errors.Line(first) : firstLine;
+                }
+            }
+            start = end + 1;
+        }
+        m_sgmlDeclaredBy = fields.empty() ? "neither an OFX header nor an XML declaration stands before the first "
+                                            "tag, so the text is read as OFX 1.x SGML"
+                                          : Join({"the header of line ", std::to_string(firstLine), " (", fields,
+                                                  ") declares OFX 1.x SGML"});
+        return m_sgmlDeclaredBy;
+    }
+
+    // What makes the text OFX 2.x XML, for messages: the OFX processing
+    // instruction with its OFXHEADER and VERSION, or the XML declaration.
+    std::string XmlDeclaredBy() {
+        if (m_ofxInstruction.empty()) {
+            return Join({"the XML declaration of line ", std::to_string(m_errors.Line(m_textStart)),
+                         " makes the text OFX 2.x XML"});
+        }
+        std::string fields;
+        for (const std::string_view name : {"OFXHEADER=", "VERSION="}) {
+            const std::size_t at = m_ofxInstruction.find(name);
+            const std::size_t quote = at == std::string_view::npos ? at : at + name.size();
+            if (quote >= m_ofxInstruction.size() ||
+                (m_ofxInstruction[quote] != '"' && m_ofxInstruction[quote] != '\'')) {
+                continue;
+            }
+            const std::size_t close = m_ofxInstruction.find(m_ofxInstruction[quote], quote + 1);
+            if (close != std::string_view::npos && close - at <= 32) {
+                fields += fields.empty() ? " (" : ", ";
+                fields += m_ofxInstruction.substr(at, close + 1 - at);
+            }
+        }
+        fields += fields.empty() ? "" : ")";
+        const std::size_t at = static_cast<std::size_t>(m_ofxInstruction.data() - m_text.data());
+        return Join({"the header of line ", std::to_string(m_errors.Line(at)), fields, " declares OFX 2.x XML"});
     }
 
     std::string OpenPath() const {
@@ -231,7 +295,8 @@ private:
                 SkipMalformed("a tag is \"<NAME>\" or \"</NAME>\"");
             } else if (tag.selfClosing && !Xml()) {
                 Report(SyntaxError::MalformedTag, m_position,
-                       Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, not to OFX 1.x SGML"}));
+                       Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, but ",
+                             SgmlDeclaredBy(), ", where an element is written \"<", tag.name, ">value\""}));
                 m_position += tag.length;
             } else {
                 if (!tag.ofxName) {
@@ -270,6 +335,7 @@ private:
             Report(SyntaxError::MisplacedText, m_position, Join({"a processing instruction inside <", m_open.back().name, ">"}));
         } else if (target("OFX") && !m_rootSeen) {
             m_ofxInstructionSeen = true;
+            m_ofxInstruction = instruction;
         }
         AddToken(TokenKind::Markup, instruction);
         m_position += length;
@@ -298,16 +364,35 @@ private:
     }
 
     // A value pending its optional (SGML) or required (XML) end tag ends here.
-    // The error points just after the value, where the end tag belongs.
+    // The error points just after the value, where the end tag belongs. An
+    // XML body with more than one element left open is written the SGML way:
+    // the first error says so, the others are only counted, for one closing
+    // entry.
     void EndPendingElement() {
         if (m_pending.empty()) {
             return;
         }
         const std::string_view name = m_pending;
         m_pending = {};
-        if (Xml()) {
+        if (!Xml()) {
+            return;
+        }
+        if (m_firstUnclosed == nullptr) {
             Report(SyntaxError::ElementNotClosed, m_pendingValueEnd,
-                   Join({"<", name, "> needs its end tag </", name, "> here"}));
+                   Join({"<", name, "> needs its end tag </", name, "> here: ", XmlDeclaredBy(),
+                         ", where every element needs its end tag"}));
+            m_firstUnclosed = m_errors.Last();
+            return;
+        }
+        if (m_moreUnclosed++ == 0) {
+            char* otherInfo = m_firstUnclosed->otherInfo;
+            const std::string amended = Join({std::string_view(otherInfo, strnlen(otherInfo, sizeof m_firstUnclosed->otherInfo)),
+                                              ", but the body is written as OFX 1.x SGML, which leaves elements open"});
+            CopyCut(otherInfo, sizeof m_firstUnclosed->otherInfo, amended);
+            m_moreUnclosedAt = m_pendingValueEnd;
+            if (!m_errors.ReserveClosing()) {
+                m_stopped = true;
+            }
         }
     }
 
@@ -398,6 +483,13 @@ private:
         m_position = valueEnd;
     }
 
+    // Whether nothing but white space stands between an open aggregate's
+    // start tag and end.
+    bool HoldsNothing(const OpenAggregate& open, std::size_t end) const {
+        const std::size_t tagEnd = m_text.find('>', open.offset);
+        return tagEnd < end && m_text.find_first_not_of(kWhiteSpace, tagEnd + 1) >= end;
+    }
+
     // Whether "</name>" stands at at, without white space.
     bool IsPlainEndTagOf(std::size_t at, std::string_view name) const {
         const std::string_view rest = Rest(at);
@@ -485,6 +577,25 @@ private:
             Report(SyntaxError::StrayEndTag, tagOffset, Join({"</", tag.name, "> closes nothing; ", OpenPath()}));
             return;
         }
+        // An SGML element without a value reads as an aggregate left open;
+        // it is taken as the empty element it is, and the end tag closes
+        // what it was meant to close.
+        while (!Xml() && m_open.back().name != tag.name && HoldsNothing(m_open.back(), tagOffset)) {
+            const std::string_view name = m_open.back().name;
+            Report(SyntaxError::ElementWithoutValue, m_open.back().offset,
+                   Join({"an OFX 1.x element needs a value; </", tag.name, "> of line ",
+                         std::to_string(m_errors.Line(tagOffset)), " ended <", name, "> before it had one"}),
+                   Join({"Element <", name, "> has no value"}));
+            m_open.pop_back();
+            if (m_stopped) {
+                return;
+            }
+        }
+        if (m_open.back().name == tag.name) {
+            m_open.pop_back();
+            AddToken(TokenKind::Close, tag.name);
+            return;
+        }
         const OpenAggregate& innermost = m_open.back();
         Report(SyntaxError::CrossedEndTag, tagOffset,
                Join({"</", tag.name, "> comes while <", innermost.name, "> of ",
@@ -516,7 +627,7 @@ private:
     TokenSink* m_tokens;  // null once an error was found
 
     std::size_t m_textStart;  // where the first markup may stand
-    std::size_t m_position = 0;
+    std::size_t m_position;
     std::vector<OpenAggregate> m_open;
     std::string_view m_pending;  // the element whose value was read last, until its end tag
     std::size_t m_pendingValueEnd = 0;
@@ -524,11 +635,21 @@ private:
     std::string_view m_rootName;
     bool m_rootSeen = false;
     bool m_ofxInstructionSeen = false;
+    std::string_view m_ofxInstruction;
+    std::string m_sgmlDeclaredBy;
+    ParseError* m_firstUnclosed = nullptr;  // the error of the first XML element left open
+    std::size_t m_moreUnclosed = 0;          // the XML elements left open after it
+    std::size_t m_moreUnclosedAt = 0;
     bool m_stopped = false;
     bool m_tokensRefused = false;
 };
 
 }  // namespace
+
+std::size_t FindBodyStart(std::string_view text) {
+    const std::size_t tag = text.find('<');
+    return tag == std::string_view::npos ? 0 : tag;
+}
 
 Dialect DetectDialect(std::string_view text) {
     const std::size_t first = text.find_first_not_of(kWhiteSpace);

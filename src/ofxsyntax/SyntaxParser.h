@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "ofxsyntax/ErrorList.h"
@@ -7,8 +8,13 @@
 #include "ofxsyntax/TokenData.h"
 
 struct SyntaxParseOptions {
-    bool recover = true;  // go on after an error, up to the error limit
+    bool recover = true;        // go on after an error, up to the error limit
+    std::size_t bodyStart = 0;  // where the markup starts; the text before it is the file's header
 };
+
+// Where the markup of a whole file starts: at its first "<", or at its
+// start when it has none (the whole text is then parsed, and faulted).
+std::size_t FindBodyStart(std::string_view text);
 
 // TokensRefused: the token sink failed, which stopped the parse.
 enum class SyntaxParseOutcome { Clean, Faulty, OutOfMemory, TokensRefused };

@@ -1,5 +1,6 @@
 #include "parser/ErrorTrace.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -60,6 +61,25 @@ std::string WithCrLf(const std::string& text) {
 }
 
 }  // namespace
+
+ParserErrorEntry DescribeParseError(const ParseError& error) {
+    ParserErrorEntry entry;
+    entry.code = error.errorCode;
+    entry.severity = error.severity;
+    entry.type = error.type;
+    entry.message = FieldText(error.errorMessage);
+    entry.otherInfo = FieldText(error.otherInfo);
+    const std::string location = FieldText(error.errorLocation);
+    std::size_t line = 0;
+    std::size_t column = 0;
+    int used = 0;
+    if (std::sscanf(location.c_str(), "line %zu, column %zu%n", &line, &column, &used) == 2 &&
+        static_cast<std::size_t>(used) == location.size()) {
+        entry.line = line;
+        entry.column = column;
+    }
+    return entry;
+}
 
 HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace) {
     trace.clear();

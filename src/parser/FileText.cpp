@@ -6,7 +6,7 @@ HRESULT LoadSourceText(const std::string& path, SourceText& source) {
     source = {};
     std::size_t length = 0;
     FileFacts facts;
-    switch (ReadWholeFile(path, source.block, length, facts)) {
+    switch (ReadWholeFile(path, source.block, length, facts, TextStart::FirstByte)) {
     case FileRead::Read:
         break;
     case FileRead::TooLarge:

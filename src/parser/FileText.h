@@ -6,8 +6,8 @@
 #include "components/Result.h"
 #include "io/LargeMemory.h"
 
-// A file's text as the parser takes it: from its first "<" (all of it when
-// it has none) up to its first zero byte, inside the block it was read into.
+// A file's text as the parser takes it: from its first byte up to its first
+// zero byte, inside the block it was read into.
 struct SourceText {
     LargeBlock block;
     std::string_view text;

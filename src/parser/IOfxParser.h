@@ -21,7 +21,7 @@ struct ParseError {
     char errorMessage[128];
     char otherInfo[512];
     char currentBuffer[258];
-    char errorLocation[64];  // "line N, column M"
+    char errorLocation[64];  // "line N, column M", both from 1, the column in bytes
 };
 
 // The field order and sizes are part of the interface: each field follows
@@ -51,14 +51,23 @@ struct TokenList {
 // The most errors one parse reports; the parse stops at the last of them.
 inline constexpr std::uint32_t kParserErrorLimit = 100;
 
+// Bits of ParseText's and ParseTextToSink's mode2.
+inline constexpr std::uint32_t kParseGoOn = 1;
+// The text is a whole file: what stands before its first "<" is the file's
+// header (named in messages, not parsed), and error locations count lines
+// and columns from the text's first byte, as an editor shows them. Without
+// it the text is taken to start at its first "<".
+inline constexpr std::uint32_t kParseWholeFile = 2;
+
 class IOfxParser : public IUnknown {
 public:
-    // Parses length bytes of text (an OFX text from its first "<" on). On
-    // success stores the token chain in *tokens and null in *errors; on
-    // failure stores null in *tokens and the error list in *errors.
+    // Parses length bytes of text (an OFX text from its first "<" on, or a
+    // whole file with mode2 kParseWholeFile). On success stores the token
+    // chain in *tokens and null in *errors; on failure stores null in *tokens
+    // and the error list in *errors.
     // mode1 1: build the token chain (0: check only, no tokens).
-    // mode2 1: go on after an error, up to kParserErrorLimit errors (0: stop at
-    // the first).
+    // mode2 kParseGoOn: go on after an error, up to kParserErrorLimit errors
+    // (without it: stop at the first); kParseWholeFile: see there.
     virtual HRESULT ParseText(const char* text, std::uint32_t length, TokenList** tokens,
                               ParseError** errors, std::uint32_t mode1, std::uint32_t mode2) = 0;
 

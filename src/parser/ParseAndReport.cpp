@@ -1,5 +1,7 @@
 #include "parser/ParseAndReport.h"
 
+#include <filesystem>
+
 #include "parser/IOfxParser.h"
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
@@ -34,8 +36,13 @@ public:
 
 }  // namespace
 
-bool ParseAndReport(const std::string& path, std::string& report) {
-    const std::string base = ParserOutputBase(path);
+bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
+
+bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder) {
+    std::string base = ParserOutputBase(path);
+    if (!base.empty() && !outputFolder.empty()) {
+        base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
+    }
     if (base.empty()) {
         report += kFilenameInvalid;
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The parser stage: passes the file through the OFX parser component, writes
@@ -9,5 +10,9 @@
 // Returns true when the file passed, whether or not its .OR1 was stored.
 bool ParseAndReport(const std::string& path, std::string& report);
 
+// The same stage writing NAME.OR1 and NAME.TR1 into outputFolder instead of
+// beside the file, when outputFolder is not empty.
+bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder);
+
 // The parser stage as the runs call it; tests may stand in their own.
-using ParserStage = bool (*)(const std::string& path, std::string& report);
+using ParserStage = std::function<bool(const std::string& path, std::string& report)>;

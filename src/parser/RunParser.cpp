@@ -1,6 +1,7 @@
 #include "parser/RunParser.h"
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "io/ReplaceFile.h"
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr std::uint32_t kGoOnAfterErrors = 1;
+// The whole file, so that error locations are the file's own lines.
+constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 
 // Hands the parser's regenerated text straight to the output file, when it
 // could be opened. It never fails the parse: once a write fails, the rest of
@@ -66,6 +68,15 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
         run.status = errors == nullptr ? ParserRunStatus::Failed : ParserRunStatus::Faulty;
     }
     run.errorLimitReached = CountErrors(errors) >= kParserErrorLimit;
+    // The entries are a convenience beside the trace: without the memory
+    // for them the trace is still written.
+    try {
+        for (const ParseError* error = errors; error != nullptr; error = error->next) {
+            run.errors.push_back(DescribeParseError(*error));
+        }
+    } catch (const std::bad_alloc&) {
+        run.errors.clear();
+    }
     const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText);
     if (traced == E_OUTOFMEMORY) {
         run.status = ParserRunStatus::OutOfMemory;
@@ -95,7 +106,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     OutputFileSink sink(or1);
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
-                                                   &sink, &errors, kGoOnAfterErrors);
+                                                   &sink, &errors, kParseMode);
     source = {};  // the copy of the file has served
     if (FAILED(result)) {
         or1.Discard();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "parser/ErrorTrace.h"
+
 // How a pass of a file through the parser ended.
 enum class ParserRunStatus {
     Passed,       // clean
@@ -15,17 +17,18 @@ enum class ParserRunStatus {
 
 struct ParserRun {
     ParserRunStatus status = ParserRunStatus::Failed;
-    std::string errorText;                // the trace of a failed parse, CR LF line ends
-    bool errorLimitReached = false;       // the parser stopped at its error limit
-    std::vector<std::string> unwritable;  // the outputs that could not be written
+    std::string errorText;                 // the trace of a failed parse, CR LF line ends
+    std::vector<ParserErrorEntry> errors;  // the parser's errors, in the trace's order
+    bool errorLimitReached = false;        // the parser stopped at its error limit
+    std::vector<std::string> unwritable;   // the outputs that could not be written
 };
 
 // Passes a file through the loaded parser (CreateParser): parses its text
-// from the first "<" on and writes the regenerated text to or1Name in the
-// same pass, the .OR1 being kept only when the text is clean. When the parse
-// fails, its trace (empty without errors) goes to tr1Name and, kept in
-// memory, into the run's errorText. The parse runs whether or not the
-// outputs can be written; each that cannot is named in unwritable. Each
-// output replaces an older file only once wholly written; the source file
-// is only read.
+// (the markup from the first "<" on, the header before it only named in
+// messages) and writes the regenerated text to or1Name in the same pass, the
+// .OR1 being kept only when the text is clean. When the parse fails, its
+// trace (empty without errors) goes to tr1Name and, kept in memory, into the
+// run's errorText. The parse runs whether or not the outputs can be written;
+// each that cannot is named in unwritable. Each output replaces an older
+// file only once wholly written; the source file is only read.
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name);

@@ -472,6 +472,10 @@ std::unique_ptr<const std::string> CTokenList::TakeText() {
 CTokenRange::CTokenRange(const CTokenList& list, std::int32_t first, std::int32_t last)
     : m_list(&list), m_first(first), m_last(last) {}
 
+std::size_t CTokenRange::TextOffset() const {
+    return m_list != nullptr && m_first <= m_last ? m_list->m_spans[static_cast<std::size_t>(m_first)].offset : 0;
+}
+
 bool CTokenRange::GetElementValue(std::string_view tag, std::string_view& out) const {
     const std::int32_t index = m_list != nullptr && m_first <= m_last ? m_list->FindToken(tag, m_first, m_last) : -1;
     if (index == -1) {

@@ -99,6 +99,9 @@ public:
 
     std::int32_t First() const { return m_first; }
     std::int32_t Last() const { return m_last; }
+    // Where the first token, which holds the aggregate's start tag, begins
+    // in the list's text.
+    std::size_t TextOffset() const;
     // As GetElementValue of a list of these tokens; the value is a view of
     // the list's text.
     bool GetElementValue(std::string_view tag, std::string_view& out) const;

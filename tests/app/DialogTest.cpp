@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include "ModalAnswers.h"
 #include "app/CAboutBox.h"
 #include "app/CAnalyzerDlg.h"
+#include "app/DialogUnits.h"
 
 namespace {
 
@@ -47,6 +49,12 @@ QString CopyInto(const QTemporaryDir& directory, const QString& source, const QS
     return copy;
 }
 
+// Every entry of a folder, hidden ones too, by name.
+QStringList EntriesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
 // The dialog shown, as the application shows it, with the field filled.
 struct ShownDialog {
     explicit ShownDialog(const QString& fileName)
@@ -58,6 +66,7 @@ struct ShownDialog {
     QLineEdit* Field() { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameField")); }
     QPlainTextEdit* Pane() { return dialog.findChild<QPlainTextEdit*>(QStringLiteral("outputPane")); }
     QPushButton* Button(const char* name) { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
+    QString StatusLine() { return dialog.findChild<QLabel*>(QStringLiteral("statusLine"))->text(); }
 
     QList<bool> ButtonStates() {
         QList<bool> states;
@@ -101,15 +110,16 @@ class DialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void controlsFollowTheTemplateInTabOrder();
+    void controlsFollowTheTemplateInVisualTabOrder();
     void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data();
     void analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses();
-    void aFileFailingTheParserShowsWhyAfterTheBox();
+    void aFileFailingTheParserShowsWhyBeforeTheBox();
     void singleByteValuesShowAsTheirCharacters();
     void windowCannotBeClosedWhileARunHoldsIt();
     void analyzeDirListsTheFilesAndWritesTheirReports();
-    void analyzeDirOnAFolderWithoutOfxFilesKeepsThePane();
-    void browseStoresTheChosenPathAndCancelRestoresIt();
+    void analyzeDirWithNothingToAnalyzeSaysWhy_data();
+    void analyzeDirWithNothingToAnalyzeSaysWhy();
+    void browseStartsInTheFieldsFolderAndCancelKeepsTheField();
     void viewFileHandsTheWholeFieldToTheOpener_data();
     void viewFileHandsTheWholeFieldToTheOpener();
     void windowMenuOpensTheAboutBox();
@@ -118,21 +128,28 @@ private slots:
     void screenshotAfterARunOnTheSample();
 };
 
-void DialogTest::controlsFollowTheTemplateInTabOrder() {
+// The template's size, in dialog units of the desktop's font, is the
+// default and the least size; the pane takes the room of a larger window.
+void DialogTest::controlsFollowTheTemplateInVisualTabOrder() {
     ShownDialog shown(QString{});
     QCOMPARE(shown.dialog.windowTitle(), QStringLiteral("Tallora OFX Data Analyzer"));
-    QCOMPARE(shown.dialog.minimumSize(), shown.dialog.maximumSize());
+    QCOMPARE(shown.dialog.font(), QApplication::font());
+    const QSize templateSize = DialogUnits(QApplication::font()).ToPixels(361, 175);
+    QVERIFY(shown.dialog.minimumWidth() >= templateSize.width());
+    QVERIFY(shown.dialog.minimumHeight() >= templateSize.height());
+    QCOMPARE(shown.dialog.size(), shown.dialog.minimumSize());
+    QCOMPARE(shown.dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const Qt::WindowFlags flags = shown.dialog.windowFlags();
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(shown.Button("analyzeButton")->isDefault());
     QCOMPARE(shown.dialog.focusWidget(), shown.Field());
 
-    const QStringList tabOrder{"fileNameField",  "browseButton",   "analyzeButton",   "exitButton",
-                               "outputPane",     "viewFileButton", "analyzeDirButton"};
+    const QStringList tabOrder{"fileNameField",    "browseButton",   "analyzeButton", "analyzeDirButton",
+                               "viewFileButton",   "exitButton",     "outputPane"};
     QStringList visited;
     QWidget* widget = shown.Field();
     do {
-        if (widget->focusPolicy() & Qt::TabFocus) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible()) {
             visited.append(widget->objectName());
         }
         widget = widget->nextInFocusChain();
@@ -144,6 +161,12 @@ void DialogTest::controlsFollowTheTemplateInTabOrder() {
         QCOMPARE(shown.Button(kButtonNames[i])->text(), texts[i]);
     }
     QVERIFY(shown.Pane()->isReadOnly());
+
+    const QSize paneBefore = shown.Pane()->size();
+    const QSize buttonBefore = shown.Button("analyzeButton")->size();
+    shown.dialog.resize(shown.dialog.size() + QSize(200, 150));
+    QTRY_COMPARE(shown.Pane()->size(), paneBefore + QSize(200, 150));
+    QCOMPARE(shown.Button("analyzeButton")->size(), buttonBefore);
 }
 
 void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses_data() {
@@ -181,9 +204,8 @@ void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses() {
     QCOMPARE(shown.Pane()->toPlainText(), expected);
 }
 
-// The box comes first; only when it is closed does the pane show the
-// parser's text.
-void DialogTest::aFileFailingTheParserShowsWhyAfterTheBox() {
+// The parser's text, which says why, is in the pane before the box comes.
+void DialogTest::aFileFailingTheParserShowsWhyBeforeTheBox() {
     QTemporaryDir directory;
     ShownDialog shown(
         CopyInto(directory, kFixtures + QStringLiteral("/directory/broken.ofx"), QStringLiteral("broken.ofx")));
@@ -193,11 +215,10 @@ void DialogTest::aFileFailingTheParserShowsWhyAfterTheBox() {
     QVERIFY(answers.Done());
     QCOMPARE(seen.text, QStringLiteral("File Failed Parse."));
     QCOMPARE(seen.buttons, kAllDisabled);
-    QCOMPARE(seen.pane, QStringLiteral("Running Data Through Parser\n"));
-    const QString pane = shown.Pane()->toPlainText();
-    QVERIFY(pane.startsWith(QStringLiteral("Running Data Through Parser\nHRESULT       = -2147467259\n")));
-    QVERIFY(pane.contains(QStringLiteral("Error Location = line 35, column 1\n")));
-    QVERIFY(!pane.contains(QStringLiteral("Reading Data Into Buffer")));
+    QVERIFY(seen.pane.startsWith(QStringLiteral("Running Data Through Parser\nHRESULT       = -2147467259\n")));
+    QVERIFY(seen.pane.contains(QStringLiteral("Error Location = line 39, column 1\n")));
+    QCOMPARE(shown.Pane()->toPlainText(), seen.pane);
+    QVERIFY(!seen.pane.contains(QStringLiteral("Reading Data Into Buffer")));
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
 }
 
@@ -284,33 +305,66 @@ void DialogTest::analyzeDirListsTheFilesAndWritesTheirReports() {
     QCOMPARE(ReadText(directory.filePath(QStringLiteral("b.OUT"))), heading + findings);
 }
 
-// The pane's text makes the round trip through ReportText and back unchanged.
-void DialogTest::analyzeDirOnAFolderWithoutOfxFilesKeepsThePane() {
+void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy_data() {
+    QTest::addColumn<QString>("field");     // relative to the test's folder, or empty
+    QTest::addColumn<QString>("expected");  // the box's text; FOLDER stands for the test's folder
+    QTest::newRow("empty field") << QString{}
+                                 << QStringLiteral("Type the folder to analyze in the Filename field: an "
+                                                   "empty field names no folder.");
+    QTest::newRow("missing path") << QStringLiteral("missing") << QStringLiteral("Folder not found: FOLDER/missing/");
+    QTest::newRow("a file") << QStringLiteral("statement.ofx") << QStringLiteral("Not a folder: FOLDER/statement.ofx");
+    QTest::newRow("no .ofx file") << QStringLiteral("empty/") << QStringLiteral("No .ofx files in FOLDER/empty/");
+    QTest::newRow("cannot be searched") << QStringLiteral("locked")
+                                        << QStringLiteral("Folder cannot be searched: FOLDER/locked/ (Permission denied)");
+}
+
+// Nothing is analysed and nothing written; the box, the pane and the status
+// line say why, and never "Completed Analyzing Directory.".
+void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy() {
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
     QTemporaryDir directory;
     CopyInto(directory, kCleanStatement, QStringLiteral("statement.ofx"));
-    QTemporaryDir empty;
-    ShownDialog shown(directory.filePath(QStringLiteral("statement.ofx")));
+    QVERIFY(QDir(directory.path()).mkpath(QStringLiteral("empty")));
+    QVERIFY(QDir(directory.path()).mkpath(QStringLiteral("locked")));
+    CopyInto(directory, kCleanStatement, QStringLiteral("locked/inside.ofx"));
+    QFile::setPermissions(directory.filePath(QStringLiteral("locked")), QFileDevice::WriteOwner);
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(directory.filePath(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (field == QStringLiteral("locked") && QDir(directory.filePath(field)).isReadable()) {
+        QSKIP("permissions do not hold for this user");
+    }
+    const QStringList before = EntriesIn(directory.path());
+    ShownDialog shown(field.isEmpty() ? QString{} : directory.filePath(field));
+    shown.Pane()->setPlainText(QStringLiteral("report of an earlier run"));
     BoxSeen seen;
-    ModalAnswers answers({AcceptBox(shown, seen), AcceptBox(shown, seen)});
-    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
-    const QString report = shown.Pane()->toPlainText();
+    ModalAnswers answers({AcceptBox(shown, seen)});
 
-    shown.Field()->setText(empty.path());
     QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
 
     QVERIFY(answers.Done());
-    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
-    QCOMPARE(shown.Field()->text(), empty.path() + QStringLiteral("/"));
-    QCOMPARE(shown.Pane()->toPlainText(), report);
+    const QString text = QString(expected).replace(QStringLiteral("FOLDER"), directory.path());
+    QCOMPARE(seen.text, text);
+    QCOMPARE(shown.StatusLine(), text);
+    QCOMPARE(shown.Pane()->toPlainText(),
+             field.isEmpty() ? QStringLiteral("report of an earlier run") : text + QStringLiteral("\n"));
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
+    QCOMPARE(EntriesIn(directory.path()), before);
 }
 
-void DialogTest::browseStoresTheChosenPathAndCancelRestoresIt() {
+// The picker starts in the folder of the path in the field; OK stores the
+// chosen path, Cancel leaves the field as the user typed it.
+void DialogTest::browseStartsInTheFieldsFolderAndCancelKeepsTheField() {
     QTemporaryDir directory;
     const QString chosen = CopyInto(directory, kCleanStatement, QStringLiteral("chosen.ofx"));
+    const QString typed = directory.filePath(QStringLiteral("typed but not there.ofx"));
     ShownDialog shown(QStringLiteral("/stored/name.ofx"));
     QStringList filters;
     QString suffix;
     QString initialName;
+    QString startFolder;
     const auto cancel = [](QWidget* window) { qobject_cast<QFileDialog*>(window)->reject(); };
 
     ModalAnswers answers({
@@ -319,6 +373,7 @@ void DialogTest::browseStoresTheChosenPathAndCancelRestoresIt() {
             filters = picker->nameFilters();
             suffix = picker->defaultSuffix();
             initialName = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            startFolder = picker->directory().absolutePath();
             picker->reject();
         },
         [&](QWidget* window) {
@@ -329,9 +384,10 @@ void DialogTest::browseStoresTheChosenPathAndCancelRestoresIt() {
         cancel,
     });
 
-    shown.Field()->setText(QStringLiteral("typed but never stored"));
+    shown.Field()->setText(typed);
     QTest::mouseClick(shown.Button("browseButton"), Qt::LeftButton);
-    QCOMPARE(shown.Field()->text(), QStringLiteral("/stored/name.ofx"));
+    QCOMPARE(shown.Field()->text(), typed);
+    QCOMPARE(startFolder, QDir(directory.path()).absolutePath());
     QCOMPARE(filters, (QStringList{"OFX Files (*.ofx)", "All Files (*)"}));
     QCOMPARE(suffix, QStringLiteral("OFX"));
     QCOMPARE(initialName, QStringLiteral("*.OFX"));

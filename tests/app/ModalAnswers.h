@@ -18,9 +18,12 @@ public:
 
     explicit ModalAnswers(std::vector<Step> steps);
 
-    bool Done() const { return m_next == m_steps.size(); }
+    // True once every step has been taken and no dialog's run goes on
+    // (waiting for both up to a minute, while events are processed).
+    bool Done() const;
 
 private:
+    bool AllTaken() const { return m_next == m_steps.size(); }
     void Poll();
 
     std::vector<Step> m_steps;

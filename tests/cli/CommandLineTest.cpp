@@ -60,7 +60,14 @@ TEST(CommandLine, ExitStatusTellsTheOutcome) {
         {{}, 64},
         {{"--dir"}, 64},
         {{"--frobnicate"}, 64},
-        {{clean.string(), clean.string()}, 64},
+        {{clean.string(), clean.string()}, 0},
+        {{clean.string(), (withFindings / "duplicate_fitid.ofx").string(), clean.string()}, 1},
+        {{(withFindings / "duplicate_fitid.ofx").string(), (temp.Path() / "missing.ofx").string()}, 2},
+        {{"--dir", ""}, 64},
+        {{"--dir", temp.Path().string(), clean.string()}, 64},
+        {{"--format=xml", clean.string()}, 64},
+        {{"-j", "x", clean.string()}, 64},
+        {{"-h"}, 0},
         {{"--help"}, 0},
     };
     for (const Case& test : cases) {
@@ -125,8 +132,9 @@ std::set<std::string> HelpEntriesInManualForm(const std::string& help) {
 
 TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
     const std::set<std::string> entries = HelpEntriesInManualForm(RunProgram({"--help"}).output);
-    // --dir --help --version, 0 1 2 64, .OR1 .TR1 .OUT, 18 error codes.
-    EXPECT_EQ(entries.size(), 3u + 4u + 3u + 18u);
+    // --dir --format --jobs --quiet --parser(-output) --help --version, 0 1 2 64,
+    // .OR1 .TR1 .OUT, 20 error codes.
+    EXPECT_EQ(entries.size(), 7u + 4u + 3u + 20u);
     const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
     for (const std::string& entry : entries) {
         EXPECT_NE(manual.find(entry), std::string::npos) << "the manual page lacks " << entry;

@@ -1,6 +1,7 @@
 // The one whole-file reader, in both of its forms (a string for the
-// analysis, a large block for the parser stage): the same text, the same
-// boundary, decided by the file's size before any memory is taken.
+// analysis, a large block for the parser stage): the same text, or the same
+// from the first byte, and the same boundary, decided by the file's size
+// before any memory is taken.
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,16 @@ TEST_P(WholeFileCases, BothFormsGiveTheSameText) {
     LargeBlock block;
     std::size_t length = 99;
     FileFacts blockFacts;
-    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts), FileRead::Read);
+    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts, TextStart::FirstTag), FileRead::Read);
     ASSERT_NE(block.Data(), nullptr);
     EXPECT_EQ(std::string(block.Data(), length), GetParam().text);
     EXPECT_EQ(block.Data()[length], '\0');
     EXPECT_EQ(blockFacts.fromTag, GetParam().fromTag);
+    // From the first byte: the header kept, the end the same.
+    const std::string& bytes = GetParam().bytes;
+    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts, TextStart::FirstByte), FileRead::Read);
+    EXPECT_EQ(std::string(block.Data(), length), bytes.substr(0, bytes.find('\0')));
+    EXPECT_EQ(block.Data()[length], '\0');
 }
 
 const std::string kLongText = "<OFX>" + std::string(20 << 20, 'v');
@@ -79,7 +85,7 @@ TEST(WholeFile, WhatIsNoReadableFileIsRefused) {
     EXPECT_EQ(ReadWholeFile(temp.Path().string(), text, facts), FileRead::CannotOpen);
     LargeBlock block;
     std::size_t length = 0;
-    EXPECT_EQ(ReadWholeFile("/dev/zero", block, length, facts), FileRead::CannotOpen);
+    EXPECT_EQ(ReadWholeFile("/dev/zero", block, length, facts, TextStart::FirstByte), FileRead::CannotOpen);
     EXPECT_EQ(block.Data(), nullptr);
 }
 
@@ -110,8 +116,8 @@ TEST(WholeFile, TheBoundaryIsTheFileSizeAndOnlyTheTextIsRead) {
         EXPECT_EQ(facts.fileBytes, kLargestFileBytes);
         LargeBlock block;
         std::size_t length = 0;
-        ASSERT_EQ(ReadWholeFile(file.string(), block, length, facts), FileRead::Read);
-        EXPECT_EQ(std::string(block.Data(), length), "<OFX><A>1</OFX>");
+        ASSERT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte), FileRead::Read);
+        EXPECT_EQ(std::string(block.Data(), length), "HEAD\r\n<OFX><A>1</OFX>");
         EXPECT_LT(ResidentBytes(), before + (std::size_t{64} << 20));
     }
     fs::resize_file(file, kLargestFileBytes + 1);
@@ -122,7 +128,7 @@ TEST(WholeFile, TheBoundaryIsTheFileSizeAndOnlyTheTextIsRead) {
     EXPECT_EQ(facts.fileBytes, kLargestFileBytes + 1);
     LargeBlock block;
     std::size_t length = 0;
-    EXPECT_EQ(ReadWholeFile(file.string(), block, length, facts), FileRead::TooLarge);
+    EXPECT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte), FileRead::TooLarge);
     EXPECT_EQ(block.Data(), nullptr);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 struct ExpectedFailure {
     const char* firstCode;
-    const char* firstLocation;  // in the text from the file's first "<"
+    const char* firstLocation;  // in the file's own lines
     const char* why;
 };
 
@@ -25,11 +25,10 @@ const std::map<std::string, ExpectedFailure> kExpectedFailures = {
      {"109", "line 7, column 8",
       "declares OFX 2.x XML but leaves elements open in the OFX 1.x way (<CODE>0 without </CODE>)"}},
     {"ofxparser/ofxdata-google.ofx",
-     {"103", "line 35, column 29",
-      "OFX 1.x <MEMO> with neither a value nor an end tag, so </INVTRAN> finds it still open"}},
+     {"117", "line 44, column 33", "OFX 1.x <MEMO> with neither a value nor an end tag, ended by </INVTRAN>"}},
     {"ofxparser/ofxdata-selfclose.ofx",
-     {"103", "line 75, column 1",
-      "OFX 1.x <BALAMT> with neither a value nor an end tag, so </LEDGERBAL> finds it still open"}},
+     {"103", "line 85, column 1",
+      "OFX 1.x <BALAMT> with neither a value nor an end tag, before <DTASOF>, so </LEDGERBAL> finds it still open"}},
 };
 
 std::vector<std::string> CorpusFiles() {
@@ -81,6 +80,24 @@ TEST(Corpus, EveryFileIsClassified) {
             EXPECT_EQ(FieldOfFirstEntry(report, "Error Code    = "), expected->second.firstCode) << name;
             EXPECT_EQ(FieldOfFirstEntry(report, "Error Location = "), expected->second.firstLocation) << name;
         }
+    }
+}
+
+// The whole trace of each rejected file, as the parser stage reports it: what
+// a user reads to mend the file.
+TEST(Corpus, RejectedFilesGiveTheirWholeTrace) {
+    if (!fs::is_directory(kCorpusDir)) {
+        GTEST_SKIP() << "no corpus at " << kCorpusDir;
+    }
+    const fs::path traces = kTestDir / "parser" / "corpus_traces";
+    for (const auto& [name, failure] : kExpectedFailures) {
+        TempDir temp;
+        const fs::path copy = temp.Path() / fs::path(name).filename();
+        ASSERT_TRUE(fs::exists(kCorpusDir / name)) << name;
+        fs::copy_file(kCorpusDir / name, copy);
+        std::string report;
+        EXPECT_FALSE(ParseAndReport(copy.string(), report)) << name;
+        ExpectMatchesGolden(traces / (fs::path(name).stem().string() + ".expected"), report);
     }
 }
 

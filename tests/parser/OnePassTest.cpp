@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ struct OnePass {
     int writes = 0;
 };
 
-OnePass ParseInOnePass(const std::string& input, int failAt = 0) {
+OnePass ParseInOnePass(const std::string& input, int failAt = 0, std::uint32_t mode2 = kParseGoOn) {
     OnePass pass;
     const std::size_t blocksBefore = CoTaskMemBlocksInUse();
     EXPECT_EQ(CreateParser(), S_OK);
@@ -63,7 +64,7 @@ OnePass ParseInOnePass(const std::string& input, int failAt = 0) {
     auto* parser = static_cast<IOfxStreamParser*>(interface);
     RecordingSink sink(failAt);
     ParseError* errors = nullptr;
-    pass.result = parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, 1);
+    pass.result = parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, mode2);
     for (const ParseError* error = errors; error != nullptr; error = error->next) {
         pass.errors.emplace_back(error->errorCode, error->errorLocation);
     }
@@ -76,9 +77,9 @@ OnePass ParseInOnePass(const std::string& input, int failAt = 0) {
     return pass;
 }
 
-void ExpectSameAsTokenChain(const std::string& input) {
-    const ParsedText chain = Parse(input);
-    const OnePass pass = ParseInOnePass(input);
+void ExpectSameAsTokenChain(const std::string& input, std::uint32_t mode2 = kParseGoOn) {
+    const ParsedText chain = Parse(input, mode2);
+    const OnePass pass = ParseInOnePass(input, 0, mode2);
     EXPECT_EQ(pass.result, chain.parseResult);
     std::vector<std::pair<int, std::string>> chainErrors;
     for (const ParsedText::Error& error : chain.errors) {
@@ -176,6 +177,43 @@ TEST(OnePassRandomTexts, SameAsTokenChain) {
         clean += Parse(input).parseResult == S_OK ? 1 : 0;
     }
     EXPECT_GT(clean, 200);  // most texts are compared as text, not only as errors
+}
+
+std::string ShiftedLocation(const std::string& location, int lines) {
+    int line = 0;
+    int column = 0;
+    EXPECT_EQ(std::sscanf(location.c_str(), "line %d, column %d", &line, &column), 2) << location;
+    return "line " + std::to_string(line + lines) + ", column " + std::to_string(column);
+}
+
+// A whole file is its header and the text from its first "<": parsed as
+// that text alone, with every error the header's lines further down, in
+// both ways.
+TEST(OnePassRandomTexts, WholeFileIsItsTextAfterTheHeader) {
+    std::mt19937 random(77);
+    const std::vector<std::string> faults = {"</Q>", "<a>", "< >", "&", "text", "<B/>"};
+    const std::string header = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n";
+    for (int text = 0; text < 200; ++text) {
+        const bool xml = text % 2 == 1;
+        std::string input = xml ? kXmlProlog : "";
+        AppendRandomAggregate(random, xml, 0, input);
+        if (random() % 2 == 0) {
+            // After the first "<": text before it would be the header.
+            input.insert(1 + random() % (input.size() - 1), faults[random() % faults.size()]);
+        }
+        // An XML file has no header before its declaration; white space at most.
+        const std::string file = (xml ? std::string("\n\n\n\n") : header) + input;
+        SCOPED_TRACE(file);
+        ExpectSameAsTokenChain(file, kParseGoOn | kParseWholeFile);
+        const ParsedText alone = Parse(input);
+        const ParsedText whole = Parse(file, kParseGoOn | kParseWholeFile);
+        EXPECT_EQ(whole.generated, alone.generated);
+        ASSERT_EQ(whole.errors.size(), alone.errors.size());
+        for (std::size_t i = 0; i < alone.errors.size(); ++i) {
+            EXPECT_EQ(whole.errors[i].code, alone.errors[i].code);
+            EXPECT_EQ(whole.errors[i].location, ShiftedLocation(alone.errors[i].location, 4));
+        }
+    }
 }
 
 // A sink that fails ends the parse with its result and no error list.

@@ -28,7 +28,7 @@ void Collect(ParseError* errors, ParsedText& parsed) {
 
 }  // namespace
 
-ParsedText Parse(std::string_view text) {
+ParsedText Parse(std::string_view text, std::uint32_t mode2) {
     ParsedText parsed;
     const std::size_t blocksBefore = CoTaskMemBlocksInUse();
     EXPECT_EQ(CreateParser(), S_OK);
@@ -39,7 +39,7 @@ ParsedText Parse(std::string_view text) {
     TokenList* tokens = nullptr;
     ParseError* errors = nullptr;
     parsed.parseResult =
-        parser->ParseText(text.data(), static_cast<std::uint32_t>(text.size()), &tokens, &errors, 1, 1);
+        parser->ParseText(text.data(), static_cast<std::uint32_t>(text.size()), &tokens, &errors, 1, mode2);
     Collect(errors, parsed);
     EXPECT_EQ(FAILED(parsed.parseResult), !parsed.errors.empty());
     EXPECT_EQ(tokens == nullptr, FAILED(parsed.parseResult));

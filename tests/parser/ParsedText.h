@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "components/Result.h"
+#include "parser/IOfxParser.h"
 
 // What the parser component made of a text: its verdict, its errors and the
-// text it generates from the tokens. Parse loads the component, frees all it
+// text it generates from the tokens. Parse (with ParseText's mode2) loads the component, frees all it
 // returned and checks that no task-allocator block is left over.
 struct ParsedText {
     struct Error {
@@ -26,4 +27,4 @@ struct ParsedText {
     std::string generated;  // empty when the parse failed
 };
 
-ParsedText Parse(std::string_view text);
+ParsedText Parse(std::string_view text, std::uint32_t mode2 = kParseGoOn);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include "parser/FileText.h"
 #include "parser/ParseAndReport.h"
 #include "parser/ParserOutputNames.h"
+#include "parser/ParserSession.h"
+#include "parser/RunParser.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
 
@@ -164,6 +167,53 @@ TEST(ParseAndReport, RelativePathWithDotsWritesBesideTheFile) {
     EXPECT_TRUE(fs::exists(temp.Path() / "data" / "stmt.OR1"));
 }
 
+// The run lists the errors of its trace as values, each placed in the
+// file's own lines and byte columns.
+TEST(RunParser, ListsEachErrorWithItsLineAndColumn) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "stmt.ofx";
+    WriteBytes(file, "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>\r\n<STMTTRN>\r\n<NAME>\r\n</STMTTRN>\r\n"
+                     "  <code>1</OFX>\r\n");
+    ASSERT_EQ(CreateParser(), S_OK);
+    const ParserRun run =
+        RunParser(file.string(), (temp.Path() / "stmt.OR1").string(), (temp.Path() / "stmt.TR1").string());
+    ReleaseParser();
+    ASSERT_EQ(run.status, ParserRunStatus::Faulty);
+    ASSERT_EQ(run.errors.size(), 2u);
+    EXPECT_EQ(run.errors[0].code, 117);
+    EXPECT_EQ(run.errors[0].severity, 'E');
+    EXPECT_EQ(run.errors[0].type, 'S');
+    EXPECT_EQ(run.errors[0].message, "Element <NAME> has no value");
+    EXPECT_EQ(run.errors[0].otherInfo,
+              "an OFX 1.x element needs a value; </STMTTRN> of line 7 ended <NAME> before it had one");
+    EXPECT_EQ(std::make_pair(run.errors[0].line, run.errors[0].column), std::make_pair(std::size_t{6}, std::size_t{1}));
+    EXPECT_EQ(run.errors[1].code, 102);
+    EXPECT_EQ(std::make_pair(run.errors[1].line, run.errors[1].column), std::make_pair(std::size_t{8}, std::size_t{4}));
+    const std::string& trace = run.errorText;
+    EXPECT_NE(trace.find("Error Location = line 6, column 1\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Error Location = line 8, column 4\r\n"), std::string::npos) << trace;
+}
+
+TEST(ErrorTrace, DescribeParseErrorReadsTheLocationOrNone) {
+    const struct {
+        const char* location;
+        std::size_t line;
+        std::size_t column;
+    } cases[] = {
+        {"line 3, column 7", 3, 7}, {"line 120000, column 1", 120000, 1}, {"", 0, 0},
+        {"line 3", 0, 0},           {"line 3, column 7 and more", 0, 0},  {"column 7", 0, 0},
+    };
+    for (const auto& row : cases) {
+        ParseError error{};
+        error.errorCode = 104;
+        std::snprintf(error.errorLocation, sizeof error.errorLocation, "%s", row.location);
+        const ParserErrorEntry entry = DescribeParseError(error);
+        EXPECT_EQ(entry.code, 104);
+        EXPECT_EQ(entry.line, row.line) << row.location;
+        EXPECT_EQ(entry.column, row.column) << row.location;
+    }
+}
+
 // The trace is kept in memory whether or not its file can be written; an
 // empty list gives an empty file. Line feeds become CR LF, in fields too.
 TEST(ErrorTrace, KeptInMemoryAndWrittenAsItIs) {
@@ -186,13 +236,13 @@ TEST(ErrorTrace, KeptInMemoryAndWrittenAsItIs) {
     EXPECT_EQ(trace, expected);
 }
 
-TEST(FileText, LoadsFromTheFirstTagOrWhole) {
+TEST(FileText, LoadsTheWholeTextUpToItsFirstNul) {
     TempDir temp;
     const fs::path file = temp.Path() / "f.ofx";
-    WriteBytes(file, "HEAD\r\n<OFX>\nx");
+    WriteBytes(file, std::string("HEAD\r\n<OFX>\nx\0y", 15));
     SourceText source;
     ASSERT_EQ(LoadSourceText(file.string(), source), S_OK);
-    EXPECT_EQ(source.text, "<OFX>\nx");
+    EXPECT_EQ(source.text, "HEAD\r\n<OFX>\nx");
     WriteBytes(file, "no tag");
     ASSERT_EQ(LoadSourceText(file.string(), source), S_OK);
     EXPECT_EQ(source.text, "no tag");

@@ -94,9 +94,9 @@ TEST(ParserLimitsXml, ValuesOfManyAmpersands) {
 // Errors far apart, each naming an aggregate opened 100 KB before it, are
 // placed right (the locator goes back to a checkpoint, not to the start).
 TEST(ParserLimitsPlaces, CrossedEndTagsFarFromTheirAggregates) {
-    std::string text = "<OFX>\n<A>\n<B>\n";
+    std::string text = "<OFX>\n<A>\n<B><C>1\n";
     for (int i = 0; i < 100; ++i) {
-        text += std::string(100'000, ' ') + "\n</A><A><B>";
+        text += std::string(100'000, ' ') + "\n</A><A><B><C>1";
     }
     const ParsedText parsed = Parse(text);
     ASSERT_EQ(parsed.errors.size(), 100u);

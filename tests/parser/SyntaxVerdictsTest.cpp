@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         Verdict{"UnterminatedTag", "<OFX>\n<A", 101, "line 2, column 1"},
         Verdict{"SelfClosingInSgml", "<OFX><A/></OFX>", 101, "line 1, column 6"},
         Verdict{"LowerCaseName", "<OFX><trnamt>1</OFX>", 102, "line 1, column 7"},
-        Verdict{"CrossedEndTag", "<OFX>\n<A>\n<B>\n</A>\n</OFX>", 103, "line 4, column 1"},
+        Verdict{"CrossedEndTag", "<OFX>\n<A>\n<B>\n<C>1\n</A>\n</OFX>", 103, "line 5, column 1"},
+        Verdict{"SgmlElementWithoutValue", "<OFX>\n<A>\n<B>\n</A>\n</OFX>", 117, "line 3, column 1"},
+        Verdict{"XmlEmptyElementLeftOpen", kXmlProlog + "<OFX>\n<A>\n<B>\n</A>\n</OFX>", 103, "line 6, column 1"},
         Verdict{"StrayEndTag", "<OFX><A>1</B></OFX>", 104, "line 1, column 10"},
         Verdict{"AggregateLeftOpen", "<OFX>\n<A>\n<B>1\n", 105, "line 4, column 1"},
         Verdict{"TextAfterRoot", "<OFX><A>1</OFX>\ntrailing", 106, "line 2, column 1"},
@@ -111,8 +113,15 @@ std::vector<int> Codes(const ParsedText& parsed) {
 
 TEST(SyntaxRecovery, EachFaultGivesOneEntry) {
     EXPECT_EQ(Codes(Parse("<OFX>\n<a>1\n</B>\n</OFX>")), (std::vector<int>{102, 104}));
-    EXPECT_EQ(Codes(Parse("<OFX><A><B></A><C>1</OFX>")), (std::vector<int>{103}));
-    EXPECT_EQ(Codes(Parse(kXmlProlog + "<OFX><A>1<B>2</B><C>3</OFX>")), (std::vector<int>{109, 109}));
+    EXPECT_EQ(Codes(Parse("<OFX><A><B><D>1</A><C>1</OFX>")), (std::vector<int>{103}));
+    // An empty element is one fault, whatever follows.
+    EXPECT_EQ(Codes(Parse("<OFX><A><B></A><C>1</OFX>")), (std::vector<int>{117}));
+    EXPECT_EQ(Codes(Parse("<OFX><A><B>\n</A><A><B></A></OFX>")), (std::vector<int>{117, 117}));
+    // Inside an aggregate that holds it: the empty element, then the crossing.
+    EXPECT_EQ(Codes(Parse("<OFX><A><X><B></A></OFX>")), (std::vector<int>{117, 103}));
+    // An end tag that closes nothing stays what it is.
+    EXPECT_EQ(Codes(Parse("<OFX><A><B></Z></A></OFX>")), (std::vector<int>{104, 103}));
+    EXPECT_EQ(Codes(Parse(kXmlProlog + "<OFX><A>1<B>2</B><C>3</OFX>")), (std::vector<int>{109, 118}));
     EXPECT_EQ(Parse("<OFX>" + Repeat("</B>", 150) + "</OFX>").errors.size(), 100u);
 }
 

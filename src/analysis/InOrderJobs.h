@@ -1,0 +1,106 @@
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// Runs work(i) for i from 0 to count-1 on up to jobs threads and hands each
+// result to deliver(i, result) on the calling thread, in the order of i, as
+// soon as it and every one before it are done. At most a few results wait
+// for delivery at once, so memory stays bounded by the jobs, not the count.
+// Each work call owns everything it makes: the calls share nothing. With
+// one job everything runs on the calling thread. startThread runs first on
+// every worker thread (and once on the calling thread for one job), and
+// returns what the thread holds while it works.
+template <typename Result, typename Hold>
+void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& startThread,
+                const std::function<Result(std::size_t)>& work,
+                const std::function<void(std::size_t, Result&)>& deliver) {
+    if (jobs <= 1 || count <= 1) {
+        const Hold hold = startThread();
+        for (std::size_t index = 0; index < count; ++index) {
+            Result result = work(index);
+            deliver(index, result);
+        }
+        return;
+    }
+    const std::size_t window = std::size_t{jobs} * 2;
+    std::vector<std::optional<Result>> slots(window);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;       // the next index a worker takes
+    std::size_t delivered = 0;  // how many results the caller has had
+    bool stop = false;
+    auto worker = [&] {
+        const Hold hold = startThread();
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || next >= count || next < delivered + window; });
+                if (stop || next >= count) {
+                    return;
+                }
+                index = next++;
+            }
+            std::optional<Result> result;
+            try {
+                result.emplace(work(index));
+            } catch (...) {
+                // A result that could not be made ends the run for everyone.
+                std::lock_guard lock(mutex);
+                stop = true;
+                changed.notify_all();
+                return;
+            }
+            std::lock_guard lock(mutex);
+            slots[index % window] = std::move(result);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned threadCount = static_cast<unsigned>(std::min<std::size_t>(jobs, count));
+    threads.reserve(threadCount);
+    for (unsigned thread = 0; thread < threadCount; ++thread) {
+        threads.emplace_back(worker);
+    }
+    bool failed = false;
+    for (std::size_t index = 0; index < count; ++index) {
+        std::optional<Result> result;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || slots[index % window].has_value(); });
+            if (!slots[index % window].has_value()) {
+                failed = true;
+                break;
+            }
+            result = std::move(slots[index % window]);
+            slots[index % window].reset();
+        }
+        try {
+            deliver(index, *result);
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            throw;
+        }
+        std::lock_guard lock(mutex);
+        ++delivered;
+        changed.notify_all();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    if (failed) {
+        throw std::bad_alloc();  // the only failure a work call lets escape
+    }
+}

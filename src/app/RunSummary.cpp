@@ -1,0 +1,126 @@
+#include "app/RunSummary.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "analysis/FindOfxFiles.h"
+
+namespace {
+
+// "1 finding", "3 findings".
+std::string Counted(std::size_t count, std::string_view singular, std::string_view plural) {
+    return GroupedCount(count) + " " + std::string(count == 1 ? singular : plural);
+}
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+}  // namespace
+
+std::string GroupedCount(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string ProgressText(const RunProgress& progress) {
+    switch (progress.stage) {
+    case RunStage::Parser:
+        return "Running the parser";
+    case RunStage::Records:
+        return "Reading the records";
+    case RunStage::Checks:
+        return "Check " + GroupedCount(progress.done + 1) + " of " + GroupedCount(progress.total);
+    case RunStage::Files:
+        break;
+    }
+    const std::size_t current = progress.done < progress.total ? progress.done + 1 : progress.total;
+    return "file " + GroupedCount(current) + " of " + GroupedCount(progress.total);
+}
+
+std::size_t CountFindings(std::string_view report) {
+    constexpr std::string_view kChecksBegin = "Analyzing Data\r\n";
+    const std::size_t begin = report.find(kChecksBegin);
+    if (begin == std::string_view::npos) {
+        return 0;
+    }
+    std::size_t findings = 0;
+    for (std::size_t line = begin + kChecksBegin.size(); line < report.size();) {
+        const std::string_view rest = report.substr(line);
+        if (StartsWith(rest, "ERROR") || StartsWith(rest, "WARNING")) {
+            ++findings;
+        }
+        const std::size_t end = rest.find('\n');
+        line = end == std::string_view::npos ? report.size() : line + end + 1;
+    }
+    return findings;
+}
+
+std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
+                           const std::vector<std::string>& writtenFiles) {
+    std::string summary;
+    switch (outcome.status) {
+    case RunStatus::Completed: {
+        const std::size_t findings = CountFindings(report);
+        summary = findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
+        break;
+    }
+    case RunStatus::FailedParse:
+        summary = "The file failed the parser";
+        break;
+    case RunStatus::FailedRead:
+        summary = "The file could not be read";
+        break;
+    case RunStatus::OutOfMemory:
+        summary = "The memory ran out";
+        break;
+    case RunStatus::Cancelled:
+        summary = "Cancelled";
+        break;
+    }
+    for (std::size_t i = 0; i < writtenFiles.size(); ++i) {
+        summary += i == 0 ? "; wrote " : " and ";
+        summary += writtenFiles[i];
+    }
+    return summary;
+}
+
+std::string DirectoryRunSummary(const DirectoryOutcome& outcome) {
+    std::string summary = outcome.cancelled ? "Cancelled; " : "";
+    summary += GroupedCount(outcome.reports) + " of " + Counted(outcome.files, "file", "files") +
+               " got a .OUT report";
+    if (outcome.failedParse != 0) {
+        summary += "; " + GroupedCount(outcome.failedParse) + " failed the parser";
+    }
+    if (!outcome.unwrittenReports.empty()) {
+        summary += "; " + GroupedCount(outcome.unwrittenReports.size()) + " could not be written";
+    }
+    if (outcome.outOfMemory) {
+        summary += "; the memory ran out";
+    }
+    return summary;
+}
+
+std::string FolderProblem(const std::string& folder) {
+    namespace fs = std::filesystem;
+    // Asked without its final "/", so that a file is told from a missing path.
+    const std::string named = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    std::error_code error;
+    const fs::file_status status = fs::status(named, error);
+    if (status.type() == fs::file_type::not_found) {
+        return "Folder not found: " + folder;
+    }
+    if (!error && status.type() != fs::file_type::directory) {
+        return "Not a folder: " + named;
+    }
+    const auto names = FindOfxFiles(folder);
+    if (!names) {
+        fs::directory_iterator probe(folder, error);
+        return "Folder cannot be searched: " + folder + (error ? " (" + error.message() + ")" : "");
+    }
+    if (names->empty()) {
+        return "No .ofx files in " + folder;
+    }
+    return {};
+}

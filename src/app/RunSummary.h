@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/AnalysisView.h"
+#include "analysis/AnalyzeDirectory.h"
+#include "analysis/AnalyzeFile.h"
+
+// The texts of the dialog's status line: where a run stands while it goes
+// on, and what it came to once it has ended. They are the dialog's own and
+// never part of a report.
+
+// A count with a comma between each group of three digits: 5,001.
+std::string GroupedCount(std::size_t count);
+
+// "Running the parser", "Check 3 of 7", "file 1,204 of 5,001".
+std::string ProgressText(const RunProgress& progress);
+
+// The findings of a completed single-file report: its lines after the
+// parser and reading stages that begin with ERROR or WARNING.
+std::size_t CountFindings(std::string_view report);
+
+// "No findings", "3 findings", or what stopped the run, followed by the
+// parser's output files that the run wrote (their file names).
+std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
+                           const std::vector<std::string>& writtenFiles);
+
+// "1 of 5,001 files got a .OUT report; 2 failed the parser", and what else
+// went wrong.
+std::string DirectoryRunSummary(const DirectoryOutcome& outcome);
+
+// Why Analyze Dir cannot analyse the folder it was given (a missing path, a
+// file, a folder that cannot be searched or holds no .ofx file), or empty
+// when it can. folder ends in "/".
+std::string FolderProblem(const std::string& folder);

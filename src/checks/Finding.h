@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/OfxRecord.h"
+
+// One content finding as the checks make it: what the report says of it, and
+// what a program reading findings needs to find its place in the file.
+struct Finding {
+    std::string_view check;      // stable identifier, e.g. "fitid-uniqueness"
+    std::string_view severity;   // "ERROR" or "WARNING", as the report gives it
+    const OfxRecord* record = nullptr;  // the aggregate it is about
+    std::string_view element;    // start tag of the element it is about, e.g. "<TOTAL>"; empty for none
+    std::string_view value;      // that element's text as the file has it
+    std::string calculated;      // the calculated total, for a total finding
+    std::string message;         // one line saying what is wrong
+    std::string text;            // the report's own text of the finding
+};
+
+// Stable identifiers of the checks.
+namespace CheckIds {
+inline constexpr std::string_view kSecurityType = "security-type";
+inline constexpr std::string_view kSecurityUniqueness = "security-uniqueness";
+inline constexpr std::string_view kFitidUniqueness = "fitid-uniqueness";
+inline constexpr std::string_view kSign = "sign";
+inline constexpr std::string_view kTotal = "total";
+inline constexpr std::string_view kAccruedInterest = "accrued-interest";
+}  // namespace CheckIds
+
+// Where a check writes: the report text and, when a list is given, the
+// findings with their fields beside it. Text alone is the report's form;
+// the list is made only when another form of output asks for it, so that a
+// plain run builds no message it does not print.
+class FindingSink {
+public:
+    FindingSink(std::string& text) : m_text(&text) {}  // NOLINT(google-explicit-constructor): text alone
+    FindingSink(std::string& text, std::vector<Finding>* findings) : m_text(&text), m_findings(findings) {}
+
+    std::string& Text() const { return *m_text; }
+    bool Collecting() const { return m_findings != nullptr; }
+
+    // Adds the finding whose report text is what the text gained since begin.
+    void Add(Finding finding, std::size_t begin) const {
+        if (m_findings != nullptr) {
+            finding.text.assign(*m_text, begin);
+            m_findings->push_back(std::move(finding));
+        }
+    }
+
+private:
+    std::string* m_text;
+    std::vector<Finding>* m_findings = nullptr;
+};

@@ -1,0 +1,71 @@
+#include "report/JsonReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "report/OutputText.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+void AddPlace(ordered_json& object, const char* line, const char* column, const FilePlace& place) {
+    if (place.line != 0) {
+        object[line] = place.line;
+        object[column] = place.column;
+    }
+}
+
+}  // namespace
+
+std::string JsonReport(const FileFindings& file) {
+    const auto text = [&file](std::string_view bytes) { return OutputText(bytes, file.charset); };
+    ordered_json out;
+    out["file"] = OutputText(file.path, {});
+    out["status"] = file.status;
+    ordered_json parser;
+    parser["outcome"] = file.parserOutcome;
+    ordered_json errors = ordered_json::array();
+    for (const ParserFinding& error : file.parserErrors) {
+        ordered_json entry;
+        entry["code"] = error.code;
+        entry["severity"] = error.severity;
+        entry["type"] = error.type;
+        entry["message"] = text(error.message);
+        if (!error.otherInfo.empty()) {
+            entry["other_info"] = text(error.otherInfo);
+        }
+        AddPlace(entry, "line", "column", error.place);
+        errors.push_back(std::move(entry));
+    }
+    parser["errors"] = std::move(errors);
+    parser["report"] = text(file.parserReport);
+    out["parser"] = std::move(parser);
+    out["read"] = file.readOutcome;
+    ordered_json findings = ordered_json::array();
+    for (const LocatedFinding& finding : file.findings) {
+        ordered_json entry;
+        entry["check"] = finding.check;
+        entry["severity"] = finding.severity;
+        entry["aggregate"] = finding.aggregate;
+        if (finding.hasFitid) {
+            entry["fitid"] = text(finding.fitid);
+        }
+        if (finding.hasUniqueid) {
+            entry["uniqueid"] = text(finding.uniqueid);
+        }
+        if (finding.hasValue) {
+            entry["element"] = finding.element;
+            entry["value"] = text(finding.value);
+        }
+        if (!finding.calculated.empty()) {
+            entry["calculated_total"] = finding.calculated;
+        }
+        entry["message"] = text(finding.message);
+        entry["text"] = text(finding.text);
+        AddPlace(entry, "line", "column", finding.place);
+        AddPlace(entry, "element_line", "element_column", finding.elementPlace);
+        findings.push_back(std::move(entry));
+    }
+    out["findings"] = std::move(findings);
+    return out.dump() + "\n";
+}

@@ -1,0 +1,209 @@
+#include "report/Locate.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// How far before a value its start tag is looked for.
+constexpr std::size_t kTagSearch = 1024;
+constexpr std::size_t kHeaderChunk = 4096;
+// A header block longer than this is no header: its origin is still found,
+// but its CHARSET is not looked for.
+constexpr std::size_t kHeaderKept = 64 * 1024;
+
+// Counts lines through text as an editor does, moving forward only.
+class LineCounter {
+public:
+    explicit LineCounter(FilePlace start) : m_start(start) {}
+
+    // The place of byte offset of the text; offsets asked for never decrease.
+    FilePlace PlaceOf(std::string_view text, std::size_t offset) {
+        offset = std::min(offset, text.size());
+        while (m_at < offset) {
+            const char byte = text[m_at++];
+            if (byte == '\n' || (byte == '\r' && (m_at >= text.size() || text[m_at] != '\n'))) {
+                ++m_lines;
+                m_lineStart = m_at;
+            }
+        }
+        if (m_lines == 0) {
+            return {m_start.line, m_start.column + offset};
+        }
+        return {m_start.line + m_lines, offset - m_lineStart + 1};
+    }
+
+private:
+    FilePlace m_start;
+    std::size_t m_at = 0;
+    std::size_t m_lines = 0;
+    std::size_t m_lineStart = 0;
+};
+
+bool Inside(std::string_view text, std::string_view part) {
+    return !part.empty() && std::less_equal<>()(text.data(), part.data()) &&
+           std::less_equal<>()(part.data() + part.size(), text.data() + text.size());
+}
+
+// The offset of the "<" of the start tag before a value in the text, or npos.
+std::size_t ElementOffset(std::string_view text, std::string_view value) {
+    if (!Inside(text, value)) {
+        return std::string_view::npos;
+    }
+    const auto valueAt = static_cast<std::size_t>(value.data() - text.data());
+    const std::size_t from = valueAt > kTagSearch ? valueAt - kTagSearch : 0;
+    const std::size_t opening = text.substr(from, valueAt - from).rfind('<');
+    return opening == std::string_view::npos ? std::string_view::npos : from + opening;
+}
+
+// The CHARSET of an OFX 1.x header ("CHARSET:1252") or of an XML
+// declaration's encoding.
+std::string CharsetOf(std::string_view header) {
+    for (const std::string_view key : {std::string_view("CHARSET:"), std::string_view("encoding=\"")}) {
+        const std::size_t at = header.find(key);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        std::size_t end = at + key.size();
+        while (end < header.size() && header[end] != '\r' && header[end] != '\n' && header[end] != '"' &&
+               header[end] != ' ') {
+            ++end;
+        }
+        return std::string(header.substr(at + key.size(), end - at - key.size()));
+    }
+    return {};
+}
+
+}  // namespace
+
+TextOrigin ReadTextOrigin(const std::string& path) {
+    TextOrigin origin;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return origin;
+    }
+    std::string header;
+    LineCounter lines(origin.place);
+    char chunk[kHeaderChunk];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        const std::string_view piece(chunk, static_cast<std::size_t>(got));
+        const std::size_t opening = piece.find('<');
+        const std::string_view before = piece.substr(0, opening);
+        if (header.size() < kHeaderKept) {
+            header.append(before.substr(0, kHeaderKept - header.size()));
+        }
+        origin.offset += before.size();
+        if (opening != std::string_view::npos) {
+            break;
+        }
+    }
+    ::close(descriptor);
+    // Lines are counted in what was kept; a header longer than that is no
+    // header any reader would take, and its places are approximate.
+    origin.place = LineCounter(FilePlace{1, 1}).PlaceOf(header, header.size());
+    origin.charset = CharsetOf(header);
+    return origin;
+}
+
+std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings, std::string_view text,
+                                           const TextOrigin& origin) {
+    std::vector<LocatedFinding> located(findings.size());
+    // Every place asked for, in file order, counted in one pass.
+    struct Request {
+        std::size_t offset;
+        std::size_t finding;
+        bool element;
+    };
+    std::vector<Request> requests;
+    requests.reserve(findings.size() * 2);
+    for (std::size_t index = 0; index < findings.size(); ++index) {
+        const Finding& finding = findings[index];
+        LocatedFinding& out = located[index];
+        out.check = finding.check;
+        out.severity = finding.severity;
+        out.element = finding.element;
+        out.value = finding.value;
+        out.hasValue = !finding.element.empty();
+        out.calculated = finding.calculated;
+        out.message = finding.message;
+        out.text = finding.text;
+        if (finding.record != nullptr) {
+            const OfxRecord& record = *finding.record;
+            out.aggregate = record.aggregateName;
+            out.fitid = record.FITID;
+            out.uniqueid = record.UNIQUEID;
+            out.hasFitid = record.FITID.data() != nullptr;
+            out.hasUniqueid = record.UNIQUEID.data() != nullptr;
+            requests.push_back({record.aggregateOffset, index, false});
+        }
+        const std::size_t elementAt = ElementOffset(text, finding.value);
+        if (elementAt != std::string_view::npos) {
+            requests.push_back({elementAt, index, true});
+        }
+    }
+    std::sort(requests.begin(), requests.end(),
+              [](const Request& left, const Request& right) { return left.offset < right.offset; });
+    LineCounter lines(origin.place);
+    for (const Request& request : requests) {
+        const FilePlace place = lines.PlaceOf(text, request.offset);
+        (request.element ? located[request.finding].elementPlace : located[request.finding].place) = place;
+    }
+    return located;
+}
+
+std::vector<ParserFinding> ParserFindingsOf(std::string_view parserReport) {
+    std::vector<ParserFinding> errors;
+    ParserFinding* current = nullptr;
+    std::size_t at = 0;
+    while (at < parserReport.size()) {
+        std::size_t end = parserReport.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = parserReport.size();
+        }
+        std::string_view line = parserReport.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::size_t equals = line.find(" = ");
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        std::string_view label = line.substr(0, equals);
+        while (!label.empty() && label.back() == ' ') {
+            label.remove_suffix(1);
+        }
+        const std::string_view value = line.substr(equals + 3);
+        if (label == "HRESULT") {
+            current = &errors.emplace_back();
+        } else if (current == nullptr) {
+            continue;
+        } else if (label == "Error Code") {
+            current->code = std::atoi(std::string(value).c_str());
+        } else if (label == "Severity") {
+            current->severity = value;
+        } else if (label == "Type") {
+            current->type = value;
+        } else if (label == "Error Message") {
+            current->message = value;
+        } else if (label == "Other Info") {
+            current->otherInfo = value;
+        } else if (label == "Error Location") {
+            unsigned long lineNumber = 0;
+            unsigned long column = 0;
+            if (std::sscanf(std::string(value).c_str(), "line %lu, column %lu", &lineNumber, &column) == 2) {
+                current->place = {lineNumber, column};
+            }
+        }
+    }
+    return errors;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/Finding.h"
+#include "report/LocatedFinding.h"
+
+// Where the analysed text begins in its file: the text starts at the file's
+// first "<", after the header block.
+struct TextOrigin {
+    std::size_t offset = 0;  // bytes before the text
+    FilePlace place{1, 1};
+    std::string charset;  // the header's CHARSET value, where it has one
+};
+
+// Reads the header block of the file at path (everything before its first
+// "<") for the text's origin. A file that cannot be read gives the origin of
+// a file without a header.
+TextOrigin ReadTextOrigin(const std::string& path);
+
+// The findings with their places in the file whose text (from its first
+// "<") the records view. Lines end at a line feed or at a carriage return
+// that no line feed follows. Offsets are turned into lines only here, for
+// the findings written, in one pass up to the last of them.
+std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings, std::string_view text,
+                                           const TextOrigin& origin);
+
+// The parser component's errors in the parser stage's part of a report:
+// each trace entry's code, severity, type, message, other information and
+// "Error Location = line N, column M".
+std::vector<ParserFinding> ParserFindingsOf(std::string_view parserReport);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A place in a file as an editor shows it: lines counted from the first
+// byte of the file, header included; columns in bytes; both from 1. Zero
+// when unknown.
+struct FilePlace {
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
+// A content finding with its places, its texts copied out of the run, so
+// that it outlives the records it was found in.
+struct LocatedFinding {
+    std::string check;
+    std::string severity;
+    std::string aggregate;  // start tag, e.g. "<BUYSTOCK>"
+    std::string fitid;
+    std::string uniqueid;
+    std::string element;  // start tag of the element it is about; empty for none
+    std::string value;    // that element's bytes as the file has them
+    std::string calculated;
+    std::string message;
+    std::string text;  // the report's own text of the finding
+    bool hasFitid = false;
+    bool hasUniqueid = false;
+    bool hasValue = false;
+    FilePlace place;         // the aggregate's start tag
+    FilePlace elementPlace;  // the element's start tag, where there is one
+};
+
+// A parser component error, read from the trace in the report.
+struct ParserFinding {
+    int code = 0;
+    std::string severity;  // "E", "F" or empty
+    std::string type;      // "M", "S", ... or empty
+    std::string message;
+    std::string otherInfo;
+    FilePlace place;
+};
+
+// What one file's run gives a program that reads findings.
+struct FileFindings {
+    std::string path;
+    std::string parserOutcome;  // "passed", "failed" or "not-run"
+    std::string parserReport;   // the parser stage's text in the report
+    std::vector<ParserFinding> parserErrors;
+    std::string readOutcome;  // "read", "unreadable", "too-large" or "not-run"
+    std::string status;       // "completed", "failed-parse", "failed-read", "out-of-memory", "cancelled"
+    std::string charset;      // the header's CHARSET, where it gives one
+    std::vector<LocatedFinding> findings;
+};

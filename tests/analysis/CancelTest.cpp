@@ -1,0 +1,173 @@
+// A run stopped by its view at a stage or file boundary, and the progress it
+// reports on the way.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/AnalyzeDirectory.h"
+#include "analysis/AnalyzeFile.h"
+#include "support/Golden.h"
+#include "support/RecordingView.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = kTestDir / "analysis" / "fixtures";
+const fs::path kDirectoryFixtures = kFixtures / "directory";
+constexpr std::string_view kCancelled = "Analysis Cancelled By The User\r\n";
+
+// Asks to stop from its cancelAt-th question on (0: never); writes down the
+// report as it stood at each question, and every progress call.
+class CancellingView : public RecordingView {
+public:
+    explicit CancellingView(std::size_t cancelAt) : m_cancelAt(cancelAt) {}
+
+    bool CancelRequested() override {
+        reportAtQuestion.push_back(paneText);
+        return m_cancelAt != 0 && reportAtQuestion.size() >= m_cancelAt;
+    }
+    void Progress(const RunProgress& progress) override { progressSeen.push_back(progress); }
+
+    std::vector<std::string> reportAtQuestion;
+    std::vector<RunProgress> progressSeen;
+
+private:
+    std::size_t m_cancelAt;
+};
+
+struct FileRun {
+    explicit FileRun(std::size_t cancelAt) : view(cancelAt) {}
+    CancellingView view;
+    RunOutcome outcome;
+    std::string report;
+};
+
+FileRun RunOn(const fs::path& file, std::size_t cancelAt) {
+    FileRun run(cancelAt);
+    run.view.fieldText = file.string();
+    std::string fileName;
+    run.outcome = AnalyzeFile(fileName, run.report, run.view);
+    return run;
+}
+
+// The first line of text, CR LF included.
+std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n') + 1)); }
+
+}  // namespace
+
+// The boundaries fall before the records are read, before the checks, and
+// before each check that has a line of its own; a stop at any of them ends
+// the report with the cancel line right after what the full run had written
+// by then, shows no final box and leaves no file but the parser's outputs.
+TEST(CancelFileRun, StopsAtEachStageBoundary) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "statement.ofx";
+    fs::copy_file(kTestDir / "checks" / "fixtures" / "signs_payments.ofx", file);
+    const FileRun full = RunOn(file, 0);
+    ASSERT_EQ(full.outcome.status, RunStatus::Completed);
+    std::vector<std::string> nextLines;
+    for (const std::string& asked : full.view.reportAtQuestion) {
+        ASSERT_EQ(full.report.compare(0, asked.size(), asked), 0);
+        nextLines.push_back(FirstLine(std::string_view(full.report).substr(asked.size())));
+    }
+    EXPECT_EQ(nextLines, (std::vector<std::string>{
+                             "Reading Data Into Buffer\r\n", "Analyzing Data\r\n",
+                             "Verifying Security Uniqueness\r\n", "Verifying FITID Uniqueness\r\n",
+                             "Verifying Sign Correctness\r\n", "Verifying Total Calculations\r\n",
+                             "Verifying Other\r\n"}));
+
+    for (std::size_t at = 1; at <= full.view.reportAtQuestion.size(); ++at) {
+        SCOPED_TRACE("stopped at boundary " + std::to_string(at));
+        const FileRun run = RunOn(file, at);
+        EXPECT_EQ(run.outcome.status, RunStatus::Cancelled);
+        EXPECT_EQ(run.report, full.view.reportAtQuestion[at - 1] + std::string(kCancelled));
+        EXPECT_EQ(run.view.paneText, run.report);
+        EXPECT_TRUE(run.view.messages.empty());
+        EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
+        EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"statement.OR1", "statement.ofx"}));
+    }
+}
+
+// Parser stage, records, then each of the checks by number.
+TEST(CancelFileRun, ReportsEachStageAsItBegins) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "statement.ofx";
+    fs::copy_file(kFixtures / "no_aggregates.ofx", file);
+    const FileRun run = RunOn(file, 0);
+    std::vector<std::string> seen;
+    for (const RunProgress& progress : run.view.progressSeen) {
+        seen.push_back(std::to_string(static_cast<int>(progress.stage)) + ":" + std::to_string(progress.done) +
+                       "/" + std::to_string(progress.total));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:0/0", "1:0/0", "2:0/7", "2:1/7", "2:2/7", "2:3/7", "2:4/7",
+                                              "2:5/7", "2:6/7"}));
+}
+
+// A stop before the k-th file: the files before it have their reports, the
+// pane ends with the cancel line, and no final box says the run completed.
+TEST(CancelDirectoryRun, StopsAtEachFileBoundary) {
+    const std::vector<std::string> names = {"broken.ofx", "clean_a.ofx", "duplicate_fitid.ofx"};
+    for (std::size_t at = 1; at <= names.size(); ++at) {
+        SCOPED_TRACE("stopped before file " + std::to_string(at));
+        TempDir temp;
+        for (const std::string& name : names) {
+            fs::copy_file(kDirectoryFixtures / name, temp.Path() / name);
+        }
+        CancellingView view(at);
+        view.fieldText = temp.Path().string() + "/";
+        std::string fileName;
+        std::string pane;
+        const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view);
+
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(outcome.files, names.size());
+        EXPECT_TRUE(view.messages.empty());
+        ASSERT_EQ(view.reportAtQuestion.size(), at);
+        EXPECT_EQ(pane, view.reportAtQuestion.back() + std::string(kCancelled));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool listed = pane.find("\t" + view.fieldText + names[i] + "\r\n") != std::string::npos;
+            EXPECT_EQ(listed, i + 1 < at) << names[i];
+        }
+        // broken.ofx gets the parser's report and its trace, duplicate_fitid.ofx a report.
+        const bool brokenDone = at > 1;
+        EXPECT_EQ(fs::exists(temp.Path() / "broken.OUT"), brokenDone);
+        EXPECT_EQ(fs::exists(temp.Path() / "broken.TR1"), brokenDone);
+        EXPECT_FALSE(fs::exists(temp.Path() / "duplicate_fitid.OUT"));
+        EXPECT_EQ(outcome.failedParse, brokenDone ? 1u : 0u);
+        EXPECT_EQ(outcome.reports, brokenDone ? 1u : 0u);
+        for (const std::string& entry : FilesIn(temp.Path())) {
+            EXPECT_NE(entry.front(), '.') << "a temporary file stayed: " << entry;
+        }
+    }
+}
+
+// Without a stop every file is counted, and the progress goes file by file
+// to the end.
+TEST(CancelDirectoryRun, CountsAndProgressOfAWholeRun) {
+    TempDir temp;
+    for (const char* name : {"broken.ofx", "clean_a.ofx", "clean_b.ofx", "duplicate_fitid.ofx"}) {
+        fs::copy_file(kDirectoryFixtures / name, temp.Path() / name);
+    }
+    CancellingView view(0);
+    view.fieldText = temp.Path().string();
+    std::string fileName;
+    std::string pane;
+    const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.files, 4u);
+    EXPECT_EQ(outcome.reports, 2u);
+    EXPECT_EQ(outcome.failedParse, 1u);
+    std::vector<std::size_t> done;
+    for (const RunProgress& progress : view.progressSeen) {
+        EXPECT_EQ(progress.stage, RunStage::Files);
+        EXPECT_EQ(progress.total, 4u);
+        done.push_back(progress.done);
+    }
+    EXPECT_EQ(done, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, "Completed Analyzing Directory.");
+}
