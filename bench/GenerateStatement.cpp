@@ -2,6 +2,7 @@
 //   ofx-generate-statement [--xml] [--faults SHARE] [--seed N] SIZE FILE
 // SIZE in bytes, or with a suffix K, M or G (powers of 1000).
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,7 +13,9 @@
 
 namespace {
 
-std::uint64_t ParseSize(std::string_view text) {
+// Digits, then at most one of the suffixes; false for anything else (such
+// as "100MB", "1.5G" or "-1"), or a size too large to count.
+bool ParseSize(std::string_view text, std::uint64_t& size) {
     std::uint64_t factor = 1;
     if (!text.empty()) {
         switch (text.back()) {
@@ -22,7 +25,23 @@ std::uint64_t ParseSize(std::string_view text) {
         default: break;
         }
     }
-    return std::strtoull(std::string(text).c_str(), nullptr, 10) * factor;
+    const std::string_view digits = factor == 1 ? text : text.substr(0, text.size() - 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    std::uint64_t count = 0;
+    for (const char digit : digits) {
+        const auto value = static_cast<std::uint64_t>(digit - '0');
+        if (count > (UINT64_MAX - value) / 10) {
+            return false;
+        }
+        count = count * 10 + value;
+    }
+    if (count > UINT64_MAX / factor) {
+        return false;
+    }
+    size = count * factor;
+    return true;
 }
 
 int Usage() {
@@ -50,7 +69,10 @@ int main(int argc, char** argv) {
     if (argc - at != 2) {
         return Usage();
     }
-    options.targetBytes = ParseSize(argv[at]);
+    if (!ParseSize(argv[at], options.targetBytes)) {
+        std::fprintf(stderr, "ofx-generate-statement: not a size: %s\n", argv[at]);
+        return Usage();
+    }
     std::FILE* out = std::fopen(argv[at + 1], "wb");
     if (out == nullptr) {
         std::perror(argv[at + 1]);

@@ -369,7 +369,7 @@ private:
     void TradeTransaction(const Trade& trade, const std::string& fitid, Fault fault) {
         const std::int64_t units = 1 + static_cast<std::int64_t>(m_random.Below(500));
         const std::int64_t priceCents = 100 + static_cast<std::int64_t>(m_random.Below(20000));
-        const std::int64_t commissionCents = static_cast<std::int64_t>(m_random.Below(1000));
+        std::int64_t commissionCents = static_cast<std::int64_t>(m_random.Below(1000));
         std::string unitsText = std::to_string(units);
         std::int64_t valueCents = units * priceCents;
         if (trade.security == SecurityKind::Option) {
@@ -378,6 +378,11 @@ private:
             // A face amount in whole bonds, the price in percent of par.
             unitsText = std::to_string(units * kParValue);
             valueCents = units * kParValue * priceCents / 100;
+        }
+        // A sale's proceeds stay above its commission, so that its total is
+        // positive as the sign rules want it.
+        if (trade.sell && commissionCents >= valueCents) {
+            commissionCents = valueCents / 2;
         }
         std::int64_t totalCents = trade.sell ? valueCents - commissionCents : -(valueCents + commissionCents);
         if (fault == Fault::WrongTotal) {
@@ -397,15 +402,17 @@ private:
         m_out.Element("UNITPRICE", Money(priceCents));
         m_out.Element("COMMISSION", Money(commissionCents));
         m_out.Element("FEES", "0.00");
-        if (trade.security == SecurityKind::Debt) {
-            m_out.Element("ACCRDINT", Money(trade.sell ? 150 : -150));
-        }
         m_out.Element("TOTAL", Money(totalCents));
         m_out.Element("SUBACCTSEC", "CASH");
         m_out.Element("SUBACCTFUND", "CASH");
         m_out.Close(trade.inner);
         if (!trade.typeTag.empty()) {
             m_out.Element(trade.typeTag, trade.typeValue);
+        }
+        // Beside INVBUY or INVSELL (and SELLREASON), as BUYDEBT and SELLDEBT
+        // hold it.
+        if (trade.security == SecurityKind::Debt) {
+            m_out.Element("ACCRDINT", Money(trade.sell ? 150 : -150));
         }
         if (trade.security == SecurityKind::Option) {
             m_out.Element("SHPERCTRCT", std::to_string(kSharesPerContract));

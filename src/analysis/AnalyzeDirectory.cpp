@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::string_view kParseSuccess = "No Parse Errors";
+constexpr std::string_view kParseSuccess = "No Parse Errors\r\n\r\n";
 constexpr std::string_view kParserOutput = "Parser output:\r\n";
 
 // Follows a file's line in the pane when its report could not be written.
@@ -101,9 +101,11 @@ private:
             file.unreadable = !HasBytesToRead(sourcePath);
             return;
         }
-        if (checkText.compare(0, kParseSuccess.size(), kParseSuccess) != 0) {
-            file.report += checkText;
-        }
+        // What the stage said beyond its success line (an output it could
+        // not write) stays in the report.
+        file.report += std::string_view(checkText).starts_with(kParseSuccess)
+                           ? std::string_view(checkText).substr(kParseSuccess.size())
+                           : std::string_view(checkText);
         Analyze(sourcePath, file);
     }
 

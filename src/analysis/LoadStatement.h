@@ -9,7 +9,7 @@
 // The report line of a run whose file cannot be read.
 inline constexpr std::string_view kReadFailure = "Failed to Open Source File\r\n";
 // The report line of a run whose file is larger than the analysis takes.
-inline constexpr std::string_view kTooLarge = "ERROR -- File Too Large To Analyze (2 GB or more)\r\n";
+inline constexpr std::string_view kTooLarge = "ERROR -- File Too Large To Analyze (2 GiB or more)\r\n";
 
 enum class LoadResult { Loaded, Unreadable, TooLarge };
 

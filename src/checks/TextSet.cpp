@@ -4,7 +4,7 @@
 #include <bit>
 #include <functional>
 
-#include "tokens/LargeBuffer.h"
+#include "io/LargeMemory.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "analysis/InOrderJobs.h"
 #include "cli/CommandLineView.h"
 #include "cli/StandardOutput.h"
+#include "io/ProcessGuard.h"
 #include "parser/ParserSession.h"
 #include "report/GnuReport.h"
 #include "report/JsonReport.h"
@@ -374,6 +375,7 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcess();
     Options options;
     std::string problem;
     if (!ParseArguments(argc, argv, options, problem)) {

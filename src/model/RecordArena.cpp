@@ -4,7 +4,7 @@
 #include <new>
 #include <type_traits>
 
-#include "tokens/LargeBuffer.h"
+#include "io/LargeMemory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "components/LargeBlock.h"
+#include "io/LargeMemory.h"
 #include "ofxsyntax/TokenSink.h"
 #include "parser/IOfxParser.h"
 

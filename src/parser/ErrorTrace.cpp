@@ -5,6 +5,7 @@
 #include <new>
 
 #include "components/TaskMemory.h"
+#include "io/ReplaceFile.h"
 
 namespace {
 
@@ -46,6 +47,19 @@ void AppendEntry(std::string& trace, const ParseError& error) {
     trace += '\n';
 }
 
+// Each line feed as carriage return and line feed.
+std::string WithCrLf(const std::string& text) {
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c == '\n') {
+            converted += '\r';
+        }
+        converted += c;
+    }
+    return converted;
+}
+
 }  // namespace
 
 ParserErrorEntry DescribeParseError(const ParseError& error) {
@@ -67,20 +81,19 @@ ParserErrorEntry DescribeParseError(const ParseError& error) {
     return entry;
 }
 
-HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, OwnedText& errorText) {
-    std::string trace;
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace) {
+    trace.clear();
     try {
+        std::string entries;
         for (const ParseError* error = errors; error != nullptr; error = error->next) {
-            AppendEntry(trace, *error);
+            AppendEntry(entries, *error);
         }
+        trace = WithCrLf(entries);
     } catch (const std::bad_alloc&) {
+        trace.clear();
         return E_OUTOFMEMORY;
     }
-    const HRESULT written = WriteTextFile(tr1Name, trace.c_str());
-    if (FAILED(written)) {
-        return written;
-    }
-    return LoadFileText(tr1Name, errorText, false);
+    return ReplaceFileWith(tr1Name, trace) ? S_OK : E_FAIL;
 }
 
 void FreeErrorList(ParseError** head) {

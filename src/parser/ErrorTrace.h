@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "parser/FileText.h"
 #include "parser/IOfxParser.h"
 
-// Writes one entry per error of the list to the .TR1 file and reads the file
-// back into errorText. E_FAIL, leaving errorText as it was, when the file
-// cannot be written; an empty list gives an empty file, which reads back as
-// a failure with errorText null.
-HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, OwnedText& errorText);
+// Formats one entry per error of the list into trace, each line end CR LF
+// (line feeds inside the fields too), and replaces the .TR1 file with it
+// (ReplaceFileWith); an empty list gives an empty trace and an empty file.
+// E_FAIL when the file cannot be written, the trace then still being in
+// trace; E_OUTOFMEMORY when the trace cannot be formatted.
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace);
 
 // One error node's fields as values, for callers that list errors in a form
 // of their own. line and column are those of the node's error location

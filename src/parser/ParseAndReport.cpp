@@ -16,7 +16,7 @@ constexpr const char* kUnableToLoad = "ERROR -- Parser Unable To Load\r\n\r\n";
 constexpr const char* kUnknownFailure =
     "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n";
 constexpr const char* kNoParseErrors = "No Parse Errors\r\n\r\n";
-constexpr const char* kTooLarge = "ERROR -- File Too Large For The Parser (2 GB Or More)\r\n\r\n";
+constexpr const char* kTooLarge = "ERROR -- File Too Large For The Parser (2 GiB Or More)\r\n\r\n";
 constexpr const char* kOutOfMemory = "ERROR -- Out Of Memory In The Parser\r\n\r\n";
 constexpr const char* kErrorLimit =
     "ERROR -- Parser Stopped At Its Limit Of 100 Errors, The Rest Of The File Not Checked\r\n\r\n";
@@ -59,13 +59,11 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
     }
     const LoadedParserScope loaded;
     const ParserRun run = RunParser(path, or1Name, tr1Name);
-    if (run.errorText) {
-        report += run.errorText.get();
-    }
+    report += run.errorText;
     switch (run.status) {
     case ParserRunStatus::Passed:
         report += kNoParseErrors;
-        return true;
+        break;
     case ParserRunStatus::Faulty:
         if (run.errorLimitReached) {
             report += kErrorLimit;
@@ -80,11 +78,13 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
     case ParserRunStatus::OutOfMemory:
         report += kOutOfMemory;
         break;
-    case ParserRunStatus::Unwritable:
-        report += kUnwritable;
-        report += run.unwritable;
-        report += kOutcomeEnd;
-        break;
     }
-    return false;
+    // An output that could not be stored is no fault of the file: the
+    // outcome above stands, and this line follows it.
+    for (const std::string& output : run.unwritable) {
+        report += kUnwritable;
+        report += output;
+        report += kOutcomeEnd;
+    }
+    return run.status == ParserRunStatus::Passed;
 }

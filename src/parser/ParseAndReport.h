@@ -4,9 +4,10 @@
 #include <string>
 
 // The parser stage: passes the file through the OFX parser component, writes
-// its regenerated text beside the file (NAME.OR1) and, when the component
-// finds errors, their trace (NAME.TR1), and appends exactly one outcome to
-// the report. Returns true when the file passed.
+// its regenerated text beside the file (NAME.OR1) and, when the parse fails,
+// its trace (NAME.TR1), and appends exactly one outcome to the report,
+// followed by a line for each of those files that could not be written.
+// Returns true when the file passed, whether or not its .OR1 was stored.
 bool ParseAndReport(const std::string& path, std::string& report);
 
 // The same stage writing NAME.OR1 and NAME.TR1 into outputFolder instead of

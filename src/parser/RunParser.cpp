@@ -4,8 +4,9 @@
 #include <new>
 #include <utility>
 
+#include "io/ReplaceFile.h"
 #include "parser/ErrorTrace.h"
-#include "parser/OutputFile.h"
+#include "parser/FileText.h"
 #include "parser/ParserSession.h"
 
 namespace {
@@ -13,19 +14,22 @@ namespace {
 // The whole file, so that error locations are the file's own lines.
 constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 
-// Hands the parser's regenerated text straight to the output file.
+// Hands the parser's regenerated text straight to the output file, when it
+// could be opened. It never fails the parse: once a write fails, the rest of
+// the text is dropped and the parse goes on, since a copy that cannot be
+// stored says nothing about the file.
 class OutputFileSink final : public IOfxTextSink {
 public:
-    explicit OutputFileSink(OutputFile& file) : m_file(file) {}
+    explicit OutputFileSink(ReplacingFile& file) : m_file(file), m_failed(!file.Open()) {}
     HRESULT Write(const char* bytes, std::uint32_t count) override {
         m_failed = m_failed || !m_file.Write(bytes, count);
-        return m_failed ? E_FAIL : S_OK;
+        return S_OK;
     }
     bool Failed() const { return m_failed; }
 
 private:
-    OutputFile& m_file;
-    bool m_failed = false;
+    ReplacingFile& m_file;
+    bool m_failed;
 };
 
 // Releases an interface however the call ends.
@@ -55,18 +59,15 @@ ParserRunStatus LoadFailure(HRESULT result) {
     return result == E_OUTOFMEMORY ? ParserRunStatus::OutOfMemory : ParserRunStatus::Failed;
 }
 
-// Writes the trace of a failed parse and reads it back into the run. A
-// trace of at least one entry fails to load back only when memory runs out,
-// so any other failure is one of writing it.
+// Writes the trace of a failed parse, an empty one when there are no errors,
+// and keeps it in the run.
 void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr1Name, ParserRun& run) {
-    run.status = result == E_OUTOFMEMORY ? ParserRunStatus::OutOfMemory : ParserRunStatus::Faulty;
-    run.errorLimitReached = CountErrors(errors) >= kParserErrorLimit;
-    if (errors == nullptr) {
-        if (run.status == ParserRunStatus::Faulty) {
-            run.status = ParserRunStatus::Failed;
-        }
-        return;
+    if (result == E_OUTOFMEMORY) {
+        run.status = ParserRunStatus::OutOfMemory;
+    } else {
+        run.status = errors == nullptr ? ParserRunStatus::Failed : ParserRunStatus::Faulty;
     }
+    run.errorLimitReached = CountErrors(errors) >= kParserErrorLimit;
     // The entries are a convenience beside the trace: without the memory
     // for them the trace is still written.
     try {
@@ -80,8 +81,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
     if (traced == E_OUTOFMEMORY) {
         run.status = ParserRunStatus::OutOfMemory;
     } else if (FAILED(traced)) {
-        run.status = ParserRunStatus::Unwritable;
-        run.unwritable = tr1Name;
+        run.unwritable.push_back(tr1Name);
     }
 }
 
@@ -102,27 +102,20 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         run.status = LoadFailure(loadResult);
         return run;
     }
-    OutputFile or1(or1Name);
-    if (!or1.Open()) {
-        run.status = ParserRunStatus::Unwritable;
-        run.unwritable = or1Name;
-        return run;
-    }
+    ReplacingFile or1(or1Name);
     OutputFileSink sink(or1);
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
                                                    &sink, &errors, kParseMode);
     source = {};  // the copy of the file has served
-    if (sink.Failed() || (SUCCEEDED(result) && !or1.Close())) {
-        run.status = ParserRunStatus::Unwritable;
-        run.unwritable = or1Name;
-    } else if (FAILED(result)) {
+    if (FAILED(result)) {
+        or1.Discard();
         TraceErrors(errors, result, tr1Name, run);
-    } else if (or1.Commit()) {
-        run.status = ParserRunStatus::Passed;
     } else {
-        run.status = ParserRunStatus::Unwritable;
-        run.unwritable = or1Name;
+        run.status = ParserRunStatus::Passed;
+        if (sink.Failed() || !or1.Commit()) {
+            run.unwritable.push_back(or1Name);
+        }
     }
     FreeErrorList(&errors);
     return run;

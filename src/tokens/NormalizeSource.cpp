@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "io/LargeMemory.h"
 #include "tokens/ByteCount.h"
-#include "tokens/LargeBuffer.h"
 #include "tokens/NormalizedLines.h"
 
 void NormalizeSource(std::string& text) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "io/LargeMemory.h"
 #include "tokens/ByteCount.h"
-#include "tokens/LargeBuffer.h"
 #include "tokens/LineScan.h"
 #include "tokens/NormalizedLines.h"
 

@@ -44,7 +44,7 @@ TEST(ChangedBetweenStages, TheReportSaysWhyTheRunStopped) {
          },
          "Failed to Open Source File\r\n"},
         {"grown past 2 GB", [](const fs::path& file) { fs::resize_file(file, 3ull << 30); },
-         "ERROR -- File Too Large To Analyze (2 GB or more)\r\n"},
+         "ERROR -- File Too Large To Analyze (2 GiB or more)\r\n"},
     };
     for (const Case& test : cases) {
         TempDir temp;

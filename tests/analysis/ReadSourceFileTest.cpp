@@ -58,7 +58,7 @@ TEST(ReadSourceFile, FileOverTheLimitIsRefusedUnread) {
     std::filesystem::resize_file(file, 3ull << 30);
     std::string text = "stale";
     EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
-    std::filesystem::resize_file(file, kMaxSourceBytes + 1);
+    std::filesystem::resize_file(file, kLargestFileBytes + 1);
     EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "StatementGenerator.h"
 #include "analysis/CheckSequence.h"
@@ -27,7 +30,13 @@ StatementOptions Options(bool xml, double faultShare, std::uint64_t seed = 1) {
 std::string Findings(const StatementOptions& options) {
     TempDir temp;
     const fs::path file = temp.Path() / "generated.ofx";
-    WriteBytes(file, StatementText(options));
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) {
+        return "no file";
+    }
+    WriteStatement(options, out);
+    EXPECT_EQ(std::fclose(out), 0);
     std::string parserReport;
     EXPECT_TRUE(ParseAndReport(file.string(), parserReport)) << parserReport;
     StatementRecords records;
@@ -49,6 +58,33 @@ TEST(StatementGenerator, StatementsWithoutFaultsPassTheParserAndEveryCheck) {
     for (const bool xml : {false, true}) {
         EXPECT_EQ(Findings(Options(xml, 0.0)), "") << (xml ? "XML" : "SGML");
     }
+}
+
+// Large enough to hold many thousand sales of a few cents' worth, whose
+// commission once exceeded the proceeds.
+TEST(StatementGenerator, LargeStatementWithoutFaultsHasNoFindings) {
+    StatementOptions options = Options(false, 0.0, 3);
+    options.targetBytes = 150'000'000;
+    EXPECT_EQ(Findings(options), "");
+}
+
+// Accrued interest stands beside INVBUY or INVSELL in BUYDEBT and SELLDEBT,
+// never inside them: in the XML form each INVBUY or INVSELL before an
+// ACCRDINT has ended before it.
+TEST(StatementGenerator, AccruedInterestIsWhereDebtTradesHoldIt) {
+    const std::string text = StatementText(Options(true, 0.0));
+    std::size_t debtTrades = 0;
+    for (std::size_t at = text.find("<ACCRDINT>"); at != std::string::npos; at = text.find("<ACCRDINT>", at + 1)) {
+        ++debtTrades;
+        const std::size_t trade = std::max(text.rfind("<BUYDEBT>", at) + 1, text.rfind("<SELLDEBT>", at) + 1);
+        ASSERT_NE(trade, 0U);
+        const std::string_view inside(text.data() + trade, at - trade);
+        const bool buy = inside.find("<INVBUY>") != std::string_view::npos;
+        EXPECT_NE(inside.find(buy ? "</INVBUY>" : "</INVSELL>"), std::string_view::npos) << text.substr(trade, 400);
+        EXPECT_EQ(inside.find("</BUYDEBT>"), std::string_view::npos);
+        EXPECT_EQ(inside.find("</SELLDEBT>"), std::string_view::npos);
+    }
+    EXPECT_GT(debtTrades, 10U);
 }
 
 TEST(StatementGenerator, FaultsBecomeFindings) {

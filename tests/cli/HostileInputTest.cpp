@@ -198,6 +198,7 @@ std::vector<std::string> AsOrdinaryWriter() {
 
 // A folder the program cannot write: neither the parser stage's files nor the
 // report can be created there, and the run says so instead of staying silent.
+// The parse itself runs, and a file that passes goes on to the analysis.
 TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
     TempDir temp;
     const fs::path folder = temp.Path() / "read-only";
@@ -208,7 +209,7 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
     const ProgramResult single = RunProgram({(folder / "statement.ofx").string()}, AsOrdinaryWriter());
     const ProgramResult directory = RunProgram({"--dir", folder.string()}, AsOrdinaryWriter());
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(single.status, 2);
+    EXPECT_EQ(single.status, 1);
     // The report names the .OR1 file; its temporary folder is written FOLDER.
     std::string singleOutput = single.output;
     for (std::size_t at = singleOutput.find(folder.string()); at != std::string::npos;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "components/ComponentRuntime.h"
-#include "components/LargeBlock.h"
 #include "components/TaskMemory.h"
 #include "parser/IOfxParser.h"
 
@@ -104,23 +103,6 @@ TEST(TaskMemory, CountsBlocksInUse) {
     CoTaskMemFree(empty);
     CoTaskMemFree(nullptr);
     EXPECT_EQ(CoTaskMemBlocksInUse(), before);
-}
-
-// A block is writable to its last byte and moves with its owner; one that
-// cannot be had is null, not a crash.
-TEST(LargeBlock, WholeOrNull) {
-    constexpr std::size_t kSize = 5 * 1024 * 1024 + 3;
-    LargeBlock block(kSize);
-    ASSERT_NE(block.Data(), nullptr);
-    block.Data()[0] = 'a';
-    block.Data()[kSize - 1] = 'z';
-    LargeBlock moved(std::move(block));
-    EXPECT_EQ(block.Data(), nullptr);
-    ASSERT_NE(moved.Data(), nullptr);
-    EXPECT_EQ(moved.Data()[0], 'a');
-    EXPECT_EQ(moved.Data()[kSize - 1], 'z');
-    const LargeBlock impossible(std::size_t{1} << 60);
-    EXPECT_EQ(impossible.Data(), nullptr);
 }
 
 }  // namespace

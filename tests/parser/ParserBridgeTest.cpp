@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -188,7 +189,7 @@ TEST(RunParser, ListsEachErrorWithItsLineAndColumn) {
     EXPECT_EQ(std::make_pair(run.errors[0].line, run.errors[0].column), std::make_pair(std::size_t{6}, std::size_t{1}));
     EXPECT_EQ(run.errors[1].code, 102);
     EXPECT_EQ(std::make_pair(run.errors[1].line, run.errors[1].column), std::make_pair(std::size_t{8}, std::size_t{4}));
-    const std::string trace = run.errorText.get();
+    const std::string& trace = run.errorText;
     EXPECT_NE(trace.find("Error Location = line 6, column 1\r\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("Error Location = line 8, column 4\r\n"), std::string::npos) << trace;
 }
@@ -213,36 +214,42 @@ TEST(ErrorTrace, DescribeParseErrorReadsTheLocationOrNone) {
     }
 }
 
-TEST(ErrorTrace, EmptyListGivesAnEmptyFileAndNoText) {
+// The trace is kept in memory whether or not its file can be written; an
+// empty list gives an empty file. Line feeds become CR LF, in fields too.
+TEST(ErrorTrace, KeptInMemoryAndWrittenAsItIs) {
     TempDir temp;
-    OwnedText errorText;
-    EXPECT_EQ(WriteErrorTrace(nullptr, (temp.Path() / "x.TR1").string(), errorText), E_FAIL);
-    EXPECT_EQ(errorText, nullptr);
+    std::string trace = "stale";
+    EXPECT_EQ(WriteErrorTrace(nullptr, (temp.Path() / "x.TR1").string(), trace), S_OK);
+    EXPECT_EQ(trace, "");
     EXPECT_TRUE(fs::exists(temp.Path() / "x.TR1"));
     EXPECT_EQ(ReadBytes(temp.Path() / "x.TR1"), "");
-    OwnedText kept(new char[2]{'k', '\0'});
-    EXPECT_EQ(WriteErrorTrace(nullptr, (temp.Path() / "none" / "x.TR1").string(), kept), E_FAIL);
-    EXPECT_STREQ(kept.get(), "k");
+    ParseError error{};
+    error.result = E_FAIL;
+    error.errorCode = 101;
+    std::strcpy(error.errorMessage, "a\nb");
+    const std::string expected = "HRESULT       = -2147467259\r\nError Code    = 101\r\nError Message = a\r\nb\r\n\r\n";
+    EXPECT_EQ(WriteErrorTrace(&error, (temp.Path() / "y.TR1").string(), trace), S_OK);
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(ReadBytes(temp.Path() / "y.TR1"), expected);
+    trace.clear();
+    EXPECT_EQ(WriteErrorTrace(&error, (temp.Path() / "none" / "x.TR1").string(), trace), E_FAIL);
+    EXPECT_EQ(trace, expected);
 }
 
-TEST(FileText, LoadsWholeOrFromTheFirstTag) {
+TEST(FileText, LoadsTheWholeTextUpToItsFirstNul) {
     TempDir temp;
     const fs::path file = temp.Path() / "f.ofx";
-    WriteBytes(file, "HEAD\r\n<OFX>\nx");
-    OwnedText text;
-    ASSERT_EQ(LoadFileText(file.string(), text, true), S_OK);
-    EXPECT_STREQ(text.get(), "<OFX>\nx");
-    ASSERT_EQ(LoadFileText(file.string(), text, false), S_OK);
-    EXPECT_STREQ(text.get(), "HEAD\r\n<OFX>\nx");
+    WriteBytes(file, std::string("HEAD\r\n<OFX>\nx\0y", 15));
+    SourceText source;
+    ASSERT_EQ(LoadSourceText(file.string(), source), S_OK);
+    EXPECT_EQ(source.text, "HEAD\r\n<OFX>\nx");
     WriteBytes(file, "no tag");
-    ASSERT_EQ(LoadFileText(file.string(), text, true), S_OK);
-    EXPECT_STREQ(text.get(), "no tag");
-    EXPECT_EQ(LoadFileText(temp.Path().string(), text, true), E_FAIL);
-    EXPECT_EQ(text, nullptr);
-
-    EXPECT_EQ(WriteTextFile(file.string(), "a\nb\r\n"), S_OK);
-    EXPECT_EQ(ReadBytes(file), "a\r\nb\r\r\n");
-    EXPECT_EQ(WriteTextFile((temp.Path() / "none" / "f").string(), "a"), E_FAIL);
+    ASSERT_EQ(LoadSourceText(file.string(), source), S_OK);
+    EXPECT_EQ(source.text, "no tag");
+    WriteBytes(file, "");
+    EXPECT_EQ(LoadSourceText(file.string(), source), E_FAIL);
+    EXPECT_EQ(LoadSourceText(temp.Path().string(), source), E_FAIL);
+    EXPECT_EQ(source.block.Data(), nullptr);
 }
 
 // A copy of the program without its component library beside it (or in a

@@ -120,11 +120,11 @@ std::size_t Count(const std::string& text, const std::string& piece) {
     return count;
 }
 
-constexpr const char* kTooLarge = "ERROR -- File Too Large For The Parser (2 GB Or More)\r\n\r\n";
+constexpr const char* kTooLarge = "ERROR -- File Too Large For The Parser (2 GiB Or More)\r\n\r\n";
 
-TEST(ParserStageLimits, FilesOf2GbAndMoreAreTooLarge) {
+TEST(ParserStageLimits, FilesOf2GiBAndMoreAreTooLarge) {
     TempDir temp;
-    for (const std::uintmax_t size : {std::uintmax_t{0x7FFFFFFF}, std::uintmax_t{3} << 30}) {
+    for (const std::uintmax_t size : {std::uintmax_t{1} << 31, std::uintmax_t{3} << 30}) {
         const fs::path file = temp.Path() / "big.ofx";
         MakeSparseFile(file, size);
         const StageResult result = RunStage(file);
@@ -193,11 +193,12 @@ TEST(ParserStageLimits, RandomBytesStopAtTheErrorLimit) {
 }
 
 // Memory for the text cannot be had in a child whose address space is
-// limited to a little more than it uses.
+// limited to a little more than it uses. (A text, not a sparse file of
+// zeros: the text of that ends at its first byte and takes no memory.)
 TEST(ParserStageLimits, MemoryExhaustionIsReported) {
     TempDir temp;
     const fs::path file = temp.Path() / "stmt.ofx";
-    MakeSparseFile(file, std::uintmax_t{1} << 30);
+    WriteBytes(file, "<OFX>" + std::string(std::size_t{96} << 20, ' '));
     const ChildStageResult result = RunStageInChild(file, [] {
         long pages = 0;
         if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {

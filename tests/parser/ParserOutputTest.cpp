@@ -15,7 +15,6 @@
 #include <string>
 
 #include "ChildStage.h"
-#include "parser/OutputFile.h"
 #include "parser/ParseAndReport.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
@@ -34,6 +33,17 @@ std::set<std::string> Names(const fs::path& folder) {
     return {names.begin(), names.end()};
 }
 
+constexpr const char* kNoParseErrors = "No Parse Errors\r\n\r\n";
+
+// The report of the parser stage on the same bytes in a folder of its own.
+std::string ReportElsewhere(const std::string& bytes) {
+    TempDir temp;
+    WriteBytes(temp.Path() / "stmt.ofx", bytes);
+    std::string report;
+    ParseAndReport((temp.Path() / "stmt.ofx").string(), report);
+    return report;
+}
+
 // A clean statement whose regenerated text is about 300 KB.
 std::string CleanStatement() {
     std::string text = "<OFX>\n<BANKTRANLIST>\n";
@@ -41,26 +51,6 @@ std::string CleanStatement() {
         text += "<STMTTRN>\n<FITID>" + std::to_string(i) + "\n</STMTTRN>\n";
     }
     return text + "</BANKTRANLIST>\n</OFX>\n";
-}
-
-// Written in pieces of assorted sizes, many megabytes arrive whole and in
-// order, while the system is asked to store them as they come.
-TEST(OutputFile, ManyMegabytesArriveWhole) {
-    TempDir temp;
-    std::string bytes;
-    for (int piece = 0; bytes.size() < (std::size_t{20} << 20); ++piece) {
-        bytes.append(static_cast<std::size_t>(piece % 7) * 65'537 + 1, static_cast<char>('a' + piece % 26));
-    }
-    OutputFile file((temp.Path() / "out").string());
-    ASSERT_TRUE(file.Open());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t count = std::min<std::size_t>(bytes.size() - at, 3'000'017);
-        ASSERT_TRUE(file.Write(bytes.data() + at, count));
-        at += count;
-    }
-    ASSERT_TRUE(file.Close());
-    ASSERT_TRUE(file.Commit());
-    EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes);
 }
 
 TEST(ParserOutput, FaultyFileKeepsTheOlderRegeneratedText) {
@@ -86,7 +76,8 @@ TEST(ParserOutput, CleanFileReplacesTheOlderTextAndLeavesNoTemporaryFile) {
 
 // A folder in the place of an output cannot be replaced; it stays as it
 // was and no temporary file is left beside it. (This is a failure that
-// bites for root too.)
+// bites for root too.) The parse's own outcome stands, followed by the line
+// naming the output.
 TEST(ParserOutput, FolderInThePlaceOfAnOutput) {
     TempDir temp;
     WriteBytes(temp.Path() / "clean.ofx", "<OFX><A>1</OFX>");
@@ -94,18 +85,19 @@ TEST(ParserOutput, FolderInThePlaceOfAnOutput) {
     fs::create_directory(temp.Path() / "clean.OR1");
     fs::create_directory(temp.Path() / "faulty.TR1");
     std::string report;
-    EXPECT_FALSE(ParseAndReport((temp.Path() / "clean.ofx").string(), report));
-    EXPECT_EQ(report, UnwritableLine(temp.Path() / "clean.OR1"));
+    EXPECT_TRUE(ParseAndReport((temp.Path() / "clean.ofx").string(), report));
+    EXPECT_EQ(report, kNoParseErrors + UnwritableLine(temp.Path() / "clean.OR1"));
     report.clear();
     EXPECT_FALSE(ParseAndReport((temp.Path() / "faulty.ofx").string(), report));
-    EXPECT_EQ(report, UnwritableLine(temp.Path() / "faulty.TR1"));
+    EXPECT_EQ(report, ReportElsewhere(kFaulty) + UnwritableLine(temp.Path() / "faulty.TR1"));
     EXPECT_TRUE(fs::is_empty(temp.Path() / "clean.OR1"));
     EXPECT_TRUE(fs::is_empty(temp.Path() / "faulty.TR1"));
     EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{"clean.ofx", "clean.OR1", "faulty.ofx", "faulty.TR1"}));
 }
 
 // A write that fails midway (here at a file size limit of the child, which
-// root is held to as well): the older text stays, the temporary file goes.
+// root is held to as well): the older text stays, the temporary file goes,
+// and the file still passes.
 TEST(ParserOutput, WriteFailingMidwayKeepsTheOlderText) {
     TempDir temp;
     const fs::path file = temp.Path() / "stmt.ofx";
@@ -116,8 +108,8 @@ TEST(ParserOutput, WriteFailingMidwayKeepsTheOlderText) {
         return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     });
     ASSERT_TRUE(result.completed);
-    EXPECT_FALSE(result.passed);
-    EXPECT_EQ(result.report, UnwritableLine(temp.Path() / "stmt.OR1"));
+    EXPECT_TRUE(result.passed);
+    EXPECT_EQ(result.report, kNoParseErrors + UnwritableLine(temp.Path() / "stmt.OR1"));
     EXPECT_EQ(ReadBytes(temp.Path() / "stmt.OR1"), "older");
     EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{"stmt.ofx", "stmt.OR1"}));
 }
@@ -155,8 +147,8 @@ TEST(ParserOutput, UnwritableFolderIsNamedInTheReport) {
         GTEST_SKIP() << "running as root, and the user \"nobody\" cannot reach the build or the temporary folder";
     }
     ASSERT_TRUE(result.completed);
-    EXPECT_FALSE(result.passed);
-    EXPECT_EQ(result.report, UnwritableLine(folder / "stmt.OR1"));
+    EXPECT_TRUE(result.passed);
+    EXPECT_EQ(result.report, kNoParseErrors + UnwritableLine(folder / "stmt.OR1"));
     EXPECT_EQ(Names(folder), (std::set<std::string>{"stmt.ofx"}));
 }
 

@@ -1,38 +1,40 @@
-#include "components/LargeBlock.h"
+#include "io/LargeMemory.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-// Huge pages are this large and this aligned.
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-constexpr std::size_t kHugePagesFrom = 4 * kHugePage;
-
-}  // namespace
+void AdviseHugePages(const void* data, std::size_t bytes) {
+    if (bytes < kHugePagesFrom) {
+        return;
+    }
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t end = (begin + bytes) & ~(kHugePageBytes - 1);
+    if (end > first) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint; refused is fine
+    }
+}
 
 LargeBlock::LargeBlock(std::size_t size) {
     // One huge page more than asked for, so that the block can start on a
     // huge-page boundary.
-    const std::size_t mappingSize = size + kHugePage;
+    if (size > SIZE_MAX - kHugePageBytes) {
+        return;
+    }
+    const std::size_t mappingSize = size + kHugePageBytes;
     void* mapping = ::mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
         return;
     }
     const auto address = reinterpret_cast<std::uintptr_t>(mapping);
-    const std::uintptr_t aligned = (address + kHugePage - 1) / kHugePage * kHugePage;
-    // A huge page is cleared whole when first touched: for a block of a few
-    // megabytes, of which a small file's run touches a few pages, that costs
-    // more than the page faults it saves.
-    if (size >= kHugePagesFrom) {
-        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; refused is fine
-    }
+    const std::uintptr_t aligned = (address + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     m_mapping = mapping;
     m_mappingSize = mappingSize;
     m_data = reinterpret_cast<char*>(aligned);
     m_size = size;
+    AdviseHugePages(m_data, m_size);
 }
 
 LargeBlock::LargeBlock(LargeBlock&& other) noexcept

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+
+// The size, and the alignment, of a huge page.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// Buffers of at least this size are backed by huge pages where the system
+// grants them. A huge page is cleared whole when first touched, so for
+// smaller buffers, of which a run may touch only a few 4 KB pages, the
+// clearing costs more than the page faults it saves.
+inline constexpr std::size_t kHugePagesFrom = 2 * kHugePageBytes;
+
+// Asks the kernel to back the buffer's whole huge pages with huge pages
+// before it is filled: filling a fresh buffer of a whole file otherwise takes
+// a page fault for every 4 KB, which costs more than the filling itself.
+// Buffers smaller than kHugePagesFrom are left alone. Only advice: nothing
+// changes where huge pages are not available.
+void AdviseHugePages(const void* data, std::size_t bytes);
+
+// Reserves room for count elements in a string or vector about to be filled,
+// backed by huge pages where the room is large.
+template <typename Container>
+void ReserveLarge(Container& container, std::size_t count) {
+    container.reserve(count);
+    AdviseHugePages(container.data(), container.capacity() * sizeof(*container.data()));
+}
+
+// Memory for one large block (a file's text, a buffer of megabytes), straight
+// from the system, aligned to a huge page and advised as AdviseHugePages
+// does: freeing it leaves the heap allocator's thresholds as they were for
+// what the program allocates afterwards, and pages never touched cost
+// nothing. Data() is null when the memory cannot be obtained.
+class LargeBlock {
+public:
+    LargeBlock() = default;
+    explicit LargeBlock(std::size_t size);
+    LargeBlock(LargeBlock&& other) noexcept;
+    LargeBlock& operator=(LargeBlock&& other) noexcept;
+    LargeBlock(const LargeBlock&) = delete;
+    LargeBlock& operator=(const LargeBlock&) = delete;
+    ~LargeBlock();
+
+    char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    void Free();
+
+    void* m_mapping = nullptr;
+    std::size_t m_mappingSize = 0;
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};

@@ -1,0 +1,105 @@
+#include "io/ProcessGuard.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// More than the writers a run has open at once (one per output per worker).
+constexpr int kRemovalSlots = 64;
+
+static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the slots");
+
+std::atomic<const char*> g_removals[kRemovalSlots];
+
+// Only async-signal-safe calls: unlink of paths prepared beforehand, then the
+// signal again with its default action (restored by SA_RESETHAND), which is
+// delivered once the handler returns.
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+    const int savedErrno = errno;
+    for (std::atomic<const char*>& slot : g_removals) {
+        const char* path = slot.load(std::memory_order_acquire);
+        if (path != nullptr) {
+            ::unlink(path);
+        }
+    }
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+void OpenClosedStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lower descriptors are open, so this one is the lowest free.
+        const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) {
+            // Without /dev/null a file opened later could take the place
+            // of a standard descriptor: better not to run at all.
+            ::_exit(2);
+        }
+    }
+}
+
+sigset_t InterruptSet() {
+    sigset_t set;
+    ::sigemptyset(&set);
+    for (const int signal : kInterruptSignals) {
+        ::sigaddset(&set, signal);
+    }
+    return set;
+}
+
+}  // namespace
+
+void PrepareProcess() {
+    OpenClosedStandardDescriptors();
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    action.sa_mask = InterruptSet();
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    for (const int signal : kInterruptSignals) {
+        struct sigaction previous {};
+        // A signal ignored by whoever started the program (nohup, a
+        // background job) stays ignored.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+InterruptRemoval::InterruptRemoval(const char* path) {
+    for (int slot = 0; slot < kRemovalSlots; ++slot) {
+        const char* expected = nullptr;
+        if (g_removals[slot].compare_exchange_strong(expected, path, std::memory_order_acq_rel)) {
+            m_slot = slot;
+            return;
+        }
+    }
+}
+
+InterruptRemoval::~InterruptRemoval() {
+    if (m_slot >= 0) {
+        g_removals[m_slot].store(nullptr, std::memory_order_release);
+    }
+}
+
+InterruptHold::InterruptHold() {
+    const sigset_t set = InterruptSet();
+    m_held = ::pthread_sigmask(SIG_BLOCK, &set, &m_previous) == 0;
+}
+
+InterruptHold::~InterruptHold() {
+    if (m_held) {
+        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+}

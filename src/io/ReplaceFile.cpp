@@ -1,0 +1,127 @@
+#include "io/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "io/ProcessGuard.h"
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr std::size_t kWriteBackEvery = std::size_t{8} << 20;
+
+// "FOLDER/.partial-XXXXXX" for a target in FOLDER, the X random letters or digits.
+std::string TemporaryName(const std::string& target, std::mt19937& random) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::size_t slash = target.rfind('/');
+    std::string name = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".partial-";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[pick(random)];
+    }
+    return name;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::string target) : m_target(std::move(target)) {}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::Open() {
+    Discard();
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = TemporaryName(m_target, random);
+        // Created and registered for removal before an interrupt can come.
+        const InterruptHold held;
+        // The usual permissions (0666 less the umask), as the target itself
+        // would get them when new.
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno != EEXIST) {
+                return false;
+            }
+            continue;
+        }
+        m_descriptor = descriptor;
+        m_temporary = std::move(name);
+        m_removal = std::make_unique<InterruptRemoval>(m_temporary.c_str());
+        m_written = 0;
+        m_writtenBack = 0;
+        // An older file keeps its permissions.
+        struct stat older {};
+        if (::stat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode)) {
+            ::fchmod(m_descriptor, older.st_mode & 07777);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ReplacingFile::Write(const char* bytes, std::size_t count) {
+    if (m_descriptor < 0) {
+        return false;
+    }
+    while (count > 0) {
+        const ssize_t written = ::write(m_descriptor, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+        m_written += static_cast<std::size_t>(written);
+    }
+    if (m_written - m_writtenBack >= kWriteBackEvery) {
+        // Starts storing what was written, without waiting for it. ext4
+        // flushes a new file renamed over an older one at the rename (its
+        // auto_da_alloc heuristic against zero-length files after a crash);
+        // without this, the rename of a file of a gigabyte would wait while
+        // all of it is stored. A failure here is no failure of the write.
+        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), static_cast<off_t>(m_written - m_writtenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        m_writtenBack = m_written;
+    }
+    return true;
+}
+
+bool ReplacingFile::Commit() {
+    if (m_descriptor < 0) {
+        Discard();
+        return false;
+    }
+    const int descriptor = std::exchange(m_descriptor, -1);
+    if (::close(descriptor) != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    m_removal.reset();
+    m_temporary.clear();
+    return true;
+}
+
+void ReplacingFile::Discard() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_removal.reset();
+        m_temporary.clear();
+    }
+}
+
+bool ReplaceFileWith(const std::string& path, std::string_view bytes) {
+    ReplacingFile file(path);
+    return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
+}

@@ -1,0 +1,231 @@
+#include "io/WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The first read, in which the header block and the first "<" are looked for.
+constexpr std::size_t kHeadBytes = 65536;
+// Later reads, each followed by a look for a NUL byte in what came.
+constexpr std::size_t kReadStep = std::size_t{8} << 20;
+
+// Closes the descriptor on every path out, exceptions too.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+    int Get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Where the text goes: room reserved once, then given out as it fills.
+class TextRoom {
+public:
+    virtual ~TextRoom() = default;
+    // Room for bytes bytes of text; false when it cannot be had.
+    virtual bool Reserve(std::size_t bytes) = 0;
+    // The room's first bytes bytes (at most those reserved), writable, those
+    // given before kept.
+    virtual char* Extend(std::size_t bytes) = 0;
+    // The text is the room's first bytes bytes.
+    virtual void End(std::size_t bytes) = 0;
+};
+
+class StringRoom final : public TextRoom {
+public:
+    explicit StringRoom(std::string& text) : m_text(text) {}
+    bool Reserve(std::size_t bytes) override {
+        m_text.clear();
+        ReserveLarge(m_text, bytes);
+        return true;
+    }
+    char* Extend(std::size_t bytes) override {
+        m_text.resize(bytes);
+        return m_text.data();
+    }
+    void End(std::size_t bytes) override { m_text.resize(bytes); }
+
+private:
+    std::string& m_text;
+};
+
+class BlockRoom final : public TextRoom {
+public:
+    BlockRoom(LargeBlock& block, std::size_t& length) : m_block(block), m_length(length) {}
+    bool Reserve(std::size_t bytes) override {
+        m_block = LargeBlock(bytes + 1);
+        return m_block.Data() != nullptr;
+    }
+    char* Extend(std::size_t) override { return m_block.Data(); }
+    void End(std::size_t bytes) override {
+        m_block.Data()[bytes] = '\0';
+        m_length = bytes;
+    }
+
+private:
+    LargeBlock& m_block;
+    std::size_t& m_length;
+};
+
+// Reads up to count bytes; the count read (fewer at the end of the file), or
+// -1 when a read fails.
+ssize_t ReadUpTo(int descriptor, char* data, std::size_t count) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::read(descriptor, data + filled, count - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+// The length of the text of count bytes: up to its first NUL byte.
+std::size_t UpToNul(const char* data, std::size_t count) {
+    const void* nul = std::memchr(data, '\0', count);
+    return nul == nullptr ? count : static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+}
+
+// Reads the rest of the file into the room after the filled bytes there,
+// until a NUL byte, the end of the file or the room's end (most). The
+// length of the text, or -1 when a read fails.
+ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t most) {
+    while (filled < most) {
+        const std::size_t step = std::min(kReadStep, most - filled);
+        char* data = room.Extend(filled + step);
+        const ssize_t got = ReadUpTo(descriptor, data + filled, step);
+        if (got < 0) {
+            return -1;
+        }
+        const std::size_t text = UpToNul(data + filled, static_cast<std::size_t>(got));
+        filled += text;
+        if (text < step) {
+            break;
+        }
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
+    facts = {};
+    // Without blocking, so that a named pipe put in the file's place is
+    // refused below instead of holding the run; regular files ignore it.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return FileRead::CannotOpen;
+    }
+    facts.fileBytes = static_cast<std::uint64_t>(status.st_size);
+    if (facts.fileBytes > kLargestFileBytes) {
+        return FileRead::TooLarge;
+    }
+    const auto size = static_cast<std::size_t>(facts.fileBytes);
+    if (start == TextStart::FirstByte) {
+        if (!room.Reserve(size)) {
+            return FileRead::OutOfMemory;
+        }
+        const ssize_t length = ReadRest(file.Get(), room, 0, size);
+        if (length < 0) {
+            return FileRead::Failed;
+        }
+        room.End(static_cast<std::size_t>(length));
+        return FileRead::Read;
+    }
+    char head[kHeadBytes];
+    const ssize_t got = ReadUpTo(file.Get(), head, std::min(size, sizeof head));
+    if (got < 0) {
+        return FileRead::Failed;
+    }
+    const auto headBytes = static_cast<std::size_t>(got);
+    const std::size_t headText = UpToNul(head, headBytes);
+    const void* tag = std::memchr(head, '<', headText);
+    // Usually: the text from the first "<" on, the header left in head.
+    if (tag != nullptr) {
+        const auto open = static_cast<std::size_t>(static_cast<const char*>(tag) - head);
+        facts.fromTag = true;
+        if (!room.Reserve(size - open)) {
+            return FileRead::OutOfMemory;
+        }
+        std::memcpy(room.Extend(headText - open), head + open, headText - open);
+        const ssize_t length =
+            headText < headBytes ? static_cast<ssize_t>(headText - open)
+                                 : ReadRest(file.Get(), room, headText - open, size - open);
+        if (length < 0) {
+            return FileRead::Failed;
+        }
+        room.End(static_cast<std::size_t>(length));
+        return FileRead::Read;
+    }
+    // No "<" at all: the whole text, which ended within head.
+    if (headText < headBytes || headBytes < sizeof head) {
+        if (!room.Reserve(headText)) {
+            return FileRead::OutOfMemory;
+        }
+        std::memcpy(room.Extend(headText), head, headText);
+        room.End(headText);
+        return FileRead::Read;
+    }
+    // A header longer than head: the whole text, then from its first "<".
+    if (!room.Reserve(size)) {
+        return FileRead::OutOfMemory;
+    }
+    std::memcpy(room.Extend(headBytes), head, headBytes);
+    const ssize_t read = ReadRest(file.Get(), room, headBytes, size);
+    if (read < 0) {
+        return FileRead::Failed;
+    }
+    auto length = static_cast<std::size_t>(read);
+    char* data = room.Extend(length);
+    if (const void* first = std::memchr(data, '<', length); first != nullptr) {
+        const auto open = static_cast<std::size_t>(static_cast<const char*>(first) - data);
+        std::memmove(data, data + open, length - open);
+        length -= open;
+        facts.fromTag = true;
+    }
+    room.End(length);
+    return FileRead::Read;
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts) {
+    StringRoom room(text);
+    const FileRead result = ReadInto(path, room, facts, TextStart::FirstTag);
+    if (result != FileRead::Read) {
+        text.clear();
+    }
+    return result;
+}
+
+FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts,
+                       TextStart start) {
+    length = 0;
+    BlockRoom room(block, length);
+    const FileRead result = ReadInto(path, room, facts, start);
+    if (result != FileRead::Read) {
+        block = LargeBlock();
+        length = 0;
+    }
+    return result;
+}

@@ -1,0 +1,143 @@
+// The one safe-replace writer: a file replaces its target only whole, keeps
+// the target's permissions, uses a short temporary name beside it, and
+// leaves nothing behind when the process is interrupted.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "io/ProcessGuard.h"
+#include "io/ReplaceFile.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 07777;
+}
+
+// Written in pieces of assorted sizes, many megabytes arrive whole and in
+// order, while the system is asked to store them as they come.
+TEST(ReplacingFile, ManyMegabytesArriveWhole) {
+    TempDir temp;
+    std::string bytes;
+    for (int piece = 0; bytes.size() < (std::size_t{20} << 20); ++piece) {
+        bytes.append(static_cast<std::size_t>(piece % 7) * 65'537 + 1, static_cast<char>('a' + piece % 26));
+    }
+    ReplacingFile file((temp.Path() / "out").string());
+    ASSERT_TRUE(file.Open());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t count = std::min<std::size_t>(bytes.size() - at, 3'000'017);
+        ASSERT_TRUE(file.Write(bytes.data() + at, count));
+        at += count;
+    }
+    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes);
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"out"}));
+}
+
+// A replaced file keeps its mode; a new one gets 0666 less the umask.
+TEST(ReplacingFile, KeepsTheModeOfTheFileItReplaces) {
+    TempDir temp;
+    const fs::path kept = temp.Path() / "kept.OR1";
+    WriteBytes(kept, "older");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    const mode_t saved = ::umask(022);
+    EXPECT_TRUE(ReplaceFileWith(kept.string(), "newer"));
+    EXPECT_TRUE(ReplaceFileWith((temp.Path() / "new.OR1").string(), "new"));
+    ::umask(077);
+    EXPECT_TRUE(ReplaceFileWith((temp.Path() / "private.OR1").string(), "new"));
+    ::umask(saved);
+    EXPECT_EQ(ReadBytes(kept), "newer");
+    EXPECT_EQ(ModeOf(kept), 0640U);
+    EXPECT_EQ(ModeOf(temp.Path() / "new.OR1"), 0644U);
+    EXPECT_EQ(ModeOf(temp.Path() / "private.OR1"), 0600U);
+}
+
+// The temporary file lies beside the target under a short fixed pattern, so
+// a target whose name takes all 255 bytes a name may have is written too.
+TEST(ReplacingFile, TemporaryNameIsShortAndBesideTheTarget) {
+    TempDir temp;
+    const std::string longest(255 - 4, 'n');
+    const fs::path target = temp.Path() / (longest + ".OUT");
+    ReplacingFile file(target.string());
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("text", 4));
+    const std::vector<std::string> during = FilesIn(temp.Path());
+    ASSERT_EQ(during.size(), 1U);
+    EXPECT_EQ(during[0].size(), 15U);
+    EXPECT_EQ(during[0].rfind(".partial-", 0), 0U) << during[0];
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadBytes(target), "text");
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
+    ReplacingFile dropped((temp.Path() / "dropped").string());
+    ASSERT_TRUE(dropped.Open());
+    dropped.Discard();
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
+}
+
+// Several writers on several threads, each with its temporary file open,
+// and one that has committed: an interrupting signal removes every temporary
+// file, leaves the committed one, and ends the process by that signal.
+class InterruptedWriters : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
+    TempDir temp;
+    const int signal = GetParam();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PrepareProcess();
+        constexpr int kWriters = 8;
+        std::atomic<int> open{0};
+        std::atomic<bool> forever{true};
+        std::vector<std::thread> writers;
+        for (int writer = 0; writer < kWriters; ++writer) {
+            writers.emplace_back([&, writer] {
+                ReplacingFile file((temp.Path() / ("out" + std::to_string(writer))).string());
+                if (!file.Open() || !file.Write("partial", 7)) {
+                    ::_exit(3);
+                }
+                ++open;
+                while (forever) {
+                    ::pause();
+                }
+            });
+        }
+        if (!ReplaceFileWith((temp.Path() / "committed").string(), "whole")) {
+            ::_exit(3);
+        }
+        while (open < kWriters) {
+            std::this_thread::yield();
+        }
+        ::kill(::getpid(), signal);
+        for (;;) {
+            ::pause();
+        }
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"committed"}));
+    EXPECT_EQ(ReadBytes(temp.Path() / "committed"), "whole");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWriters, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& row) { return std::string(sigabbrev_np(row.param)); });
+
+}  // namespace
