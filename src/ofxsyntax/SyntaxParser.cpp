@@ -161,7 +161,8 @@ private:
         const std::string_view header = m_text.substr(0, m_options.bodyStart);
         std::string fields;
         std::size_t firstLine = 0;
-        for (std::size_t start = 0; start < header.size();) {
+        // A byte order mark may open the file.
+        for (std::size_t start = header.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < header.size();) {
             const std::size_t end = std::min(header.find_first_of("\r\n", start), header.size());
             const std::size_t first = std::min(header.find_first_not_of(kWhiteSpace, start), end);
             const std::string_view line = header.substr(first, TrimWhiteSpaceBack(header, first, end) - first);
