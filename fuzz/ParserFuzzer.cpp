@@ -16,7 +16,8 @@
 namespace {
 
 constexpr std::uint32_t kBuildTokens = 1;
-constexpr std::uint32_t kGoOnAfterErrors = 1;
+// As the runs hand it a file: whole, its header before the first "<".
+constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 constexpr std::uint32_t kCanonicalLayout = 0;
 
 [[noreturn]] void Fail(const char* what) {
@@ -31,7 +32,7 @@ bool ParseAndRegenerate(const std::string& text, std::string& regenerated) {
     TokenList* tokens = nullptr;
     ParseError* errors = nullptr;
     HRESULT result = parser->ParseText(text.c_str(), static_cast<std::uint32_t>(text.size()), &tokens,
-                                       &errors, kBuildTokens, kGoOnAfterErrors);
+                                       &errors, kBuildTokens, kParseMode);
     FreeErrorList(&errors);
     if (FAILED(result)) {
         if (tokens != nullptr) {

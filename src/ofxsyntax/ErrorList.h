@@ -40,12 +40,12 @@ public:
     ParseError* Release();
 
 private:
-    TextLocator m_locator;
-    ParseError* m_head = nullptr;
-    ParseError* m_last = nullptr;
     // Records an error whatever the count.
     bool Append(SyntaxError code, std::size_t offset, std::string_view otherInfo, std::string_view message);
 
+    TextLocator m_locator;
+    ParseError* m_head = nullptr;
+    ParseError* m_last = nullptr;
     std::size_t m_count = 0;
     bool m_closingReserved = false;
     bool m_outOfMemory = false;

@@ -113,11 +113,7 @@ public:
             Finish();
         }
         if (m_moreUnclosed > 0) {
-            m_errors.AddClosing(SyntaxError::MoreElementsNotClosed, m_moreUnclosedAt,
-                                Join({"and ", std::to_string(m_moreUnclosed),
-                                      m_moreUnclosed == 1 ? " more element without its end tag, at line "
-                                                          : " more elements without end tags, first at line ",
-                                      std::to_string(m_errors.Line(m_moreUnclosedAt))}));
+            AddUnclosedCount();
         }
         if (m_tokensRefused) {
             return SyntaxParseOutcome::TokensRefused;
@@ -165,7 +161,8 @@ private:
         const std::string_view header = m_text.substr(0, m_options.bodyStart);
         std::string fields;
         std::size_t firstLine = 0;
-        for (std::size_t start = 0; start < header.size();) {
+        // A byte order mark may open the file.
+        for (std::size_t start = header.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < header.size();) {
             const std::size_t end = std::min(header.find_first_of("\r\n", start), header.size());
             const std::size_t first = std::min(header.find_first_not_of(kWhiteSpace, start), end);
             const std::string_view line = header.substr(first, TrimWhiteSpaceBack(header, first, end) - first);
@@ -294,10 +291,7 @@ private:
             } else if (tag.length == 0) {
                 SkipMalformed("a tag is \"<NAME>\" or \"</NAME>\"");
             } else if (tag.selfClosing && !Xml()) {
-                Report(SyntaxError::MalformedTag, m_position,
-                       Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, but ",
-                             SgmlDeclaredBy(), ", where an element is written \"<", tag.name, ">value\""}));
-                m_position += tag.length;
+                ReportSelfClosingTag(tag);
             } else {
                 if (!tag.ofxName) {
                     Report(SyntaxError::InvalidTagName, m_position + (tag.end ? 2 : 1),
@@ -313,6 +307,13 @@ private:
                 }
             }
         }
+    }
+
+    [[gnu::noinline, gnu::cold]] void ReportSelfClosingTag(const Tag& tag) {
+        Report(SyntaxError::MalformedTag, m_position,
+               Join({"\"<", tag.name, "/>\": a self-closing tag belongs to OFX 2.x XML, but ", SgmlDeclaredBy(),
+                     ", where an element is written \"<", tag.name, ">value\""}));
+        m_position += tag.length;
     }
 
     void ReadProcessingInstruction() {
@@ -374,20 +375,40 @@ private:
         }
         const std::string_view name = m_pending;
         m_pending = {};
-        if (!Xml()) {
-            return;
+        if (Xml()) {
+            ReportElementNotClosed(name);
         }
+    }
+
+    // The closing entry that counts the XML elements left open after the
+    // first. Out of line, as every error path here: the markup loop, into
+    // which the tag readers are inlined, then keeps its own calls inline.
+    [[gnu::noinline, gnu::cold]] void AddUnclosedCount() {
+        m_errors.AddClosing(SyntaxError::MoreElementsNotClosed, m_moreUnclosedAt,
+                            Join({"and ", std::to_string(m_moreUnclosed),
+                                  m_moreUnclosed == 1 ? " more element without its end tag, at line "
+                                                      : " more elements without end tags, first at line ",
+                                  std::to_string(m_errors.Line(m_moreUnclosedAt))}));
+    }
+
+    // Out of the markup loop, which inlines EndPendingElement.
+    [[gnu::noinline, gnu::cold]] void ReportElementNotClosed(std::string_view name) {
         if (m_firstUnclosed == nullptr) {
             Report(SyntaxError::ElementNotClosed, m_pendingValueEnd,
                    Join({"<", name, "> needs its end tag </", name, "> here: ", XmlDeclaredBy(),
                          ", where every element needs its end tag"}));
-            m_firstUnclosed = m_errors.Last();
+            // Not recorded when the list was full; the parse then stops.
+            ParseError* recorded = m_errors.Last();
+            if (recorded != nullptr && recorded->errorCode == static_cast<std::int32_t>(SyntaxError::ElementNotClosed)) {
+                m_firstUnclosed = recorded;
+            }
             return;
         }
         if (m_moreUnclosed++ == 0) {
             char* otherInfo = m_firstUnclosed->otherInfo;
-            const std::string amended = Join({std::string_view(otherInfo, strnlen(otherInfo, sizeof m_firstUnclosed->otherInfo)),
-                                              ", but the body is written as OFX 1.x SGML, which leaves elements open"});
+            const std::string amended =
+                Join({std::string_view(otherInfo, strnlen(otherInfo, sizeof m_firstUnclosed->otherInfo)),
+                      ", but the body is written as OFX 1.x SGML, which leaves elements open"});
             CopyCut(otherInfo, sizeof m_firstUnclosed->otherInfo, amended);
             m_moreUnclosedAt = m_pendingValueEnd;
             if (!m_errors.ReserveClosing()) {
@@ -481,6 +502,30 @@ private:
         AddToken(TokenKind::Open, tag.name);
         m_open.push_back({tag.name, tagOffset});
         m_position = valueEnd;
+    }
+
+    // An SGML element without a value reads as an aggregate left open: each
+    // innermost one that holds nothing is taken as the empty element it is,
+    // so that the end tag closes what it was meant to close. True when the
+    // end tag is then done with.
+    [[gnu::noinline, gnu::cold]] bool CloseElementsWithoutValue(const Tag& tag, std::size_t tagOffset) {
+        while (m_open.back().name != tag.name && HoldsNothing(m_open.back(), tagOffset)) {
+            const std::string_view name = m_open.back().name;
+            Report(SyntaxError::ElementWithoutValue, m_open.back().offset,
+                   Join({"an OFX 1.x element needs a value; </", tag.name, "> of line ",
+                         std::to_string(m_errors.Line(tagOffset)), " ended <", name, "> before it had one"}),
+                   Join({"Element <", name, "> has no value"}));
+            m_open.pop_back();
+            if (m_stopped) {
+                return true;
+            }
+        }
+        if (m_open.back().name == tag.name) {
+            m_open.pop_back();
+            AddToken(TokenKind::Close, tag.name);
+            return true;
+        }
+        return false;
     }
 
     // Whether nothing but white space stands between an open aggregate's
@@ -577,23 +622,7 @@ private:
             Report(SyntaxError::StrayEndTag, tagOffset, Join({"</", tag.name, "> closes nothing; ", OpenPath()}));
             return;
         }
-        // An SGML element without a value reads as an aggregate left open;
-        // it is taken as the empty element it is, and the end tag closes
-        // what it was meant to close.
-        while (!Xml() && m_open.back().name != tag.name && HoldsNothing(m_open.back(), tagOffset)) {
-            const std::string_view name = m_open.back().name;
-            Report(SyntaxError::ElementWithoutValue, m_open.back().offset,
-                   Join({"an OFX 1.x element needs a value; </", tag.name, "> of line ",
-                         std::to_string(m_errors.Line(tagOffset)), " ended <", name, "> before it had one"}),
-                   Join({"Element <", name, "> has no value"}));
-            m_open.pop_back();
-            if (m_stopped) {
-                return;
-            }
-        }
-        if (m_open.back().name == tag.name) {
-            m_open.pop_back();
-            AddToken(TokenKind::Close, tag.name);
+        if (!Xml() && CloseElementsWithoutValue(tag, tagOffset)) {
             return;
         }
         const OpenAggregate& innermost = m_open.back();

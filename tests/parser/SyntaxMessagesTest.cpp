@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         Declared{"SelfClosingUnderAPartialHeader", "\r\n  DATA:OFXSGML  \r\nVERSION:151\r\n<OFX><A/><B/></OFX>", {101, 101},
                  "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but the header of line 2 (DATA:OFXSGML, "
                  "VERSION:151) declares OFX 1.x SGML, where an element is written \"<A>value\""},
+        Declared{"SelfClosingUnderAHeaderAfterAByteOrderMark", "\xEF\xBB\xBFOFXHEADER:100\n<OFX><A/></OFX>", {101},
+                 "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but the header of line 1 (OFXHEADER:100) "
+                 "declares OFX 1.x SGML, where an element is written \"<A>value\""},
         Declared{"SelfClosingWithoutHeader", "<OFX><A/></OFX>", {101},
                  "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but neither an OFX header nor an XML "
                  "declaration stands before the first tag, so the text is read as OFX 1.x SGML, where an element is "
