@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// More than the writers a run has open at once (one per output per worker).
-constexpr int kRemovalSlots = 64;
+// More than the writers a run has open at once: one per worker, and the
+// command line takes up to 1024 workers.
+constexpr int kRemovalSlots = 2048;
 
 static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the slots");
 

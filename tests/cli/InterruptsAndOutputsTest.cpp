@@ -36,7 +36,8 @@ struct Invocation {
     bool withoutStandardDescriptors = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
     mode_t umask = 022;
-    int signal = 0;     // sent once a temporary file shows in watched
+    int signal = 0;  // sent once this many temporary files show in watched
+    std::size_t temporaries = 1;
     fs::path watched;
 };
 
@@ -47,14 +48,13 @@ struct Ended {
     std::string messages;
 };
 
-bool HasTemporaryFile(const fs::path& folder) {
+std::size_t TemporaryFiles(const fs::path& folder) {
+    std::size_t count = 0;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().starts_with(".partial-")) {
-            return true;
-        }
+        count += entry.path().filename().string().starts_with(".partial-") ? 1 : 0;
     }
-    return false;
+    return count;
 }
 
 // Runs a program with its arguments as they are, no shell between.
@@ -93,7 +93,7 @@ Ended RunProgram(const Invocation& run) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool sent = false;
         while (!sent && std::chrono::steady_clock::now() < deadline && ::waitpid(child, &raw, WNOHANG) == 0) {
-            if (HasTemporaryFile(run.watched)) {
+            if (TemporaryFiles(run.watched) >= run.temporaries) {
                 sent = ::kill(child, run.signal) == 0;
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -212,6 +212,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
                              return std::string(sigabbrev_np(row.param.signal)) +
                                     (row.param.directory ? "_Directory" : "_File");
                          });
+
+// Several workers, each writing its own .OR1: one interrupt removes every
+// temporary file, the workers' slots being independent.
+TEST_F(GeneratedStatements, InterruptedWorkersLeaveNoTemporaryFile) {
+    TempDir temp;
+    std::vector<std::string> names;
+    for (const char* name : {"a.ofx", "b.ofx", "c.ofx", "d.ofx"}) {
+        fs::create_hard_link(s_folder->Path() / "large.ofx", temp.Path() / name);
+        names.push_back(name);
+    }
+    Invocation run;
+    run.arguments = {"--jobs=4", "--dir", temp.Path().string()};
+    run.signal = SIGTERM;
+    run.temporaries = 3;
+    run.watched = temp.Path();
+    const Ended ended = RunProgram(run);
+    EXPECT_FALSE(ended.exited);
+    EXPECT_EQ(ended.status, SIGTERM);
+    EXPECT_EQ(FilesIn(temp.Path()), names);
+}
 
 // Under a file size limit (ulimit -f 1000) the .OR1 cannot be written in
 // full: the write fails as on a full disk, the run says so and goes on,
