@@ -1,6 +1,7 @@
 // Writes a generated statement to a file:
-//   ofx-generate-statement [--xml] [--faults SHARE] [--seed N] SIZE FILE
-// SIZE in bytes, or with a suffix K, M or G (powers of 1000).
+//   ofx-generate-statement [--xml] [--layout lines|dense|oneline] [--faults SHARE] [--seed N] SIZE FILE
+// SIZE in bytes, or with a suffix K, M or G (powers of 1000). The layout: one
+// element a line (the default), a transaction a line, or all on one line.
 
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +46,9 @@ bool ParseSize(std::string_view text, std::uint64_t& size) {
 }
 
 int Usage() {
-    std::fputs("usage: ofx-generate-statement [--xml] [--faults SHARE] [--seed N] SIZE FILE\n", stderr);
+    std::fputs("usage: ofx-generate-statement [--xml] [--layout lines|dense|oneline] [--faults SHARE] [--seed N] "
+               "SIZE FILE\n",
+               stderr);
     return 64;
 }
 
@@ -58,6 +61,11 @@ int main(int argc, char** argv) {
         const std::string_view option = argv[at];
         if (option == "--xml") {
             options.xml = true;
+        } else if (option == "--layout" && at + 1 < argc) {
+            if (!ParseLayout(argv[++at], options.layout)) {
+                std::fprintf(stderr, "ofx-generate-statement: not a layout: %s\n", argv[at]);
+                return Usage();
+            }
         } else if (option == "--faults" && at + 1 < argc) {
             options.faultShare = std::strtod(argv[++at], nullptr);
         } else if (option == "--seed" && at + 1 < argc) {

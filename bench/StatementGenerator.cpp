@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +50,11 @@ std::string Numbered(std::string_view prefix, std::uint64_t number) {
     return text;
 }
 
-// Writes indented lines through a buffer; SGML elements end at the line's
-// end, XML ones get their end tag.
+// Writes the statement through a buffer, in lines as the layout has them;
+// SGML elements end where the next tag starts, XML ones get their end tag.
 class Writer {
 public:
-    Writer(std::FILE* out, bool xml) : m_out(out), m_xml(xml) {}
+    Writer(std::FILE* out, bool xml, StatementLayout layout) : m_out(out), m_xml(xml), m_layout(layout) {}
 
     void Raw(std::string_view text) {
         m_buffer.append(text);
@@ -94,7 +95,24 @@ public:
         EndLine();
     }
 
-    void EndLine() { Raw(m_xml ? "\n" : "\r\n"); }
+    // The end of an element's line, where each element has a line.
+    void EndLine() {
+        if (m_layout == StatementLayout::Lines) {
+            LineBreak();
+        }
+    }
+
+    // The end of a transaction, position, security or payment: a line's end
+    // in the dense layout (in the lines layout its last element ended one).
+    void EndItem() {
+        if (m_layout == StatementLayout::Dense) {
+            LineBreak();
+        }
+    }
+
+    void LineBreak() { Raw(m_xml ? "\n" : "\r\n"); }
+
+    bool Short() const { return m_layout != StatementLayout::Lines; }
 
     std::uint64_t Written() const { return m_flushed + m_buffer.size(); }
 
@@ -113,10 +131,15 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
 
-    void Indent() { m_buffer.append(static_cast<std::size_t>(m_depth) * 2, ' '); }
+    void Indent() {
+        if (m_layout == StatementLayout::Lines) {
+            m_buffer.append(static_cast<std::size_t>(m_depth) * 2, ' ');
+        }
+    }
 
     std::FILE* m_out;
     bool m_xml;
+    StatementLayout m_layout;
     int m_depth = 0;
     std::string m_buffer;
     std::uint64_t m_flushed = 0;
@@ -172,7 +195,7 @@ constexpr std::int64_t kSharesPerContract = 100;
 class StatementWriter {
 public:
     StatementWriter(const StatementOptions& options, std::FILE* out)
-        : m_options(options), m_random(options.seed), m_out(out, options.xml),
+        : m_options(options), m_random(options.seed), m_out(out, options.xml, options.layout),
           m_securities(std::clamp<std::uint64_t>(options.targetBytes / 2000, kSecurityKinds,
                                                  static_cast<std::uint64_t>(std::max(options.securities,
                                                                                      kSecurityKinds)))) {}
@@ -189,6 +212,9 @@ public:
         Payments(target > securityListSize ? target - securityListSize : 0);
         SecurityList();
         m_out.Close("OFX");
+        if (m_options.layout != StatementLayout::Lines) {
+            m_out.LineBreak();
+        }
         m_out.Flush();
         m_summary.bytes = m_out.Written();
         return m_summary;
@@ -276,7 +302,7 @@ private:
         m_out.Element("FITID", fitid);
         m_out.Element("DTTRADE", "20261103");
         m_out.Element("DTSETTLE", "20261105");
-        m_out.Element("MEMO", "Generated transaction");
+        m_out.Element("MEMO", m_out.Short() ? "Gen" : "Generated transaction");
         m_out.Close("INVTRAN");
     }
 
@@ -307,9 +333,14 @@ private:
             m_out.Element("DTPOSTED", "20261103");
             m_out.Element("TRNAMT", Money(amount));
             m_out.Element("FITID", Fitid(fault));
-            m_out.Element("NAME", credit ? "Payroll deposit" : "Card purchase");
-            m_out.Element("MEMO", "Generated bank transaction");
+            if (m_out.Short()) {
+                m_out.Element("NAME", credit ? "Payroll" : "Card");
+            } else {
+                m_out.Element("NAME", credit ? "Payroll deposit" : "Card purchase");
+                m_out.Element("MEMO", "Generated bank transaction");
+            }
             m_out.Close("STMTTRN");
+            m_out.EndItem();
             ++m_summary.bankTransactions;
         } while (m_out.Written() < until);
         m_out.Close("BANKTRANLIST");
@@ -418,6 +449,7 @@ private:
             m_out.Element("SHPERCTRCT", std::to_string(kSharesPerContract));
         }
         m_out.Close(trade.aggregate);
+        m_out.EndItem();
     }
 
     // An income, expense or return of capital: a total whose sign is given.
@@ -437,6 +469,7 @@ private:
         m_out.Element("SUBACCTSEC", "CASH");
         m_out.Element("SUBACCTFUND", "CASH");
         m_out.Close(aggregate);
+        m_out.EndItem();
     }
 
     void MarginInterest(const std::string& fitid, Fault fault) {
@@ -446,6 +479,7 @@ private:
         m_out.Element("TOTAL", Money(fault == Fault::WrongSign ? totalCents : -totalCents));
         m_out.Element("SUBACCTFUND", "CASH");
         m_out.Close("MARGININTEREST");
+        m_out.EndItem();
     }
 
     void Reinvest(const std::string& fitid, Fault fault) {
@@ -466,6 +500,7 @@ private:
         m_out.Element("UNITS", std::to_string(units));
         m_out.Element("UNITPRICE", Money(priceCents));
         m_out.Close("REINVEST");
+        m_out.EndItem();
     }
 
     void Split(const std::string& fitid, Fault fault) {
@@ -479,6 +514,7 @@ private:
         m_out.Element("NUMERATOR", fault == Fault::WrongSign ? "-2" : "2");
         m_out.Element("DENOMINATOR", "1");
         m_out.Close("SPLIT");
+        m_out.EndItem();
     }
 
     void Transfer(const std::string& fitid) {
@@ -490,6 +526,7 @@ private:
         m_out.Element("TFERACTION", "IN");
         m_out.Element("POSTYPE", "LONG");
         m_out.Close("TRANSFER");
+        m_out.EndItem();
     }
 
     void Positions() {
@@ -511,6 +548,7 @@ private:
             m_out.Element("DTPRICEASOF", "20261103");
             m_out.Close("INVPOS");
             m_out.Close(tag);
+            m_out.EndItem();
         }
         m_out.Close("INVPOSLIST");
     }
@@ -540,6 +578,7 @@ private:
             m_out.Close("PMTPRCSTS");
             m_out.Close("PMTRS");
             m_out.Close("PMTTRNRS");
+            m_out.EndItem();
             ++m_summary.payments;
         }
         m_out.Close("BILLPAYMSGSRSV1");
@@ -582,6 +621,7 @@ private:
         default: break;
         }
         m_out.Close(tag);
+        m_out.EndItem();
     }
 
     const StatementOptions& m_options;
@@ -596,6 +636,19 @@ private:
 
 StatementSummary WriteStatement(const StatementOptions& options, std::FILE* out) {
     return StatementWriter(options, out).Write();
+}
+
+bool ParseLayout(std::string_view name, StatementLayout& layout) {
+    static constexpr std::array<std::pair<std::string_view, StatementLayout>, 3> kNames = {{
+        {"lines", StatementLayout::Lines}, {"dense", StatementLayout::Dense}, {"oneline", StatementLayout::OneLine},
+    }};
+    for (const auto& [known, value] : kNames) {
+        if (name == known) {
+            layout = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string StatementText(const StatementOptions& options) {

@@ -25,7 +25,7 @@ void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positi
         if (!IsExamined(*trade)) {
             continue;
         }
-        if (std::fabs(trade->TOTAL_value) < std::fabs(trade->ACCRDINT_value)) {
+        if (std::fabs(trade->TOTAL_value()) < std::fabs(trade->ACCRDINT_value())) {
             const std::size_t begin = reportText.size();
             reportText.append("ERROR: ")
                 .append(kLargerThanTotal)
@@ -42,7 +42,7 @@ void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positi
                      std::string(kLargerThanTotal), {}},
                     begin);
         }
-        if (trade->DEBTTYPE == "ZERO" && trade->ACCRDINT_value != 0.0) {
+        if (trade->DEBTTYPE == "ZERO" && trade->ACCRDINT_value() != 0.0) {
             const std::size_t begin = reportText.size();
             reportText.append("ERROR: ")
                 .append(kOnZeroCoupon)

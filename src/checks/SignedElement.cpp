@@ -2,9 +2,9 @@
 
 bool CheckElementSign(const OfxRecord& record, const NumericElement& element, SignRule rule,
                       SignFindings& findings) {
-    const double value = record.*element.value;
-    // The text, which lies apart from the numbers in the record, is read
-    // only for a finding.
+    const double value = element.Value(record);
+    // The number comes from the element's text; the text goes into the
+    // report only for a finding.
     if (SignHolds(value, rule)) {
         return true;
     }

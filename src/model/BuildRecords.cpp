@@ -26,25 +26,25 @@ void ReadSecurity(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
     ReadElement(aggregate, "<SECNAME>", record.SECNAME);
     ReadElement(aggregate, "<TICKER>", record.TICKER);
-    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE, record.UNITPRICE_value);
+    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE);
     if (record.tokenId == TokenId::DEBTINFO) {
-        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE, record.PARVALUE_value);
+        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE);
         ReadElement(aggregate, "<DEBTTYPE>", record.DEBTTYPE);
     } else if (record.tokenId == TokenId::OPTINFO) {
-        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT, record.SHPERCTRCT_value);
+        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT);
     }
 }
 
 void ReadPosition(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
     ReadElement(aggregate, "<POSTYPE>", record.POSTYPE);
-    ReadElement(aggregate, "<UNITS>", record.UNITS, record.UNITS_value);
-    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE, record.UNITPRICE_value);
-    ReadElement(aggregate, "<MKTVAL>", record.MKTVAL, record.MKTVAL_value);
+    ReadElement(aggregate, "<UNITS>", record.UNITS);
+    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE);
+    ReadElement(aggregate, "<MKTVAL>", record.MKTVAL);
     if (record.tokenId == TokenId::POSDEBT) {
-        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE, record.PARVALUE_value);
+        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE);
     } else if (record.tokenId == TokenId::POSOPT) {
-        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT, record.SHPERCTRCT_value);
+        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT);
     }
 }
 
@@ -76,13 +76,13 @@ void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate) {
 
 void ReadStmtTran(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<TRNTYPE>", record.TRNTYPE);
-    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
+    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT);
     ReadElement(aggregate, "<FITID>", record.FITID);
 }
 
 void ReadPayment(OfxRecord& record, const CTokenRange& aggregate) {
     ReadElement(aggregate, "<SRVRTID>", record.SRVRTID);
-    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT, record.TRNAMT_value);
+    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT);
 }
 
 // The kinds of aggregate: the table's rows, then the banking transactions

@@ -6,11 +6,9 @@
 #include "tokens/TokenList.h"
 
 // Reads one element of an aggregate into a record's text field, a view of
-// the token list's text, and, for the second form, its numeric twin.
+// the token list's text.
 inline void ReadElement(const CTokenRange& tokens, std::string_view tag, RecordText& text) {
     std::string_view value;
     tokens.GetElementValue(tag, value);
     text = value;
 }
-
-void ReadElement(const CTokenRange& tokens, std::string_view tag, RecordText& text, double& value);

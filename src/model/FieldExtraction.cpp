@@ -25,7 +25,7 @@ template <std::size_t N>
 void ReadAmounts(const CTokenRange& tokens, const std::array<NumericElement, N>& elements,
                  OfxRecord& record) {
     for (const NumericElement& element : elements) {
-        ReadElement(tokens, element.tag, record.*element.text, record.*element.value);
+        ReadElement(tokens, element.tag, record.*element.text);
     }
 }
 
@@ -40,16 +40,15 @@ void ReadTradeFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kTradeAmounts, record);
     if (TokenId::IsOptionTrade(record.tokenId)) {
-        ReadElement(tokens, "<SHPERCTRCT>", record.SHPERCTRCT, record.SHPERCTRCT_value);
+        ReadElement(tokens, "<SHPERCTRCT>", record.SHPERCTRCT);
     }
     if (TokenId::IsDebtTrade(record.tokenId)) {
-        ReadElement(tokens, "<ACCRDINT>", record.ACCRDINT, record.ACCRDINT_value);
+        ReadElement(tokens, "<ACCRDINT>", record.ACCRDINT);
     }
 }
 
 void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
     if (const OfxRecord* security = FindSecurity(trade.UNIQUEID, securities)) {
-        trade.PARVALUE_value = security->PARVALUE_value;
         trade.PARVALUE = security->PARVALUE;
         trade.DEBTTYPE = security->DEBTTYPE;
     } else {
@@ -59,13 +58,13 @@ void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
 
 void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
-    ReadElement(tokens, "<TOTAL>", record.TOTAL, record.TOTAL_value);
+    ReadElement(tokens, "<TOTAL>", record.TOTAL);
 }
 
 void ReadReinvestFields(const CTokenRange& tokens, OfxRecord& record) {
     // A reinvestment counts as a sell when its units are negative, else as a buy.
-    ReadElement(tokens, "<UNITS>", record.UNITS, record.UNITS_value);
-    record.category = record.UNITS_value < 0.0 ? Category::Sell : Category::Buy;
+    ReadElement(tokens, "<UNITS>", record.UNITS);
+    record.category = record.UNITS_value() < 0.0 ? Category::Sell : Category::Buy;
     ReadTradeFields(tokens, record);
 }
 
@@ -77,5 +76,5 @@ void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record) {
 void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadElement(tokens, "<TFERACTION>", record.TFERACTION);
-    ReadElement(tokens, "<UNITS>", record.UNITS, record.UNITS_value);
+    ReadElement(tokens, "<UNITS>", record.UNITS);
 }

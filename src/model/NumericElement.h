@@ -2,35 +2,37 @@
 
 #include <string_view>
 
+#include "model/NumericText.h"
 #include "model/OfxRecord.h"
 
-// A numeric element of a record: its start tag and the record's text and
-// number fields that hold it.
+// A numeric element of a record: its start tag and the record's text field
+// that holds it.
 struct NumericElement {
     std::string_view tag;
     RecordText OfxRecord::*text;
-    double OfxRecord::*value;
+
+    double Value(const OfxRecord& record) const { return TextToNumber(record.*text); }
 };
 
 // The numeric elements the builder reads and the sign rules judge.
 namespace NumericElements {
-inline constexpr NumericElement UNITS{"<UNITS>", &OfxRecord::UNITS, &OfxRecord::UNITS_value};
-inline constexpr NumericElement UNITPRICE{"<UNITPRICE>", &OfxRecord::UNITPRICE, &OfxRecord::UNITPRICE_value};
-inline constexpr NumericElement MARKDOWN{"<MARKDOWN>", &OfxRecord::MARKDOWN, &OfxRecord::MARKDOWN_value};
-inline constexpr NumericElement MARKUP{"<MARKUP>", &OfxRecord::MARKUP, &OfxRecord::MARKUP_value};
-inline constexpr NumericElement COMMISSION{"<COMMISSION>", &OfxRecord::COMMISSION, &OfxRecord::COMMISSION_value};
-inline constexpr NumericElement TAXES{"<TAXES>", &OfxRecord::TAXES, &OfxRecord::TAXES_value};
-inline constexpr NumericElement FEES{"<FEES>", &OfxRecord::FEES, &OfxRecord::FEES_value};
-inline constexpr NumericElement LOAD{"<LOAD>", &OfxRecord::LOAD, &OfxRecord::LOAD_value};
-inline constexpr NumericElement WITHHOLDING{"<WITHHOLDING>", &OfxRecord::WITHHOLDING, &OfxRecord::WITHHOLDING_value};
-inline constexpr NumericElement TOTAL{"<TOTAL>", &OfxRecord::TOTAL, &OfxRecord::TOTAL_value};
-inline constexpr NumericElement SHPERCTRCT{"<SHPERCTRCT>", &OfxRecord::SHPERCTRCT, &OfxRecord::SHPERCTRCT_value};
-inline constexpr NumericElement PARVALUE{"<PARVALUE>", &OfxRecord::PARVALUE, &OfxRecord::PARVALUE_value};
-inline constexpr NumericElement ACCRDINT{"<ACCRDINT>", &OfxRecord::ACCRDINT, &OfxRecord::ACCRDINT_value};
-inline constexpr NumericElement OLDUNITS{"<OLDUNITS>", &OfxRecord::OLDUNITS, &OfxRecord::OLDUNITS_value};
-inline constexpr NumericElement NEWUNITS{"<NEWUNITS>", &OfxRecord::NEWUNITS, &OfxRecord::NEWUNITS_value};
-inline constexpr NumericElement NUMERATOR{"<NUMERATOR>", &OfxRecord::NUMERATOR, &OfxRecord::NUMERATOR_value};
-inline constexpr NumericElement DENOMINATOR{"<DENOMINATOR>", &OfxRecord::DENOMINATOR, &OfxRecord::DENOMINATOR_value};
-inline constexpr NumericElement FRACCASH{"<FRACCASH>", &OfxRecord::FRACCASH, &OfxRecord::FRACCASH_value};
-inline constexpr NumericElement TRNAMT{"<TRNAMT>", &OfxRecord::TRNAMT, &OfxRecord::TRNAMT_value};
+inline constexpr NumericElement UNITS{"<UNITS>", &OfxRecord::UNITS};
+inline constexpr NumericElement UNITPRICE{"<UNITPRICE>", &OfxRecord::UNITPRICE};
+inline constexpr NumericElement MARKDOWN{"<MARKDOWN>", &OfxRecord::MARKDOWN};
+inline constexpr NumericElement MARKUP{"<MARKUP>", &OfxRecord::MARKUP};
+inline constexpr NumericElement COMMISSION{"<COMMISSION>", &OfxRecord::COMMISSION};
+inline constexpr NumericElement TAXES{"<TAXES>", &OfxRecord::TAXES};
+inline constexpr NumericElement FEES{"<FEES>", &OfxRecord::FEES};
+inline constexpr NumericElement LOAD{"<LOAD>", &OfxRecord::LOAD};
+inline constexpr NumericElement WITHHOLDING{"<WITHHOLDING>", &OfxRecord::WITHHOLDING};
+inline constexpr NumericElement TOTAL{"<TOTAL>", &OfxRecord::TOTAL};
+inline constexpr NumericElement SHPERCTRCT{"<SHPERCTRCT>", &OfxRecord::SHPERCTRCT};
+inline constexpr NumericElement PARVALUE{"<PARVALUE>", &OfxRecord::PARVALUE};
+inline constexpr NumericElement ACCRDINT{"<ACCRDINT>", &OfxRecord::ACCRDINT};
+inline constexpr NumericElement OLDUNITS{"<OLDUNITS>", &OfxRecord::OLDUNITS};
+inline constexpr NumericElement NEWUNITS{"<NEWUNITS>", &OfxRecord::NEWUNITS};
+inline constexpr NumericElement NUMERATOR{"<NUMERATOR>", &OfxRecord::NUMERATOR};
+inline constexpr NumericElement DENOMINATOR{"<DENOMINATOR>", &OfxRecord::DENOMINATOR};
+inline constexpr NumericElement FRACCASH{"<FRACCASH>", &OfxRecord::FRACCASH};
+inline constexpr NumericElement TRNAMT{"<TRNAMT>", &OfxRecord::TRNAMT};
 }  // namespace NumericElements

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "StatementGenerator.h"
 #include "analysis/CheckSequence.h"
@@ -16,8 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-StatementOptions Options(bool xml, double faultShare, std::uint64_t seed = 1) {
+StatementOptions Options(bool xml, double faultShare, std::uint64_t seed = 1,
+                         StatementLayout layout = StatementLayout::Lines) {
     StatementOptions options;
+    options.layout = layout;
     options.targetBytes = 300'000;
     options.xml = xml;
     options.faultShare = faultShare;
@@ -85,6 +88,49 @@ TEST(StatementGenerator, AccruedInterestIsWhereDebtTradesHoldIt) {
         EXPECT_EQ(inside.find("</SELLDEBT>"), std::string_view::npos);
     }
     EXPECT_GT(debtTrades, 10U);
+}
+
+TEST(StatementGenerator, DenseLayoutsPassTheParserAndEveryCheck) {
+    for (const StatementLayout layout : {StatementLayout::Dense, StatementLayout::OneLine}) {
+        for (const bool xml : {false, true}) {
+            EXPECT_EQ(Findings(Options(xml, 0.0, 1, layout)), "") << (xml ? "XML" : "SGML");
+        }
+        const std::string findings = Findings(Options(false, 0.2, 1, layout));
+        EXPECT_NE(findings.find("ERROR: TOTAL calculation incorrect"), std::string::npos);
+        EXPECT_NE(findings.find("ERROR: Duplicate FITID"), std::string::npos);
+    }
+}
+
+// The dense layout: no indentation, a line for each transaction, position,
+// security and payment (and the header's lines); the one-line layout: the
+// whole body on the line after the header.
+TEST(StatementGenerator, LayoutsPutTheElementsOnTheirLines) {
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> result;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            result.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return result;
+    };
+    const std::vector<std::string> dense = lines(StatementText(Options(false, 0.0, 1, StatementLayout::Dense)));
+    std::size_t items = 0;
+    for (const std::string& line : dense) {
+        EXPECT_FALSE(line.starts_with(" ")) << line;
+        for (const char* item : {"<STMTTRN>", "<PMTTRNRS>", "<POSSTOCK>", "<STOCKINFO>", "<BUYSTOCK>", "<SPLIT>"}) {
+            if (line.starts_with(item)) {
+                ++items;
+                EXPECT_EQ(line.find(item, 1), std::string::npos) << line;
+            }
+        }
+    }
+    EXPECT_GT(items, 500U);
+    const StatementOptions oneLine = Options(true, 0.0, 1, StatementLayout::OneLine);
+    const std::vector<std::string> single = lines(StatementText(oneLine));
+    ASSERT_EQ(single.size(), 3U);  // the two header lines and the body
+    EXPECT_TRUE(single[2].starts_with("<OFX><SIGNONMSGSRSV1>"));
+    EXPECT_TRUE(single[2].ends_with("</OFX>"));
 }
 
 TEST(StatementGenerator, FaultsBecomeFindings) {

@@ -24,11 +24,8 @@ struct CodeCase {
     std::int32_t codeAfter;
 };
 
-// An element as the builder stores it: its text and the number it starts with.
-void Set(RecordText& text, double& value, std::string_view number) {
-    value = TextToNumber(number);
-    text = number;
-}
+// An element as the builder stores it: its text, whose number the checks read.
+void Set(RecordText& text, std::string_view number) { text = number; }
 
 // The codes that later checks read: 3 for a reported record (overwriting an
 // earlier code), 4 for a position that is not long, and no change for a
@@ -36,34 +33,34 @@ void Set(RecordText& text, double& value, std::string_view number) {
 const CodeCase kCases[] = {
     {"buy with a wrong total overwrites a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK,
      Category::Buy, FindingCode::DuplicateFitid,
-     [](OfxRecord& r) { Set(r.TOTAL, r.TOTAL_value, "10"); }, FindingCode::Sign},
+     [](OfxRecord& r) { Set(r.TOTAL, "10"); }, FindingCode::Sign},
     {"clean buy keeps a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK, Category::Buy,
-     FindingCode::DuplicateFitid, [](OfxRecord& r) { Set(r.TOTAL, r.TOTAL_value, "-10"); },
+     FindingCode::DuplicateFitid, [](OfxRecord& r) { Set(r.TOTAL, "-10"); },
      FindingCode::DuplicateFitid},
     {"debt buy with wrong accrued interest only keeps its code", Collection::InvTrans,
      TokenId::BUYDEBT, Category::Buy, FindingCode::None,
-     [](OfxRecord& r) { Set(r.ACCRDINT, r.ACCRDINT_value, "5"); }, FindingCode::None},
+     [](OfxRecord& r) { Set(r.ACCRDINT, "5"); }, FindingCode::None},
     {"debt sell with wrong accrued interest only keeps a missing security", Collection::InvTrans,
      TokenId::SELLDEBT, Category::Sell, FindingCode::MissingSecurity,
-     [](OfxRecord& r) { Set(r.ACCRDINT, r.ACCRDINT_value, "-5"); },
+     [](OfxRecord& r) { Set(r.ACCRDINT, "-5"); },
      FindingCode::MissingSecurity},
     {"debt buy with wrong units and accrued interest", Collection::InvTrans, TokenId::BUYDEBT,
      Category::Buy, FindingCode::None,
      [](OfxRecord& r) {
-         Set(r.UNITS, r.UNITS_value, "-1");
-         Set(r.ACCRDINT, r.ACCRDINT_value, "5");
+         Set(r.UNITS, "-1");
+         Set(r.ACCRDINT, "5");
      },
      FindingCode::Sign},
     {"transfer with a lower-case action", Collection::InvTrans, TokenId::TRANSFER, Category::Other,
      FindingCode::None, [](OfxRecord& r) { r.TFERACTION = "in"; }, FindingCode::Sign},
     {"income is never judged", Collection::InvTrans, TokenId::INCOME, Category::Income,
-     FindingCode::None, [](OfxRecord& r) { Set(r.TOTAL, r.TOTAL_value, "-100"); },
+     FindingCode::None, [](OfxRecord& r) { Set(r.TOTAL, "-100"); },
      FindingCode::None},
     {"negative long position", Collection::Positions, TokenId::POSSTOCK, Category::Position,
      FindingCode::None,
      [](OfxRecord& r) {
          r.POSTYPE = "LONG";
-         Set(r.UNITS, r.UNITS_value, "-0.5");
+         Set(r.UNITS, "-0.5");
      },
      FindingCode::Sign},
     {"long position keeps its code", Collection::Positions, TokenId::POSSTOCK, Category::Position,
@@ -75,7 +72,7 @@ const CodeCase kCases[] = {
      Category::Position, FindingCode::Sign,
      [](OfxRecord& r) {
          r.POSTYPE = "SHORT";
-         Set(r.UNITS, r.UNITS_value, "-100");
+         Set(r.UNITS, "-100");
      },
      FindingCode::NotLong},
     {"debt security without par value", Collection::Securities, TokenId::DEBTINFO,
@@ -86,11 +83,11 @@ const CodeCase kCases[] = {
      FindingCode::DuplicateFitid,
      [](OfxRecord& r) {
          r.TRNTYPE = "DEBIT";
-         Set(r.TRNAMT, r.TRNAMT_value, "25.00");
+         Set(r.TRNAMT, "25.00");
      },
      FindingCode::Sign},
     {"negative payment", Collection::Payments, TokenId::PMTRS, Category::Other, FindingCode::None,
-     [](OfxRecord& r) { Set(r.TRNAMT, r.TRNAMT_value, "-30.00"); }, FindingCode::Sign},
+     [](OfxRecord& r) { Set(r.TRNAMT, "-30.00"); }, FindingCode::Sign},
 };
 
 TEST(CheckSigns, SetsTheFindingCodesLaterChecksRead) {

@@ -31,10 +31,10 @@ std::string Describe(const StatementRecords& records) {
                 out << '|' << text;
             }
             for (const double value :
-                 {r->UNITS_value, r->UNITPRICE_value, r->MARKDOWN_value, r->MARKUP_value, r->COMMISSION_value,
-                  r->TAXES_value, r->FEES_value, r->LOAD_value, r->WITHHOLDING_value, r->TOTAL_value,
-                  r->SHPERCTRCT_value, r->PARVALUE_value, r->ACCRDINT_value, r->OLDUNITS_value, r->NEWUNITS_value,
-                  r->NUMERATOR_value, r->DENOMINATOR_value, r->FRACCASH_value, r->MKTVAL_value, r->TRNAMT_value}) {
+                 {r->UNITS_value(), r->UNITPRICE_value(), r->MARKDOWN_value(), r->MARKUP_value(), r->COMMISSION_value(),
+                  r->TAXES_value(), r->FEES_value(), r->LOAD_value(), r->WITHHOLDING_value(), r->TOTAL_value(),
+                  r->SHPERCTRCT_value(), r->PARVALUE_value(), r->ACCRDINT_value(), r->OLDUNITS_value(), r->NEWUNITS_value(),
+                  r->NUMERATOR_value(), r->DENOMINATOR_value(), r->FRACCASH_value(), r->MKTVAL_value(), r->TRNAMT_value()}) {
                 out << '|' << value;
             }
             out << '\n';

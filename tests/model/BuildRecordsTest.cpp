@@ -63,9 +63,9 @@ TEST(BuildRecords, ReadsElementsFromNestedAggregatesAndKeepsTextAsWritten) {
     const OfxRecord& position = *records.positions[0];
     EXPECT_EQ(position.UNIQUEID, "S1");
     EXPECT_EQ(position.UNITS, " 1,000.00");
-    EXPECT_EQ(position.UNITS_value, 1.0);
-    EXPECT_EQ(position.UNITPRICE_value, 12.0);
-    EXPECT_EQ(position.MKTVAL_value, 0.0);
+    EXPECT_EQ(position.UNITS_value(), 1.0);
+    EXPECT_EQ(position.UNITPRICE_value(), 12.0);
+    EXPECT_EQ(position.MKTVAL_value(), 0.0);
     EXPECT_EQ(position.category, Category::Position);
     EXPECT_EQ(position.tokenId, TokenId::POSSTOCK);
 }
@@ -92,11 +92,11 @@ TEST(BuildRecords, SecuritiesReadOnlyTheirKindsExtraElements) {
         "<OPTINFO><UNIQUEID>O<SHPERCTRCT>100<PARVALUE>7<DEBTTYPE>ZERO</OPTINFO>");
     ASSERT_EQ(records.securities.size(), 2u);
     const OfxRecord& debt = *records.securities[0];
-    EXPECT_EQ(debt.PARVALUE_value, 1000.0);
+    EXPECT_EQ(debt.PARVALUE_value(), 1000.0);
     EXPECT_EQ(debt.DEBTTYPE, "");
     EXPECT_EQ(debt.SHPERCTRCT, "");
     const OfxRecord& option = *records.securities[1];
-    EXPECT_EQ(option.SHPERCTRCT_value, 100.0);
+    EXPECT_EQ(option.SHPERCTRCT_value(), 100.0);
     EXPECT_EQ(option.PARVALUE, "");
     EXPECT_EQ(option.DEBTTYPE, "");
 }
@@ -108,10 +108,10 @@ TEST(BuildRecords, PositionsReadOnlyTheirKindsExtraElements) {
         "<POSOPT><UNIQUEID>O<SHPERCTRCT>100<PARVALUE>4</POSOPT>");
     ASSERT_EQ(records.positions.size(), 3u);
     const OfxRecord& debt = *records.positions[0];
-    EXPECT_EQ(debt.PARVALUE_value, 1000.0);
+    EXPECT_EQ(debt.PARVALUE_value(), 1000.0);
     EXPECT_EQ(debt.SHPERCTRCT, "");
     const OfxRecord& option = *records.positions[1];
-    EXPECT_EQ(option.SHPERCTRCT_value, 100.0);
+    EXPECT_EQ(option.SHPERCTRCT_value(), 100.0);
     EXPECT_EQ(option.PARVALUE, "");
     const OfxRecord& stock = *records.positions[2];
     EXPECT_EQ(stock.PARVALUE, "");
@@ -145,16 +145,16 @@ TEST(FieldExtraction, DebtTradesCopyTheirFirstSecurityOrAreMarkedMissing) {
     ASSERT_EQ(records.invTrans.size(), 4u);
     const OfxRecord& linked = *records.invTrans[0];
     EXPECT_EQ(linked.PARVALUE, "1000");
-    EXPECT_EQ(linked.PARVALUE_value, 1000.0);
+    EXPECT_EQ(linked.PARVALUE_value(), 1000.0);
     EXPECT_EQ(linked.DEBTTYPE, "ZERO");
     EXPECT_EQ(linked.SECNAME, "");
-    EXPECT_EQ(linked.ACCRDINT_value, -5.0);
+    EXPECT_EQ(linked.ACCRDINT_value(), -5.0);
     EXPECT_EQ(linked.findingCode, FindingCode::None);
     const OfxRecord& orphan = *records.invTrans[1];
     EXPECT_EQ(orphan.findingCode, FindingCode::MissingSecurity);
     EXPECT_EQ(orphan.PARVALUE, "");
     EXPECT_EQ(orphan.ACCRDINT, "-6");
-    EXPECT_EQ(records.invTrans[2]->SHPERCTRCT_value, 100.0);
+    EXPECT_EQ(records.invTrans[2]->SHPERCTRCT_value(), 100.0);
     EXPECT_EQ(records.invTrans[2]->PARVALUE, "");
     const OfxRecord& reinvest = *records.invTrans[3];
     EXPECT_EQ(reinvest.ACCRDINT, "");
@@ -171,9 +171,9 @@ TEST(FieldExtraction, DebtTradeOnANonDebtSecurityCopiesItsEmptyFieldsAndKeepsCod
     const OfxRecord& sell = *records.invTrans[0];
     EXPECT_EQ(sell.findingCode, FindingCode::None);
     EXPECT_EQ(sell.PARVALUE, "");
-    EXPECT_EQ(sell.PARVALUE_value, 0.0);
+    EXPECT_EQ(sell.PARVALUE_value(), 0.0);
     EXPECT_EQ(sell.DEBTTYPE, "");
-    EXPECT_EQ(sell.ACCRDINT_value, 2.0);
+    EXPECT_EQ(sell.ACCRDINT_value(), 2.0);
 }
 
 TEST(FieldExtraction, EachKindReadsOnlyItsOwnElements) {
@@ -184,14 +184,14 @@ TEST(FieldExtraction, EachKindReadsOnlyItsOwnElements) {
     ASSERT_EQ(records.invTrans.size(), 3u);
     const OfxRecord& income = *records.invTrans[0];
     EXPECT_EQ(income.UNITS, "");
-    EXPECT_EQ(income.TOTAL_value, 10.0);
+    EXPECT_EQ(income.TOTAL_value(), 10.0);
     const OfxRecord& split = *records.invTrans[1];
     EXPECT_EQ(split.UNITS, "");
-    EXPECT_EQ(split.NEWUNITS_value, 10.0);
-    EXPECT_EQ(split.FRACCASH_value, 0.5);
+    EXPECT_EQ(split.NEWUNITS_value(), 10.0);
+    EXPECT_EQ(split.FRACCASH_value(), 0.5);
     const OfxRecord& transfer = *records.invTrans[2];
     EXPECT_EQ(transfer.TFERACTION, "in");
-    EXPECT_EQ(transfer.UNITS_value, 4.0);
+    EXPECT_EQ(transfer.UNITS_value(), 4.0);
     EXPECT_EQ(transfer.TOTAL, "");
 }
 

@@ -20,10 +20,10 @@ TEST(RecordArena, RecordsAreFreshAndDistinctAcrossBlocks) {
         OfxRecord* record = arena.New();
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(record) % alignof(OfxRecord), 0u);
         EXPECT_TRUE(record->FITID.empty());
-        EXPECT_EQ(record->TOTAL_value, 0.0);
+        EXPECT_TRUE(record->TOTAL.empty());
         EXPECT_EQ(record->findingCode, 0);
         record->FITID = "used";
-        record->TOTAL_value = -1.0;
+        record->TOTAL = "-1";
         record->findingCode = 9;
         records.push_back(record);
     }
