@@ -4,7 +4,10 @@
 //
 // The sizes come from OFX_BENCH_SIZES, in MB separated by commas (default
 // "1,10,100"); OFX_BENCH_DIR_FILES sets the directory run's file count
-// (default 10000).
+// (default 10000). Each size is measured in three layouts of the file: lines
+// (SGML, one element a line), dense (SGML, a transaction a line, short
+// values) and xml (one element a line with end tags); the whole run also in
+// oneline (SGML, the whole body on one line).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,15 +71,33 @@ void ReadThrough(const fs::path& path) {
     std::fclose(in);
 }
 
-// A generated statement of about the size, written once per size and kept
-// for every benchmark of that size.
-const fs::path& StatementFile(std::uint64_t megabytes) {
-    static std::map<std::uint64_t, fs::path> files;
-    auto found = files.find(megabytes);
+// The layouts measured, by the name the benchmarks carry.
+struct Layout {
+    const char* name;
+    StatementLayout layout;
+    bool xml;
+};
+constexpr std::array<Layout, 4> kLayouts = {{
+    {"lines", StatementLayout::Lines, false},
+    {"dense", StatementLayout::Dense, false},
+    {"xml", StatementLayout::Lines, true},
+    {"oneline", StatementLayout::OneLine, false},
+}};
+constexpr std::size_t kLines = 0;
+constexpr std::size_t kStageLayouts = 3;  // the stages are measured in the first three
+
+// A generated statement of about the size in the layout, written once and
+// kept for every benchmark of that size and layout.
+const fs::path& StatementFile(std::uint64_t megabytes, std::size_t layout = kLines) {
+    static std::map<std::pair<std::uint64_t, std::size_t>, fs::path> files;
+    auto found = files.find({megabytes, layout});
     if (found == files.end()) {
-        const fs::path path = ScratchFolder() / ("statement-" + std::to_string(megabytes) + "MB.ofx");
+        const fs::path path = ScratchFolder() / ("statement-" + std::to_string(megabytes) + "MB-" +
+                                                 kLayouts[layout].name + ".ofx");
         StatementOptions options;
         options.targetBytes = megabytes * kMegabyte;
+        options.layout = kLayouts[layout].layout;
+        options.xml = kLayouts[layout].xml;
         options.faultShare = 0.001;
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (out == nullptr) {
@@ -93,25 +115,25 @@ const fs::path& StatementFile(std::uint64_t megabytes) {
         }
         std::fclose(out);
         ReadThrough(path);
-        found = files.emplace(megabytes, path).first;
+        found = files.emplace(std::pair{megabytes, layout}, path).first;
     }
     return found->second;
 }
 
-std::int64_t FileBytes(std::uint64_t megabytes) {
-    return static_cast<std::int64_t>(fs::file_size(StatementFile(megabytes)));
+std::int64_t FileBytes(std::uint64_t megabytes, std::size_t layout) {
+    return static_cast<std::int64_t>(fs::file_size(StatementFile(megabytes, layout)));
 }
 
-std::string SourceText(std::uint64_t megabytes) {
+std::string SourceText(std::uint64_t megabytes, std::size_t layout) {
     std::string text;
-    if (ReadSourceFile(StatementFile(megabytes).string(), text) != SourceRead::Read) {
+    if (ReadSourceFile(StatementFile(megabytes, layout).string(), text) != SourceRead::Read) {
         throw std::runtime_error("cannot read the statement");
     }
     return text;
 }
 
-std::string NormalizedText(std::uint64_t megabytes) {
-    std::string text = SourceText(megabytes);
+std::string NormalizedText(std::uint64_t megabytes, std::size_t layout) {
+    std::string text = SourceText(megabytes, layout);
     NormalizeSource(text);
     return text;
 }
@@ -122,26 +144,26 @@ void CountBytes(benchmark::State& state, std::int64_t bytes) {
 
 std::uint64_t Megabytes(const benchmark::State& state) { return static_cast<std::uint64_t>(state.range(0)); }
 
-void Parser(benchmark::State& state) {
-    const std::string path = StatementFile(Megabytes(state)).string();
+void Parser(benchmark::State& state, std::size_t layout) {
+    const std::string path = StatementFile(Megabytes(state), layout).string();
     for (auto _ : state) {
         std::string report;
         benchmark::DoNotOptimize(ParseAndReport(path, report));
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
-void Read(benchmark::State& state) {
-    const std::string path = StatementFile(Megabytes(state)).string();
+void Read(benchmark::State& state, std::size_t layout) {
+    const std::string path = StatementFile(Megabytes(state), layout).string();
     for (auto _ : state) {
         std::string text;
         benchmark::DoNotOptimize(ReadSourceFile(path, text) == SourceRead::Read);
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
-void Normalise(benchmark::State& state) {
-    const std::string source = SourceText(Megabytes(state));
+void Normalise(benchmark::State& state, std::size_t layout) {
+    const std::string source = SourceText(Megabytes(state), layout);
     for (auto _ : state) {
         state.PauseTiming();
         std::string text = source;
@@ -149,11 +171,11 @@ void Normalise(benchmark::State& state) {
         NormalizeSource(text);
         benchmark::DoNotOptimize(text.data());
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
-void Tokenize(benchmark::State& state) {
-    const std::string normalized = NormalizedText(Megabytes(state));
+void Tokenize(benchmark::State& state, std::size_t layout) {
+    const std::string normalized = NormalizedText(Megabytes(state), layout);
     for (auto _ : state) {
         state.PauseTiming();
         std::string text = normalized;
@@ -161,12 +183,12 @@ void Tokenize(benchmark::State& state) {
         CTokenList tokens(std::move(text), "\r\n");
         benchmark::DoNotOptimize(tokens.m_nCount);
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
 // Both at once, from the source text, as the runs do.
-void NormaliseAndTokenize(benchmark::State& state) {
-    const std::string source = SourceText(Megabytes(state));
+void NormaliseAndTokenize(benchmark::State& state, std::size_t layout) {
+    const std::string source = SourceText(Megabytes(state), layout);
     for (auto _ : state) {
         state.PauseTiming();
         std::string text = source;
@@ -174,11 +196,11 @@ void NormaliseAndTokenize(benchmark::State& state) {
         CTokenList tokens = CTokenList::FromSource(std::move(text));
         benchmark::DoNotOptimize(tokens.m_nCount);
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
-void Build(benchmark::State& state) {
-    const CTokenList source = CTokenList::FromSource(SourceText(Megabytes(state)));
+void Build(benchmark::State& state, std::size_t layout) {
+    const CTokenList source = CTokenList::FromSource(SourceText(Megabytes(state), layout));
     for (auto _ : state) {
         state.PauseTiming();
         CTokenList tokens = source;
@@ -189,12 +211,12 @@ void Build(benchmark::State& state) {
         records.Free();
         state.ResumeTiming();
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
 // Tokenizing and building at once, from the source text, as the runs do.
-void TokenizeAndBuild(benchmark::State& state) {
-    const std::string source = SourceText(Megabytes(state));
+void TokenizeAndBuild(benchmark::State& state, std::size_t layout) {
+    const std::string source = SourceText(Megabytes(state), layout);
     for (auto _ : state) {
         state.PauseTiming();
         std::string text = source;
@@ -205,7 +227,7 @@ void TokenizeAndBuild(benchmark::State& state) {
         records.Free();
         state.ResumeTiming();
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
 // The records of a statement as the check of the step finds them: built, and
@@ -226,9 +248,9 @@ void ForEachRecord(StatementRecords& records, Visit visit) {
     }
 }
 
-void Check(benchmark::State& state, std::size_t step) {
+void Check(benchmark::State& state, std::size_t step, std::size_t layout) {
     CheckedRecords checked;
-    BuildRecords(checked.records, CTokenList::FromSource(SourceText(Megabytes(state))));
+    BuildRecords(checked.records, CTokenList::FromSource(SourceText(Megabytes(state), layout)));
     std::string report;
     for (std::size_t earlier = 0; earlier < step; ++earlier) {
         kCheckSequence[earlier].run(checked.records, report);
@@ -249,7 +271,7 @@ void Check(benchmark::State& state, std::size_t step) {
         kCheckSequence[step].run(checked.records, report);
         benchmark::DoNotOptimize(report.data());
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
 std::string AnalyzerProgram() {
@@ -287,38 +309,55 @@ void ReportPeakMemory(benchmark::State& state, std::int64_t peakBytes, std::int6
     state.counters["RSS_per_input"] = static_cast<double>(peakBytes) / static_cast<double>(inputBytes);
 }
 
-// The whole run in text, or with --format=json, which collects and places
-// every finding (a statement of few findings shows what collecting costs).
-void WholeRunAs(benchmark::State& state, const std::vector<std::string>& options) {
-    const std::string path = StatementFile(Megabytes(state)).string();
-    std::vector<std::string> arguments = options;
-    arguments.push_back(path);
-    // Once before the first timing of a size, as a warm file cache is the
-    // measure's premise: this also writes the .OR1 file that each timed run
-    // replaces.
-    static std::set<std::uint64_t> warmed;
-    std::int64_t peak = 0;
-    if (warmed.insert(Megabytes(state)).second) {
-        peak = RunProgram(AnalyzerProgram(), arguments);
-    }
-    for (auto _ : state) {
-        peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments));
-    }
-    CountBytes(state, FileBytes(Megabytes(state)));
-    ReportPeakMemory(state, peak, FileBytes(Megabytes(state)));
+// Runs grep -c '<FITID>' over the file, the yardstick for the whole run;
+// returns its wall time in seconds.
+double RunGrep(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    // Into a file: grep stops at the first match when its output is discarded.
+    RunProgram("/usr/bin/grep", {"-c", "<FITID>", path}, (ScratchFolder() / "grep.out").string());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void WholeRun(benchmark::State& state) { WholeRunAs(state, {}); }
-void WholeRunJson(benchmark::State& state) { WholeRunAs(state, {"--format=json"}); }
-
-// The yardstick for the whole run: counting the transactions with grep.
-void Grep(benchmark::State& state) {
-    const std::string path = StatementFile(Megabytes(state)).string();
-    for (auto _ : state) {
-        // Into a file: grep stops at the first match when its output is discarded.
-        RunProgram("/usr/bin/grep", {"-c", "<FITID>", path}, (ScratchFolder() / "grep.out").string());
+// The whole run in text, or with --format=json, which collects and places
+// every finding (a statement of few findings shows what collecting costs).
+// Each timed run is paired with an untimed grep over the same file, and
+// times_grep is the ratio of their sums: the machine's drift moves both.
+void WholeRunAs(benchmark::State& state, std::size_t layout, const std::vector<std::string>& options) {
+    const std::string path = StatementFile(Megabytes(state), layout).string();
+    std::vector<std::string> arguments = options;
+    arguments.push_back(path);
+    // Once before the first timing of a file, as a warm file cache is the
+    // measure's premise: this also writes the .OR1 file that each timed run
+    // replaces.
+    static std::set<std::string> warmed;
+    std::int64_t peak = 0;
+    if (warmed.insert(path).second) {
+        peak = RunProgram(AnalyzerProgram(), arguments);
     }
-    CountBytes(state, FileBytes(Megabytes(state)));
+    double runSeconds = 0.0;
+    double grepSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments));
+        runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        grepSeconds += RunGrep(path);
+        state.ResumeTiming();
+    }
+    CountBytes(state, FileBytes(Megabytes(state), layout));
+    ReportPeakMemory(state, peak, FileBytes(Megabytes(state), layout));
+    state.counters["times_grep"] = grepSeconds > 0.0 ? runSeconds / grepSeconds : 0.0;
+}
+
+void WholeRun(benchmark::State& state, std::size_t layout) { WholeRunAs(state, layout, {}); }
+void WholeRunJson(benchmark::State& state, std::size_t layout) { WholeRunAs(state, layout, {"--format=json"}); }
+
+void Grep(benchmark::State& state, std::size_t layout) {
+    const std::string path = StatementFile(Megabytes(state), layout).string();
+    for (auto _ : state) {
+        RunGrep(path);
+    }
+    CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
 // A folder of small statements, each about 5 KB, written once.
@@ -381,20 +420,31 @@ int DirectoryFilesFromEnvironment() {
 
 void RegisterBenchmarks() {
     const std::vector<std::int64_t> sizes = SizesFromEnvironment();
-    const auto perSize = [&sizes](benchmark::internal::Benchmark* benchmark) {
-        for (const std::int64_t size : sizes) {
-            benchmark->Arg(size);
+    // One benchmark for each layout, named NAME/LAYOUT, over every size.
+    using Function = void (*)(benchmark::State&, std::size_t);
+    const auto perLayout = [&sizes](const std::string& name, Function function, std::size_t layouts,
+                                    int repetitions = 1) {
+        for (std::size_t layout = 0; layout < layouts; ++layout) {
+            auto* benchmark = benchmark::RegisterBenchmark(
+                (name + "/" + kLayouts[layout].name).c_str(),
+                [function, layout](benchmark::State& state) { function(state, layout); });
+            for (const std::int64_t size : sizes) {
+                benchmark->Arg(size);
+            }
+            benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+            if (repetitions > 1) {
+                benchmark->Repetitions(repetitions)->ReportAggregatesOnly(true);
+            }
         }
-        benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     // The runs as separate processes come first, while this one is small: a
     // child's peak memory counts what it shares with this process until it
     // starts the program.
     // Five times each, with the median shown: a single run of 1 GB varies by
-    // a fifth on this virtual machine, with the memory it gets from its host.
-    perSize(benchmark::RegisterBenchmark("WholeRun", WholeRun)->Repetitions(5)->ReportAggregatesOnly(true));
-    perSize(benchmark::RegisterBenchmark("WholeRunJson", WholeRunJson)->Repetitions(5)->ReportAggregatesOnly(true));
-    perSize(benchmark::RegisterBenchmark("Grep", Grep));
+    // a fifth on a shared machine, with the memory it gets from its host.
+    perLayout("WholeRun", WholeRun, kLayouts.size(), 5);
+    perLayout("WholeRunJson", WholeRunJson, 1, 5);
+    perLayout("Grep", Grep, kLayouts.size());
     for (const int jobs : {1, 0}) {
         benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
             ->Args({DirectoryFilesFromEnvironment(), jobs})
@@ -402,20 +452,27 @@ void RegisterBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    perSize(benchmark::RegisterBenchmark("Parser", Parser));
-    perSize(benchmark::RegisterBenchmark("Read", Read));
-    perSize(benchmark::RegisterBenchmark("Normalise", Normalise));
-    perSize(benchmark::RegisterBenchmark("Tokenize", Tokenize));
-    perSize(benchmark::RegisterBenchmark("NormaliseAndTokenize", NormaliseAndTokenize));
-    perSize(benchmark::RegisterBenchmark("Build", Build));
-    perSize(benchmark::RegisterBenchmark("TokenizeAndBuild", TokenizeAndBuild));
+    perLayout("Parser", Parser, kStageLayouts);
+    perLayout("Read", Read, 1);
+    perLayout("Normalise", Normalise, kStageLayouts);
+    perLayout("Tokenize", Tokenize, kStageLayouts);
+    perLayout("NormaliseAndTokenize", NormaliseAndTokenize, kStageLayouts);
+    perLayout("Build", Build, kStageLayouts);
+    perLayout("TokenizeAndBuild", TokenizeAndBuild, kStageLayouts);
     // The checks in the order of every run.
     static constexpr std::array<const char*, kCheckSequence.size()> kCheckNames = {
         "Check/SecurityTypes", "Check/SecurityUniqueness", "Check/InvTranFitids", "Check/StmtTranFitids",
         "Check/Signs",         "Check/Totals",             "Check/AccruedInterest"};
     for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
-        perSize(benchmark::RegisterBenchmark(kCheckNames[step],
-                                             [step](benchmark::State& state) { Check(state, step); }));
+        for (std::size_t layout = 0; layout < kStageLayouts; ++layout) {
+            auto* benchmark = benchmark::RegisterBenchmark(
+                (std::string(kCheckNames[step]) + "/" + kLayouts[layout].name).c_str(),
+                [step, layout](benchmark::State& state) { Check(state, step, layout); });
+            for (const std::int64_t size : sizes) {
+                benchmark->Arg(size);
+            }
+            benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
     }
 }
 

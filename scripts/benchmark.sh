@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the project and runs the stage benchmark: every stage on its own, each
-# check, the whole command-line run (with its peak memory) and grep as the
-# yardstick, over generated statements of 1, 10 and 100 MB, then the directory
-# run over 10,000 statements of about 5 KB.
+# check, the whole command-line run (with its peak memory, and its time as a
+# multiple of grep's over the same file, measured in turns) and grep as the
+# yardstick, over generated statements of 1, 10 and 100 MB in the layouts
+# lines, dense, xml (and oneline for the whole run), then the directory run
+# over 10,000 statements of about 5 KB with one job and one per processor.
 #   --large   also 1000 MB, for the growth from 100 MB to 1 GB
 #   --smoke   one quick pass at 1 MB and 200 files, as CI runs it
 # Further arguments go to the benchmark (for example --benchmark_filter=Whole).
