@@ -12,7 +12,7 @@ constexpr std::string_view kOnZeroCoupon = "Should not have ACCRDINT for ZERO co
 bool IsExamined(const OfxRecord& trade) {
     return trade.findingCode == FindingCode::None &&
            TokenId::IsDebtTrade(trade.tokenId) &&
-           !trade.ACCRDINT.empty();
+           !trade.ACCRDINT().empty();
 }
 
 }  // namespace
@@ -30,32 +30,32 @@ void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positi
             reportText.append("ERROR: ")
                 .append(kLargerThanTotal)
                 .append(":\r\n\t<FITID>")
-                .append(trade->FITID)
+                .append(trade->FITID())
                 .append("\r\n\t<UNIQUEID>")
-                .append(trade->UNIQUEID)
+                .append(trade->UNIQUEID())
                 .append("\r\n\t<TOTAL>")
-                .append(trade->TOTAL)
+                .append(trade->TOTAL())
                 .append("\r\n\t<ACCRDINT>")
-                .append(trade->ACCRDINT)
+                .append(trade->ACCRDINT())
                 .append("\r\n\r\n");
-            out.Add({CheckIds::kAccruedInterest, "ERROR", trade, "<ACCRDINT>", trade->ACCRDINT, {},
+            out.Add({CheckIds::kAccruedInterest, "ERROR", trade, "<ACCRDINT>", trade->ACCRDINT(), {},
                      std::string(kLargerThanTotal), {}},
                     begin);
         }
-        if (trade->DEBTTYPE == "ZERO" && trade->ACCRDINT_value() != 0.0) {
+        if (trade->DEBTTYPE() == "ZERO" && trade->ACCRDINT_value() != 0.0) {
             const std::size_t begin = reportText.size();
             reportText.append("ERROR: ")
                 .append(kOnZeroCoupon)
                 .append(":\r\n\t<FITID>")
-                .append(trade->FITID)
+                .append(trade->FITID())
                 .append("\r\n\t<UNIQUEID>")
-                .append(trade->UNIQUEID)
+                .append(trade->UNIQUEID())
                 .append("\r\n\t<DEBTTYPE>")
-                .append(trade->DEBTTYPE)
+                .append(trade->DEBTTYPE())
                 .append("\r\n\t<ACCRDINT>")
-                .append(trade->ACCRDINT)
+                .append(trade->ACCRDINT())
                 .append("\r\n\r\n");
-            out.Add({CheckIds::kAccruedInterest, "ERROR", trade, "<ACCRDINT>", trade->ACCRDINT, {},
+            out.Add({CheckIds::kAccruedInterest, "ERROR", trade, "<ACCRDINT>", trade->ACCRDINT(), {},
                      std::string(kOnZeroCoupon), {}},
                     begin);
         }

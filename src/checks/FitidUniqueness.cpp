@@ -9,7 +9,7 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out) {
     std::string& reportText = out.Text();
     TextSet seen(records.size());
     for (OfxRecord* record : records) {
-        if (seen.Insert(record->FITID)) {
+        if (seen.Insert(record->FITID())) {
             continue;
         }
         record->findingCode = FindingCode::DuplicateFitid;
@@ -17,10 +17,10 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out) {
         reportText.append("ERROR: Duplicate FITID in ")
             .append(record->aggregateName)
             .append(":\r\n\t<FITID>")
-            .append(record->FITID)
+            .append(record->FITID())
             .append("\r\n\r\n");
         if (out.Collecting()) {
-            out.Add({CheckIds::kFitidUniqueness, "ERROR", record, "<FITID>", record->FITID, {},
+            out.Add({CheckIds::kFitidUniqueness, "ERROR", record, "<FITID>", record->FITID(), {},
                      std::string("Duplicate FITID in ").append(record->aggregateName), {}},
                     begin);
         }

@@ -85,8 +85,8 @@ void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& ru
 void AppendBlock(const OfxRecord& record, const SignFindings& findings, FindingSink out) {
     std::string header("ERROR in ");
     header.append(record.aggregateName).append(":\r\n");
-    header.append("<FITID>").append(record.FITID).append("\r\n");
-    header.append("<UNIQUEID>").append(record.UNIQUEID).append("\r\n");
+    header.append("<FITID>").append(record.FITID()).append("\r\n");
+    header.append("<UNIQUEID>").append(record.UNIQUEID()).append("\r\n");
     ReportSignFindings(out, record, "ERROR", header, findings);
 }
 
@@ -133,14 +133,14 @@ void CheckSplitSigns(OfxRecord& record, FindingSink out) {
 // case "in" or an absent one included, is itself the finding.
 void CheckTransferSigns(OfxRecord& record, FindingSink out) {
     SignFindings findings;
-    if (record.TFERACTION == "IN") {
+    if (record.TFERACTION() == "IN") {
         CheckElementSign(record, UNITS, SignRule::GreaterOrEqualZero, findings);
-    } else if (record.TFERACTION == "OUT") {
+    } else if (record.TFERACTION() == "OUT") {
         CheckElementSign(record, UNITS, SignRule::LessOrEqualZero, findings);
     } else {
-        findings.lines.append(record.TFERACTION).append(kInvalidTferaction);
-        findings.breaks.push_back({"<TFERACTION>", record.TFERACTION,
-                                   std::string(record.TFERACTION).append(" is an invalid TFERACTION")});
+        findings.lines.append(record.TFERACTION()).append(kInvalidTferaction);
+        findings.breaks.push_back({"<TFERACTION>", record.TFERACTION(),
+                                   std::string(record.TFERACTION()).append(" is an invalid TFERACTION")});
     }
     ReportAndMark(record, findings, out);
 }

@@ -11,7 +11,7 @@ void CheckPaymentSigns(RecordList& payments, FindingSink out) {
             // Each context line ends by opening the next with a tab.
             std::string header;
             header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            header.append("<SRVRTID>").append(record->SRVRTID).append("\r\n\t");
+            header.append("<SRVRTID>").append(record->SRVRTID()).append("\r\n\t");
             ReportSignFindings(out, *record, "ERROR", header, findings);
             record->findingCode = FindingCode::Sign;
         }

@@ -34,8 +34,8 @@ void CheckSecuritySigns(RecordList& securities, FindingSink out) {
             // Each context line ends by opening the next with a tab.
             std::string header;
             header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            header.append("<FITID>").append(record->FITID).append("\r\n\t");
-            header.append("<UNIQUEID>").append(record->UNIQUEID).append("\r\n\t");
+            header.append("<FITID>").append(record->FITID()).append("\r\n\t");
+            header.append("<UNIQUEID>").append(record->UNIQUEID()).append("\r\n\t");
             ReportSignFindings(out, *record, "ERROR", header, findings);
             record->findingCode = FindingCode::Sign;
         }

@@ -80,7 +80,7 @@ void AddSkipped(FindingSink out, const OfxRecord& record, std::string_view skipp
     if (out.Collecting()) {
         std::string message(skipped);
         message.append(record.aggregateName).append(": ").append(reason);
-        out.Add({CheckIds::kSecurityType, "WARNING", &record, "<UNIQUEID>", record.UNIQUEID, {}, std::move(message), {}},
+        out.Add({CheckIds::kSecurityType, "WARNING", &record, "<UNIQUEID>", record.UNIQUEID(), {}, std::move(message), {}},
                 begin);
     }
 }
@@ -119,7 +119,7 @@ bool RetypeFundTrade(OfxRecord& transaction, const OfxRecord* security) {
 }
 
 void CheckTransaction(OfxRecord& transaction, const SecurityIndex& index, FindingSink out) {
-    const OfxRecord* security = FindSecurity(transaction.UNIQUEID, index);
+    const OfxRecord* security = FindSecurity(transaction.UNIQUEID(), index);
     if (RetypeFundTrade(transaction, security)) {
         return;
     }
@@ -136,16 +136,16 @@ void CheckTransaction(OfxRecord& transaction, const SecurityIndex& index, Findin
         .append(":\r\n")
         .append(reason)
         .append("\r\n\t<FITID>")
-        .append(transaction.FITID)
+        .append(transaction.FITID())
         .append("\r\n\t<UNIQUEID>")
-        .append(transaction.UNIQUEID)
+        .append(transaction.UNIQUEID())
         .append("\r\n\r\n");
     AddSkipped(out, transaction, "Transaction skipped ", reason, begin);
 }
 
 void CheckPosition(OfxRecord& position, const SecurityIndex& index, FindingSink out) {
     const std::int32_t code =
-        SecurityTypeFinding(FindSecurity(position.UNIQUEID, index), kPositionTypes, position.tokenId);
+        SecurityTypeFinding(FindSecurity(position.UNIQUEID(), index), kPositionTypes, position.tokenId);
     if (code == FindingCode::None) {
         return;
     }
@@ -158,7 +158,7 @@ void CheckPosition(OfxRecord& position, const SecurityIndex& index, FindingSink 
         .append(":\r\n")
         .append(reason)
         .append("\r\n\t<UNIQUEID>")
-        .append(position.UNIQUEID)
+        .append(position.UNIQUEID())
         .append("\r\n\r\n");
     AddSkipped(out, position, "Position skipped ", reason, begin);
 }

@@ -27,34 +27,34 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
         const std::size_t begin = reportText.size();
         std::string_view element;
         std::string_view value;
-        if (!identifiers.Insert(security->UNIQUEID)) {
+        if (!identifiers.Insert(security->UNIQUEID())) {
             security->findingCode = FindingCode::DuplicateUniqueId;
             element = "<UNIQUEID>";
-            value = security->UNIQUEID;
+            value = security->UNIQUEID();
             reportText.append("WARNING: Duplicate UNIQUEID in ")
                 .append(security->aggregateName)
                 .append(":\r\n\t<UNIQUEID>")
-                .append(security->UNIQUEID)
+                .append(security->UNIQUEID())
                 .append("\r\n\r\n");
-        } else if (!tickers.Insert(security->TICKER)) {
+        } else if (!tickers.Insert(security->TICKER())) {
             security->findingCode = FindingCode::DuplicateTicker;
             element = "<TICKER>";
-            value = security->TICKER;
+            value = security->TICKER();
             reportText.append("WARNING: Duplicate TICKER in ")
                 .append(security->aggregateName)
                 .append(":\r\n\t<TICKER>")
-                .append(security->TICKER)
+                .append(security->TICKER())
                 .append("\r\n\r\n");
-        } else if (!names.Insert(std::string_view(security->SECNAME).substr(0, kNameLength))) {
+        } else if (!names.Insert(std::string_view(security->SECNAME()).substr(0, kNameLength))) {
             security->findingCode = FindingCode::DuplicateSecname;
             element = "<SECNAME>";
-            value = security->SECNAME;
+            value = security->SECNAME();
             reportText.append("WARNING: Duplicate SECNAME in ")
                 .append(security->aggregateName)
                 .append(":\r\n")
                 .append("NOTE:Tallora security names need to be unique within the first 32 chars\r\n")
                 .append("\t<SECNAME>")
-                .append(security->SECNAME)
+                .append(security->SECNAME())
                 .append("\r\n\r\n");
         } else {
             continue;

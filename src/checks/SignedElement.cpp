@@ -8,7 +8,7 @@ bool CheckElementSign(const OfxRecord& record, const NumericElement& element, Si
     if (SignHolds(value, rule)) {
         return true;
     }
-    const std::string_view text = record.*element.text;
+    const std::string_view text = element.Text(record);
     CheckSign(value, rule, element.tag, text, findings.lines);
     findings.breaks.push_back({element.tag, text, std::string(element.tag).append(" should be ").append(SignPhrase(rule))});
     return false;

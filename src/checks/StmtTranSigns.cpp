@@ -63,7 +63,7 @@ TrnType TrnTypeFromText(std::string_view text) {
 void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out) {
     for (OfxRecord* record : stmtTrans) {
         SignFindings findings;
-        const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE));
+        const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE()));
         if (type.rule) {
             CheckElementSign(*record, NumericElements::TRNAMT, *type.rule, findings);
         }
@@ -71,8 +71,8 @@ void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out) {
             // Each context line ends by opening the next with a tab.
             std::string header;
             header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            header.append("<FITID>").append(record->FITID).append("\r\n\t");
-            header.append("<TRNTYPE>").append(record->TRNTYPE).append("\r\n\t");
+            header.append("<FITID>").append(record->FITID()).append("\r\n\t");
+            header.append("<TRNTYPE>").append(record->TRNTYPE()).append("\r\n\t");
             ReportSignFindings(out, *record, "ERROR", header, findings);
             record->findingCode = FindingCode::Sign;
         }

@@ -57,16 +57,16 @@ void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const Re
         reportText.append("ERROR: TOTAL calculation incorrect for ")
             .append(trade->aggregateName)
             .append(":\r\n\t<FITID>")
-            .append(trade->FITID)
+            .append(trade->FITID())
             .append("\r\n\t<UNIQUEID>")
-            .append(trade->UNIQUEID)
+            .append(trade->UNIQUEID())
             .append("\r\n\t<TOTAL>")
-            .append(trade->TOTAL)
+            .append(trade->TOTAL())
             .append("\r\n\tCalculated Total == ")
             .append(calcText)
             .append("\r\n\r\n");
         if (out.Collecting()) {
-            out.Add({CheckIds::kTotal, "ERROR", trade, "<TOTAL>", trade->TOTAL, calcText,
+            out.Add({CheckIds::kTotal, "ERROR", trade, "<TOTAL>", trade->TOTAL(), calcText,
                      std::string("TOTAL calculation incorrect for ").append(trade->aggregateName), {}},
                     begin);
         }

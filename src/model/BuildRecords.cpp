@@ -13,8 +13,10 @@
 
 namespace {
 
-OfxRecord* NewRecord(RecordArena& arena, std::string_view name, std::int32_t category, std::int32_t tokenId) {
+OfxRecord* NewRecord(RecordArena& arena, const char* text, std::string_view name, std::int32_t category,
+                     std::int32_t tokenId) {
     OfxRecord* record = arena.New();
+    record->text = text;
     record->aggregateName = name;
     record->category = category;
     record->tokenId = tokenId;
@@ -23,28 +25,28 @@ OfxRecord* NewRecord(RecordArena& arena, std::string_view name, std::int32_t cat
 }
 
 void ReadSecurity(OfxRecord& record, const CTokenRange& aggregate) {
-    ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
-    ReadElement(aggregate, "<SECNAME>", record.SECNAME);
-    ReadElement(aggregate, "<TICKER>", record.TICKER);
-    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE);
+    ReadElement(aggregate, "<UNIQUEID>", record, Field::UNIQUEID);
+    ReadElement(aggregate, "<SECNAME>", record, Field::SECNAME);
+    ReadElement(aggregate, "<TICKER>", record, Field::TICKER);
+    ReadElement(aggregate, "<UNITPRICE>", record, Field::UNITPRICE);
     if (record.tokenId == TokenId::DEBTINFO) {
-        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE);
-        ReadElement(aggregate, "<DEBTTYPE>", record.DEBTTYPE);
+        ReadElement(aggregate, "<PARVALUE>", record, Field::PARVALUE);
+        ReadElement(aggregate, "<DEBTTYPE>", record, Field::DEBTTYPE);
     } else if (record.tokenId == TokenId::OPTINFO) {
-        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT);
+        ReadElement(aggregate, "<SHPERCTRCT>", record, Field::SHPERCTRCT);
     }
 }
 
 void ReadPosition(OfxRecord& record, const CTokenRange& aggregate) {
-    ReadElement(aggregate, "<UNIQUEID>", record.UNIQUEID);
-    ReadElement(aggregate, "<POSTYPE>", record.POSTYPE);
-    ReadElement(aggregate, "<UNITS>", record.UNITS);
-    ReadElement(aggregate, "<UNITPRICE>", record.UNITPRICE);
-    ReadElement(aggregate, "<MKTVAL>", record.MKTVAL);
+    ReadElement(aggregate, "<UNIQUEID>", record, Field::UNIQUEID);
+    ReadElement(aggregate, "<POSTYPE>", record, Field::POSTYPE);
+    ReadElement(aggregate, "<UNITS>", record, Field::UNITS);
+    ReadElement(aggregate, "<UNITPRICE>", record, Field::UNITPRICE);
+    ReadElement(aggregate, "<MKTVAL>", record, Field::MKTVAL);
     if (record.tokenId == TokenId::POSDEBT) {
-        ReadElement(aggregate, "<PARVALUE>", record.PARVALUE);
+        ReadElement(aggregate, "<PARVALUE>", record, Field::PARVALUE);
     } else if (record.tokenId == TokenId::POSOPT) {
-        ReadElement(aggregate, "<SHPERCTRCT>", record.SHPERCTRCT);
+        ReadElement(aggregate, "<SHPERCTRCT>", record, Field::SHPERCTRCT);
     }
 }
 
@@ -75,14 +77,14 @@ void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate) {
 }
 
 void ReadStmtTran(OfxRecord& record, const CTokenRange& aggregate) {
-    ReadElement(aggregate, "<TRNTYPE>", record.TRNTYPE);
-    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT);
-    ReadElement(aggregate, "<FITID>", record.FITID);
+    ReadElement(aggregate, "<TRNTYPE>", record, Field::TRNTYPE);
+    ReadElement(aggregate, "<TRNAMT>", record, Field::TRNAMT);
+    ReadElement(aggregate, "<FITID>", record, Field::FITID);
 }
 
 void ReadPayment(OfxRecord& record, const CTokenRange& aggregate) {
-    ReadElement(aggregate, "<SRVRTID>", record.SRVRTID);
-    ReadElement(aggregate, "<TRNAMT>", record.TRNAMT);
+    ReadElement(aggregate, "<SRVRTID>", record, Field::SRVRTID);
+    ReadElement(aggregate, "<TRNAMT>", record, Field::TRNAMT);
 }
 
 // The kinds of aggregate: the table's rows, then the banking transactions
@@ -103,19 +105,19 @@ std::array<std::string_view, kKindCount> StartTags() {
     return startTags;
 }
 
-OfxRecord* ReadAggregate(RecordArena& arena, std::size_t kind, const CTokenRange& aggregate) {
+OfxRecord* ReadAggregate(RecordArena& arena, const char* text, std::size_t kind, const CTokenRange& aggregate) {
     if (kind == kStmtTranKind) {
-        OfxRecord* record = NewRecord(arena, kStmtTranTag, Category::Other, TokenId::STMTTRN);
+        OfxRecord* record = NewRecord(arena, text, kStmtTranTag, Category::Other, TokenId::STMTTRN);
         ReadStmtTran(*record, aggregate);
         return record;
     }
     if (kind == kPaymentKind) {
-        OfxRecord* record = NewRecord(arena, kPaymentTag, Category::Other, TokenId::PMTRS);
+        OfxRecord* record = NewRecord(arena, text, kPaymentTag, Category::Other, TokenId::PMTRS);
         ReadPayment(*record, aggregate);
         return record;
     }
     const AggregateRow& row = AggregateTable[kind];
-    OfxRecord* record = NewRecord(arena, row.name, row.category, row.tokenId);
+    OfxRecord* record = NewRecord(arena, text, row.name, row.category, row.tokenId);
     if (kind >= kFirstSecurityRow && kind <= kLastSecurityRow) {
         ReadSecurity(*record, aggregate);
     } else if (kind >= kFirstPositionRow && kind <= kLastPositionRow) {
@@ -126,8 +128,11 @@ OfxRecord* ReadAggregate(RecordArena& arena, std::size_t kind, const CTokenRange
     return record;
 }
 
-OfxRecord* ReadAggregateAt(RecordArena& arena, std::size_t kind, const CTokenRange& aggregate) {
-    OfxRecord* record = ReadAggregate(arena, kind, aggregate);
+// Reads the aggregate of the list into a new record, whose fields are
+// offsets into the list's text.
+OfxRecord* ReadAggregateAt(RecordArena& arena, const CTokenList& list, std::size_t kind, const CTokenRange& aggregate) {
+    const char* text = list.TokenView(aggregate.First()).data() - aggregate.TextOffset();
+    OfxRecord* record = ReadAggregate(arena, text, kind, aggregate);
     record->aggregateOffset = static_cast<std::uint32_t>(aggregate.TextOffset());
     return record;
 }
@@ -138,11 +143,14 @@ class RecordCollector {
 public:
     explicit RecordCollector(RecordArena& arena)
         : m_scan(StartTags(), [this, &arena](std::size_t kind, const CTokenRange& aggregate) {
-              m_byKind[kind].push_back(ReadAggregateAt(arena, kind, aggregate));
+              m_byKind[kind].push_back(ReadAggregateAt(arena, *m_list, kind, aggregate));
           }) {}
 
     // Reads the aggregates that end among the tokens the list gained.
-    void Scan(const CTokenList& list) { m_scan.Scan(list); }
+    void Scan(const CTokenList& list) {
+        m_list = &list;
+        m_scan.Scan(list);
+    }
     void DropScanned(CTokenList& list) { m_scan.DropScanned(list); }
 
     // Hands the records over in table order, then links the debt trades to
@@ -172,6 +180,7 @@ private:
     }
 
     std::array<RecordList, kKindCount> m_byKind;
+    const CTokenList* m_list = nullptr;  // the list being scanned
     AggregateScan m_scan;
 };
 

@@ -25,13 +25,13 @@ template <std::size_t N>
 void ReadAmounts(const CTokenRange& tokens, const std::array<NumericElement, N>& elements,
                  OfxRecord& record) {
     for (const NumericElement& element : elements) {
-        ReadElement(tokens, element.tag, record.*element.text);
+        ReadElement(tokens, element.tag, record, element.field);
     }
 }
 
 void ReadIdentifiers(const CTokenRange& tokens, OfxRecord& record) {
-    ReadElement(tokens, "<FITID>", record.FITID);
-    ReadElement(tokens, "<UNIQUEID>", record.UNIQUEID);
+    ReadElement(tokens, "<FITID>", record, Field::FITID);
+    ReadElement(tokens, "<UNIQUEID>", record, Field::UNIQUEID);
 }
 
 }  // namespace
@@ -40,17 +40,17 @@ void ReadTradeFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kTradeAmounts, record);
     if (TokenId::IsOptionTrade(record.tokenId)) {
-        ReadElement(tokens, "<SHPERCTRCT>", record.SHPERCTRCT);
+        ReadElement(tokens, "<SHPERCTRCT>", record, Field::SHPERCTRCT);
     }
     if (TokenId::IsDebtTrade(record.tokenId)) {
-        ReadElement(tokens, "<ACCRDINT>", record.ACCRDINT);
+        ReadElement(tokens, "<ACCRDINT>", record, Field::ACCRDINT);
     }
 }
 
 void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
-    if (const OfxRecord* security = FindSecurity(trade.UNIQUEID, securities)) {
-        trade.PARVALUE = security->PARVALUE;
-        trade.DEBTTYPE = security->DEBTTYPE;
+    if (const OfxRecord* security = FindSecurity(trade.UNIQUEID(), securities)) {
+        trade.SetText(Field::PARVALUE, security->PARVALUE());
+        trade.SetText(Field::DEBTTYPE, security->DEBTTYPE());
     } else {
         trade.findingCode = FindingCode::MissingSecurity;
     }
@@ -58,12 +58,12 @@ void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
 
 void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
-    ReadElement(tokens, "<TOTAL>", record.TOTAL);
+    ReadElement(tokens, "<TOTAL>", record, Field::TOTAL);
 }
 
 void ReadReinvestFields(const CTokenRange& tokens, OfxRecord& record) {
     // A reinvestment counts as a sell when its units are negative, else as a buy.
-    ReadElement(tokens, "<UNITS>", record.UNITS);
+    ReadElement(tokens, "<UNITS>", record, Field::UNITS);
     record.category = record.UNITS_value() < 0.0 ? Category::Sell : Category::Buy;
     ReadTradeFields(tokens, record);
 }
@@ -75,6 +75,6 @@ void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record) {
 
 void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
-    ReadElement(tokens, "<TFERACTION>", record.TFERACTION);
-    ReadElement(tokens, "<UNITS>", record.UNITS);
+    ReadElement(tokens, "<TFERACTION>", record, Field::TFERACTION);
+    ReadElement(tokens, "<UNITS>", record, Field::UNITS);
 }

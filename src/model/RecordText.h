@@ -4,10 +4,9 @@
 #include <iosfwd>
 #include <string_view>
 
-// A text field of a record: a view of text that outlives the record, as a
-// std::string_view, in 12 bytes instead of 16. A large file has millions of
-// records of thirty text fields each, and their memory is most of a run's.
-// The texts viewed are parts of a file's text, which is under 4 GiB.
+// A view of a constant text or of a file's text (under 4 GiB) that outlives
+// the view, as a std::string_view, in 12 bytes instead of 16: a record's
+// aggregate name.
 class [[gnu::packed]] RecordText {
 public:
     constexpr RecordText() = default;

@@ -3,7 +3,7 @@
 SecurityIndex::SecurityIndex(const RecordList& securities) {
     m_first.reserve(securities.size());
     for (const auto& security : securities) {
-        m_first.try_emplace(security->UNIQUEID, security);
+        m_first.try_emplace(security->UNIQUEID(), security);
     }
 }
 

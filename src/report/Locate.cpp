@@ -139,10 +139,10 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
         if (finding.record != nullptr) {
             const OfxRecord& record = *finding.record;
             out.aggregate = record.aggregateName;
-            out.fitid = record.FITID;
-            out.uniqueid = record.UNIQUEID;
-            out.hasFitid = record.FITID.data() != nullptr;
-            out.hasUniqueid = record.UNIQUEID.data() != nullptr;
+            out.fitid = record.FITID();
+            out.uniqueid = record.UNIQUEID();
+            out.hasFitid = record.FITID().data() != nullptr;
+            out.hasUniqueid = record.UNIQUEID().data() != nullptr;
             requests.push_back({record.aggregateOffset, index, false});
         }
         const std::size_t elementAt = ElementOffset(text, finding.value);

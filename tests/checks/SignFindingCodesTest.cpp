@@ -24,8 +24,18 @@ struct CodeCase {
     std::int32_t codeAfter;
 };
 
-// An element as the builder stores it: its text, whose number the checks read.
-void Set(RecordText& text, std::string_view number) { text = number; }
+// The texts the records' fields lie in, as fields lie in a file's text, each
+// between blanks.
+constexpr std::string_view kTexts = " 10 -10 5 -5 -1 -100 -0.5 25.00 -30.00 in LONG SHORT DEBIT ";
+
+// An element as the builder stores it: a place in the text, whose number
+// the checks read.
+void Set(OfxRecord& record, Field field, std::string_view value) {
+    record.text = kTexts.data();
+    const std::size_t at = kTexts.find(std::string(" ").append(value).append(" "));
+    ASSERT_NE(at, std::string_view::npos) << value;
+    record.SetText(field, kTexts.substr(at + 1, value.size()));
+}
 
 // The codes that later checks read: 3 for a reported record (overwriting an
 // earlier code), 4 for a position that is not long, and no change for a
@@ -33,46 +43,46 @@ void Set(RecordText& text, std::string_view number) { text = number; }
 const CodeCase kCases[] = {
     {"buy with a wrong total overwrites a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK,
      Category::Buy, FindingCode::DuplicateFitid,
-     [](OfxRecord& r) { Set(r.TOTAL, "10"); }, FindingCode::Sign},
+     [](OfxRecord& r) { Set(r, Field::TOTAL, "10"); }, FindingCode::Sign},
     {"clean buy keeps a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK, Category::Buy,
-     FindingCode::DuplicateFitid, [](OfxRecord& r) { Set(r.TOTAL, "-10"); },
+     FindingCode::DuplicateFitid, [](OfxRecord& r) { Set(r, Field::TOTAL, "-10"); },
      FindingCode::DuplicateFitid},
     {"debt buy with wrong accrued interest only keeps its code", Collection::InvTrans,
      TokenId::BUYDEBT, Category::Buy, FindingCode::None,
-     [](OfxRecord& r) { Set(r.ACCRDINT, "5"); }, FindingCode::None},
+     [](OfxRecord& r) { Set(r, Field::ACCRDINT, "5"); }, FindingCode::None},
     {"debt sell with wrong accrued interest only keeps a missing security", Collection::InvTrans,
      TokenId::SELLDEBT, Category::Sell, FindingCode::MissingSecurity,
-     [](OfxRecord& r) { Set(r.ACCRDINT, "-5"); },
+     [](OfxRecord& r) { Set(r, Field::ACCRDINT, "-5"); },
      FindingCode::MissingSecurity},
     {"debt buy with wrong units and accrued interest", Collection::InvTrans, TokenId::BUYDEBT,
      Category::Buy, FindingCode::None,
      [](OfxRecord& r) {
-         Set(r.UNITS, "-1");
-         Set(r.ACCRDINT, "5");
+         Set(r, Field::UNITS, "-1");
+         Set(r, Field::ACCRDINT, "5");
      },
      FindingCode::Sign},
     {"transfer with a lower-case action", Collection::InvTrans, TokenId::TRANSFER, Category::Other,
-     FindingCode::None, [](OfxRecord& r) { r.TFERACTION = "in"; }, FindingCode::Sign},
+     FindingCode::None, [](OfxRecord& r) { Set(r, Field::TFERACTION, "in"); }, FindingCode::Sign},
     {"income is never judged", Collection::InvTrans, TokenId::INCOME, Category::Income,
-     FindingCode::None, [](OfxRecord& r) { Set(r.TOTAL, "-100"); },
+     FindingCode::None, [](OfxRecord& r) { Set(r, Field::TOTAL, "-100"); },
      FindingCode::None},
     {"negative long position", Collection::Positions, TokenId::POSSTOCK, Category::Position,
      FindingCode::None,
      [](OfxRecord& r) {
-         r.POSTYPE = "LONG";
-         Set(r.UNITS, "-0.5");
+         Set(r, Field::POSTYPE, "LONG");
+         Set(r, Field::UNITS, "-0.5");
      },
      FindingCode::Sign},
     {"long position keeps its code", Collection::Positions, TokenId::POSSTOCK, Category::Position,
-     FindingCode::DuplicateUniqueId, [](OfxRecord& r) { r.POSTYPE = "LONG"; },
+     FindingCode::DuplicateUniqueId, [](OfxRecord& r) { Set(r, Field::POSTYPE, "LONG"); },
      FindingCode::DuplicateUniqueId},
     {"position without a type", Collection::Positions, TokenId::POSMF, Category::Position,
      FindingCode::None, [](OfxRecord&) {}, FindingCode::NotLong},
     {"short position with negative units", Collection::Positions, TokenId::POSSTOCK,
      Category::Position, FindingCode::Sign,
      [](OfxRecord& r) {
-         r.POSTYPE = "SHORT";
-         Set(r.UNITS, "-100");
+         Set(r, Field::POSTYPE, "SHORT");
+         Set(r, Field::UNITS, "-100");
      },
      FindingCode::NotLong},
     {"debt security without par value", Collection::Securities, TokenId::DEBTINFO,
@@ -82,12 +92,12 @@ const CodeCase kCases[] = {
     {"positive debit", Collection::StmtTrans, TokenId::STMTTRN, Category::Other,
      FindingCode::DuplicateFitid,
      [](OfxRecord& r) {
-         r.TRNTYPE = "DEBIT";
-         Set(r.TRNAMT, "25.00");
+         Set(r, Field::TRNTYPE, "DEBIT");
+         Set(r, Field::TRNAMT, "25.00");
      },
      FindingCode::Sign},
     {"negative payment", Collection::Payments, TokenId::PMTRS, Category::Other, FindingCode::None,
-     [](OfxRecord& r) { Set(r.TRNAMT, "-30.00"); }, FindingCode::Sign},
+     [](OfxRecord& r) { Set(r, Field::TRNAMT, "-30.00"); }, FindingCode::Sign},
 };
 
 TEST(CheckSigns, SetsTheFindingCodesLaterChecksRead) {

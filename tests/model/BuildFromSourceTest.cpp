@@ -24,10 +24,10 @@ std::string Describe(const StatementRecords& records) {
         for (const auto& r : *list) {
             out << r->aggregateName << ' ' << r->category << ' ' << r->tokenId << ' ' << r->findingCode;
             for (const std::string_view text :
-                 {r->FITID, r->SRVRTID, r->UNIQUEID, r->UNITS, r->UNITPRICE, r->MARKDOWN, r->MARKUP, r->COMMISSION,
-                  r->TAXES, r->FEES, r->LOAD, r->WITHHOLDING, r->TOTAL, r->SHPERCTRCT, r->PARVALUE, r->DEBTTYPE,
-                  r->ACCRDINT, r->TFERACTION, r->OLDUNITS, r->NEWUNITS, r->NUMERATOR, r->DENOMINATOR, r->FRACCASH,
-                  r->POSTYPE, r->MKTVAL, r->TICKER, r->SECNAME, r->TRNTYPE, r->TRNAMT}) {
+                 {r->FITID(), r->SRVRTID(), r->UNIQUEID(), r->UNITS(), r->UNITPRICE(), r->MARKDOWN(), r->MARKUP(), r->COMMISSION(),
+                  r->TAXES(), r->FEES(), r->LOAD(), r->WITHHOLDING(), r->TOTAL(), r->SHPERCTRCT(), r->PARVALUE(), r->DEBTTYPE(),
+                  r->ACCRDINT(), r->TFERACTION(), r->OLDUNITS(), r->NEWUNITS(), r->NUMERATOR(), r->DENOMINATOR(), r->FRACCASH(),
+                  r->POSTYPE(), r->MKTVAL(), r->TICKER(), r->SECNAME(), r->TRNTYPE(), r->TRNAMT()}) {
                 out << '|' << text;
             }
             for (const double value :

@@ -22,7 +22,7 @@ StatementRecords Build(std::string text) {
 std::vector<std::string> Names(const RecordList& list) {
     std::vector<std::string> names;
     for (const auto& record : list) {
-        names.push_back(std::string(record->aggregateName).append(record->UNIQUEID).append(record->FITID));
+        names.push_back(std::string(record->aggregateName).append(record->UNIQUEID()).append(record->FITID()));
     }
     return names;
 }
@@ -61,8 +61,8 @@ TEST(BuildRecords, ReadsElementsFromNestedAggregatesAndKeepsTextAsWritten) {
         "<UNITS> 1,000.00<UNITPRICE>12abc<MKTVAL>abc</INVPOS></POSSTOCK>");
     ASSERT_EQ(records.positions.size(), 1u);
     const OfxRecord& position = *records.positions[0];
-    EXPECT_EQ(position.UNIQUEID, "S1");
-    EXPECT_EQ(position.UNITS, " 1,000.00");
+    EXPECT_EQ(position.UNIQUEID(), "S1");
+    EXPECT_EQ(position.UNITS(), " 1,000.00");
     EXPECT_EQ(position.UNITS_value(), 1.0);
     EXPECT_EQ(position.UNITPRICE_value(), 12.0);
     EXPECT_EQ(position.MKTVAL_value(), 0.0);
@@ -75,9 +75,9 @@ TEST(BuildRecords, MissingEndTagStopsOnlyThatTag) {
         "<STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><TRNAMT>2<PMTRS><SRVRTID>P</PMTRS>"
         "<STMTTRN><TRNAMT>3");
     ASSERT_EQ(records.stmtTrans.size(), 1u);
-    EXPECT_EQ(records.stmtTrans[0]->TRNAMT, "1");
+    EXPECT_EQ(records.stmtTrans[0]->TRNAMT(), "1");
     ASSERT_EQ(records.payments.size(), 1u);
-    EXPECT_EQ(records.payments[0]->SRVRTID, "P");
+    EXPECT_EQ(records.payments[0]->SRVRTID(), "P");
 }
 
 TEST(BuildRecords, LowerCaseTagsAndLookalikePaymentsAreNotCollected) {
@@ -93,12 +93,12 @@ TEST(BuildRecords, SecuritiesReadOnlyTheirKindsExtraElements) {
     ASSERT_EQ(records.securities.size(), 2u);
     const OfxRecord& debt = *records.securities[0];
     EXPECT_EQ(debt.PARVALUE_value(), 1000.0);
-    EXPECT_EQ(debt.DEBTTYPE, "");
-    EXPECT_EQ(debt.SHPERCTRCT, "");
+    EXPECT_EQ(debt.DEBTTYPE(), "");
+    EXPECT_EQ(debt.SHPERCTRCT(), "");
     const OfxRecord& option = *records.securities[1];
     EXPECT_EQ(option.SHPERCTRCT_value(), 100.0);
-    EXPECT_EQ(option.PARVALUE, "");
-    EXPECT_EQ(option.DEBTTYPE, "");
+    EXPECT_EQ(option.PARVALUE(), "");
+    EXPECT_EQ(option.DEBTTYPE(), "");
 }
 
 TEST(BuildRecords, PositionsReadOnlyTheirKindsExtraElements) {
@@ -109,13 +109,13 @@ TEST(BuildRecords, PositionsReadOnlyTheirKindsExtraElements) {
     ASSERT_EQ(records.positions.size(), 3u);
     const OfxRecord& debt = *records.positions[0];
     EXPECT_EQ(debt.PARVALUE_value(), 1000.0);
-    EXPECT_EQ(debt.SHPERCTRCT, "");
+    EXPECT_EQ(debt.SHPERCTRCT(), "");
     const OfxRecord& option = *records.positions[1];
     EXPECT_EQ(option.SHPERCTRCT_value(), 100.0);
-    EXPECT_EQ(option.PARVALUE, "");
+    EXPECT_EQ(option.PARVALUE(), "");
     const OfxRecord& stock = *records.positions[2];
-    EXPECT_EQ(stock.PARVALUE, "");
-    EXPECT_EQ(stock.SHPERCTRCT, "");
+    EXPECT_EQ(stock.PARVALUE(), "");
+    EXPECT_EQ(stock.SHPERCTRCT(), "");
 }
 
 TEST(FieldExtraction, ReinvestIsClassedByTheSignOfItsUnits) {
@@ -144,22 +144,22 @@ TEST(FieldExtraction, DebtTradesCopyTheirFirstSecurityOrAreMarkedMissing) {
         "<REINVEST><FITID>4<UNIQUEID>X<ACCRDINT>1<SHPERCTRCT>9</REINVEST>");
     ASSERT_EQ(records.invTrans.size(), 4u);
     const OfxRecord& linked = *records.invTrans[0];
-    EXPECT_EQ(linked.PARVALUE, "1000");
+    EXPECT_EQ(linked.PARVALUE(), "1000");
     EXPECT_EQ(linked.PARVALUE_value(), 1000.0);
-    EXPECT_EQ(linked.DEBTTYPE, "ZERO");
-    EXPECT_EQ(linked.SECNAME, "");
+    EXPECT_EQ(linked.DEBTTYPE(), "ZERO");
+    EXPECT_EQ(linked.SECNAME(), "");
     EXPECT_EQ(linked.ACCRDINT_value(), -5.0);
     EXPECT_EQ(linked.findingCode, FindingCode::None);
     const OfxRecord& orphan = *records.invTrans[1];
     EXPECT_EQ(orphan.findingCode, FindingCode::MissingSecurity);
-    EXPECT_EQ(orphan.PARVALUE, "");
-    EXPECT_EQ(orphan.ACCRDINT, "-6");
+    EXPECT_EQ(orphan.PARVALUE(), "");
+    EXPECT_EQ(orphan.ACCRDINT(), "-6");
     EXPECT_EQ(records.invTrans[2]->SHPERCTRCT_value(), 100.0);
-    EXPECT_EQ(records.invTrans[2]->PARVALUE, "");
+    EXPECT_EQ(records.invTrans[2]->PARVALUE(), "");
     const OfxRecord& reinvest = *records.invTrans[3];
-    EXPECT_EQ(reinvest.ACCRDINT, "");
-    EXPECT_EQ(reinvest.SHPERCTRCT, "");
-    EXPECT_EQ(reinvest.PARVALUE, "");
+    EXPECT_EQ(reinvest.ACCRDINT(), "");
+    EXPECT_EQ(reinvest.SHPERCTRCT(), "");
+    EXPECT_EQ(reinvest.PARVALUE(), "");
 }
 
 TEST(FieldExtraction, DebtTradeOnANonDebtSecurityCopiesItsEmptyFieldsAndKeepsCodeZero) {
@@ -170,9 +170,9 @@ TEST(FieldExtraction, DebtTradeOnANonDebtSecurityCopiesItsEmptyFieldsAndKeepsCod
     ASSERT_EQ(records.invTrans.size(), 1u);
     const OfxRecord& sell = *records.invTrans[0];
     EXPECT_EQ(sell.findingCode, FindingCode::None);
-    EXPECT_EQ(sell.PARVALUE, "");
+    EXPECT_EQ(sell.PARVALUE(), "");
     EXPECT_EQ(sell.PARVALUE_value(), 0.0);
-    EXPECT_EQ(sell.DEBTTYPE, "");
+    EXPECT_EQ(sell.DEBTTYPE(), "");
     EXPECT_EQ(sell.ACCRDINT_value(), 2.0);
 }
 
@@ -183,16 +183,16 @@ TEST(FieldExtraction, EachKindReadsOnlyItsOwnElements) {
         "<TRANSFER><FITID>3<TFERACTION>in<UNITS>4<TOTAL>9</TRANSFER>");
     ASSERT_EQ(records.invTrans.size(), 3u);
     const OfxRecord& income = *records.invTrans[0];
-    EXPECT_EQ(income.UNITS, "");
+    EXPECT_EQ(income.UNITS(), "");
     EXPECT_EQ(income.TOTAL_value(), 10.0);
     const OfxRecord& split = *records.invTrans[1];
-    EXPECT_EQ(split.UNITS, "");
+    EXPECT_EQ(split.UNITS(), "");
     EXPECT_EQ(split.NEWUNITS_value(), 10.0);
     EXPECT_EQ(split.FRACCASH_value(), 0.5);
     const OfxRecord& transfer = *records.invTrans[2];
-    EXPECT_EQ(transfer.TFERACTION, "in");
+    EXPECT_EQ(transfer.TFERACTION(), "in");
     EXPECT_EQ(transfer.UNITS_value(), 4.0);
-    EXPECT_EQ(transfer.TOTAL, "");
+    EXPECT_EQ(transfer.TOTAL(), "");
 }
 
 }  // namespace

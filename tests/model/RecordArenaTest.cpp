@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "model/RecordArena.h"
 
 namespace {
+
+constexpr std::string_view kUsed = "used";
 
 TEST(RecordArena, RecordsAreFreshAndDistinctAcrossBlocks) {
     RecordArena arena;
@@ -19,11 +22,13 @@ TEST(RecordArena, RecordsAreFreshAndDistinctAcrossBlocks) {
     for (int count = 0; count < 40'000; ++count) {
         OfxRecord* record = arena.New();
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(record) % alignof(OfxRecord), 0u);
-        EXPECT_TRUE(record->FITID.empty());
-        EXPECT_TRUE(record->TOTAL.empty());
+        // A fresh record has none of the elements, not even empty ones.
+        EXPECT_EQ(record->FITID().data(), nullptr);
+        EXPECT_EQ(record->TOTAL().data(), nullptr);
         EXPECT_EQ(record->findingCode, 0);
-        record->FITID = "used";
-        record->TOTAL = "-1";
+        record->text = kUsed.data();
+        record->SetText(Field::FITID, kUsed);
+        record->SetText(Field::TOTAL, kUsed.substr(0, 0));
         record->findingCode = 9;
         records.push_back(record);
     }
@@ -38,7 +43,7 @@ TEST(RecordArena, RecordsAreFreshAndDistinctAcrossBlocks) {
     arena.Clear();
     // After Clear the arena starts again, with fresh records.
     OfxRecord* again = arena.New();
-    EXPECT_TRUE(again->FITID.empty());
+    EXPECT_EQ(again->FITID().data(), nullptr);
     EXPECT_EQ(again->findingCode, 0);
 }
 
