@@ -15,6 +15,9 @@ constexpr std::size_t kLargestBlockBytes = kFirstBlockBytes << kDoublings;  // 4
 // Records are never destroyed one by one: the arena's blocks simply go.
 static_assert(std::is_trivially_destructible_v<OfxRecord>);
 static_assert(alignof(OfxRecord) <= alignof(std::max_align_t));
+// A record's size is most of a large run's memory: 272 bytes on a 64-bit
+// system, thirty fields of 8 bytes and its kind.
+static_assert(sizeof(OfxRecord) <= 272);
 
 std::align_val_t BlockAlignment(std::size_t bytes) {
     return bytes == kLargestBlockBytes ? std::align_val_t{kHugePageBytes}

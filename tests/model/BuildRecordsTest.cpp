@@ -55,6 +55,31 @@ TEST(BuildRecords, CollectionsGoByTableRowThenFileOrder) {
     EXPECT_EQ(Names(records.securities), (std::vector<std::string>{"<DEBTINFO>D", "<STOCKINFO>S"}));
 }
 
+// A field is an offset into the text the records keep: an element with an
+// empty value is an empty view there, an element the aggregate lacks a null
+// view; a linked debt trade's par value lies where its security's does.
+TEST(BuildRecords, FieldsLieInTheKeptTextAndTellEmptyFromAbsent) {
+    const StatementRecords records = Build(
+        "<STMTTRN><TRNTYPE><TRNAMT>5</STMTTRN>"
+        "<BUYDEBT><INVBUY><INVTRAN><FITID>B1</INVTRAN><SECID><UNIQUEID>D</SECID></INVBUY></BUYDEBT>"
+        "<DEBTINFO><SECINFO><SECID><UNIQUEID>D</SECID></SECINFO><PARVALUE>1000</DEBTINFO>");
+    ASSERT_EQ(records.stmtTrans.size(), 1U);
+    const OfxRecord& bank = *records.stmtTrans[0];
+    const std::string& text = *records.text;
+    EXPECT_EQ(bank.text, text.data());
+    EXPECT_NE(bank.TRNTYPE().data(), nullptr);
+    EXPECT_TRUE(bank.TRNTYPE().empty());
+    EXPECT_EQ(bank.FITID().data(), nullptr);
+    EXPECT_EQ(bank.TRNAMT(), "5");
+    EXPECT_EQ(bank.TRNAMT().data(), text.data() + text.find("5"));
+    ASSERT_EQ(records.invTrans.size(), 1U);
+    const OfxRecord& trade = *records.invTrans[0];
+    EXPECT_EQ(trade.PARVALUE(), "1000");
+    EXPECT_EQ(trade.PARVALUE().data(), records.securities[0]->PARVALUE().data());
+    EXPECT_EQ(trade.DEBTTYPE().data(), nullptr);
+    EXPECT_EQ(trade.PARVALUE_value(), 1000.0);
+}
+
 TEST(BuildRecords, ReadsElementsFromNestedAggregatesAndKeepsTextAsWritten) {
     const StatementRecords records = Build(
         "<POSSTOCK><INVPOS><SECID><UNIQUEID>S1<UNIQUEIDTYPE>CUSIP</SECID><POSTYPE>LONG"
