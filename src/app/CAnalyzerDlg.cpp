@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -485,9 +486,9 @@ void CAnalyzerDlg::OnViewFile() {
     if (text.isEmpty()) {
         return;
     }
-    // Not owned by the window: an opener still running when the window
-    // closes is left running, with the viewer it started.
-    auto* opener = new QProcess;
+    // Owned by the application rather than the window: an opener still
+    // running when the window closes goes on until the program ends.
+    auto* opener = new QProcess(QCoreApplication::instance());
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({text});
     opener->setStandardInputFile(QProcess::nullDevice());
