@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
@@ -18,6 +19,14 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
 }
 
 LargeBlock::LargeBlock(std::size_t size) {
+    // A small block comes from the heap: a mapping of its own would cost two
+    // system calls and, with several threads, a flush of every processor's
+    // address translations when it goes.
+    if (size < kHugePagesFrom) {
+        m_data = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+        m_size = m_data != nullptr ? size : 0;
+        return;
+    }
     // One huge page more than asked for, so that the block can start on a
     // huge-page boundary.
     if (size > SIZE_MAX - kHugePageBytes) {
@@ -55,6 +64,11 @@ LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept {
 LargeBlock::~LargeBlock() { Free(); }
 
 void LargeBlock::Free() {
+    if (m_mapping == nullptr && m_data != nullptr) {
+        std::free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+    }
     if (m_mapping != nullptr) {
         ::munmap(m_mapping, m_mappingSize);
         m_mapping = nullptr;

@@ -19,14 +19,20 @@ constexpr int kRemovalSlots = 2048;
 static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the slots");
 
 std::atomic<const char*> g_removals[kRemovalSlots];
+// Set by the handler before it removes anything. Another thread may create
+// and register a file while the handler runs (blocking the signal in one
+// thread does not keep it from another): a file registered after the flag
+// removes itself.
+std::atomic<bool> g_ending{false};
 
 // Only async-signal-safe calls: unlink of paths prepared beforehand, then the
 // signal again with its default action (restored by SA_RESETHAND), which is
 // delivered once the handler returns.
 extern "C" void RemoveTemporariesAndEnd(int signal) {
     const int savedErrno = errno;
+    g_ending.store(true, std::memory_order_seq_cst);
     for (std::atomic<const char*>& slot : g_removals) {
-        const char* path = slot.load(std::memory_order_acquire);
+        const char* path = slot.load(std::memory_order_seq_cst);
         if (path != nullptr) {
             ::unlink(path);
         }
@@ -81,10 +87,14 @@ void PrepareProcess() {
 InterruptRemoval::InterruptRemoval(const char* path) {
     for (int slot = 0; slot < kRemovalSlots; ++slot) {
         const char* expected = nullptr;
-        if (g_removals[slot].compare_exchange_strong(expected, path, std::memory_order_acq_rel)) {
+        if (g_removals[slot].compare_exchange_strong(expected, path, std::memory_order_seq_cst)) {
             m_slot = slot;
-            return;
+            break;
         }
+    }
+    // The handler may have passed this slot already: the process is ending.
+    if (g_ending.load(std::memory_order_seq_cst)) {
+        ::unlink(path);
     }
 }
 
