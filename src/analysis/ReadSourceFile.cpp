@@ -15,7 +15,6 @@
 namespace {
 
 constexpr std::size_t kHeadChunk = 65536;
-constexpr std::uintmax_t kRoomFrom = std::uintmax_t{8} << 20;
 
 // Reads everything the descriptor gives from the first "<" on, sized by the
 // file's size when known. What comes before, the header block, is read into

@@ -14,7 +14,7 @@ namespace {
 TEST(ByteCount, CountsEveryByteOfTheSetAtEveryLength) {
     std::mt19937 random(11);
     const std::string alphabet = "<\r\nab";
-    for (const std::size_t length : {0, 1, 15, 16, 17, 255, 4079, 4080, 4081, 4096, 8160, 8161, 20000}) {
+    for (const std::size_t length : std::initializer_list<std::size_t>{0, 1, 15, 16, 17, 255, 4079, 4080, 4081, 4096, 8160, 8161, 20000}) {
         std::string mixed;
         for (std::size_t at = 0; at < length; ++at) {
             mixed += alphabet[random() % alphabet.size()];
