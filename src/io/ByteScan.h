@@ -128,29 +128,11 @@ inline std::size_t SkipOfxName(std::string_view text, std::size_t at) {
     return at;
 }
 
-// Whether c stands in the piece. The 16 bytes from any place in the piece
-// may be read up to readableEnd: most values, which these searches look
-// through, then take one step.
-inline bool Contains(std::string_view piece, char c, [[maybe_unused]] const char* readableEnd) {
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    for (; at < piece.size() && readableEnd - (piece.data() + at) >= static_cast<std::ptrdiff_t>(Sse2::kBlock);
-         at += Sse2::kBlock) {
-        unsigned found = Sse2::ByteBits(Sse2::Load(piece.data() + at), c);
-        if (piece.size() - at < Sse2::kBlock) {
-            found &= (1u << (piece.size() - at)) - 1;
-        }
-        if (found != 0) {
-            return true;
-        }
-    }
-#endif
-    for (; at < piece.size(); ++at) {
-        if (piece[at] == c) {
-            return true;
-        }
-    }
-    return false;
+// Whether c stands in the piece. memchr: on the short values these
+// searches mostly look through it measured as fast as a 16-byte loop
+// inlined here, and it takes as many bytes at a time as the processor can.
+inline bool Contains(std::string_view piece, char c) {
+    return !piece.empty() && std::memchr(piece.data(), c, piece.size()) != nullptr;
 }
 
 // Where the white space at the end of [begin, end) begins. The 16 bytes

@@ -93,7 +93,7 @@ bool CanonicalStream::Add(TokenKind kind, std::uint16_t depth, std::string_view 
         Flush();
     }
     const std::string_view text = kind == TokenKind::Markup ? name : value;
-    if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !ByteScan::Contains(text, '\n', m_textEnd)) {
+    if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !ByteScan::Contains(text, '\n')) {
         UncheckedWriter writer(m_block.Data() + m_used, m_textEnd);
         WriteCanonicalLine(writer, m_xml, kind, depth, name, value);
         m_used = static_cast<std::size_t>(writer.Next() - m_block.Data());

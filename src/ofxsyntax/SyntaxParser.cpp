@@ -429,7 +429,7 @@ private:
     void CheckEntities(std::size_t from, std::size_t to) {
         const std::string_view value = m_text.substr(from, to - from);
         // Most values hold none.
-        if (!ByteScan::Contains(value, '&', m_text.data() + m_text.size())) {
+        if (!ByteScan::Contains(value, '&')) {
             return;
         }
         std::size_t at = 0;

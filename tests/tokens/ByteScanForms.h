@@ -37,7 +37,7 @@ struct ScanHead {
         static std::size_t CountThree(std::string_view text, char first, char second, char third);             \
         static std::size_t SkipWhiteSpace(std::string_view text, std::size_t at);                              \
         static std::size_t SkipOfxName(std::string_view text, std::size_t at);                                 \
-        static bool Contains(std::string_view piece, char c, const char* readableEnd);                         \
+        static bool Contains(std::string_view piece, char c);                                                  \
         static const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char* readableBegin); \
         static ScanMarkup FindMarkup(std::string_view text, std::size_t at);                                   \
         static ScanShape ShapeOf(std::string_view piece, const char* readableEnd);                             \

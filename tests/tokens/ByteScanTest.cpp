@@ -154,8 +154,7 @@ TYPED_TEST(ByteScanForms, FindMarkupFindsTheTagAndTheEndOfTheTextBeforeIt) {
     }
 }
 
-// The piece is followed by the byte searched for, readable: it must not be
-// found there.
+// The piece is followed by the byte searched for: it must not be found there.
 TYPED_TEST(ByteScanForms, ContainsLooksOnlyInsideThePiece) {
     struct ByteCase {
         const char* name;
@@ -174,7 +173,7 @@ TYPED_TEST(ByteScanForms, ContainsLooksOnlyInsideThePiece) {
             for (std::size_t tail = 0; tail < kTails; ++tail) {
                 const std::string text = Placed(offset, row.piece, tail, '&');
                 const std::string_view piece = std::string_view(text).substr(offset, row.piece.size());
-                ASSERT_EQ(TypeParam::Contains(piece, '&', text.data() + text.size()), row.found)
+                ASSERT_EQ(TypeParam::Contains(piece, '&'), row.found)
                     << row.name << ", offset " << offset << ", tail " << tail;
             }
         }
