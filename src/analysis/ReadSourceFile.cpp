@@ -67,8 +67,7 @@ bool ReadFromFirstOpening(int descriptor, off_t sizeHint, std::string& text) {
         }
     }
     // The text ends at its first NUL byte, as a zero-terminated block does.
-    const void* nul = std::memchr(text.data(), '\0', filled);
-    text.resize(nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : filled);
+    text.resize(std::min(std::string_view(text.data(), filled).find('\0'), filled));
     return true;
 }
 

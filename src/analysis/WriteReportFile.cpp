@@ -17,8 +17,9 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath =
-            folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporaryPath = folder;
+        temporaryPath.append(".").append(name).append(".tmp").append(std::to_string(::getpid())).append("-");
+        temporaryPath.append(std::to_string(attempt));
         // The mode as a plain creation would give it, the umask applied.
         const int descriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST) {

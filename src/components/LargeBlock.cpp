@@ -8,7 +8,7 @@
 namespace {
 
 // Huge pages are this large and this aligned.
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+constexpr std::size_t kHugePage = std::size_t{2} * 1024 * 1024;
 constexpr std::size_t kHugePagesFrom = 4 * kHugePage;
 
 }  // namespace
@@ -27,11 +27,11 @@ LargeBlock::LargeBlock(std::size_t size) {
     // megabytes, of which a small file's run touches a few pages, that costs
     // more than the page faults it saves.
     if (size >= kHugePagesFrom) {
-        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; refused is fine
+        ::madvise(static_cast<char*>(mapping) + (aligned - address), size, MADV_HUGEPAGE);  // a hint; refused is fine
     }
     m_mapping = mapping;
     m_mappingSize = mappingSize;
-    m_data = reinterpret_cast<char*>(aligned);
+    m_data = static_cast<char*>(mapping) + (aligned - address);
     m_size = size;
 }
 

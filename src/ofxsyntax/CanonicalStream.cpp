@@ -12,7 +12,7 @@ namespace {
 
 // Few and large writes: each costs the file system a fixed share, which
 // measured smaller from 256 KB up to 2 MB.
-constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{2} * 1024 * 1024;
 
 // Blanks for the indent of the deepest nesting there can be.
 constexpr std::size_t kBlankCount = kMaxDepth * kIndentPerDepth;

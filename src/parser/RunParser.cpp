@@ -102,6 +102,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
                                                    &sink, &errors, kGoOnAfterErrors);
     source = {};  // the copy of the file has served
+    // NOLINTNEXTLINE(bugprone-branch-clone): unwritable at the close or at the commit, two steps apart
     if (sink.Failed() || (SUCCEEDED(result) && !or1.Close())) {
         run.status = ParserRunStatus::Unwritable;
         run.unwritable = or1Name;

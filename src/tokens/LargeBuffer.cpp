@@ -13,7 +13,9 @@ void AdviseWholePages(const void* data, std::size_t bytes, std::uintptr_t pageBy
     const std::uintptr_t first = (begin + pageBytes - 1) & ~(pageBytes - 1);
     const std::uintptr_t end = (begin + bytes) & ~(pageBytes - 1);
     if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, advice);
+        // Moved from the buffer's own pointer: an integer made into a pointer
+        // would lose what the compiler knows of where it points.
+        ::madvise(const_cast<char*>(static_cast<const char*>(data)) + (first - begin), end - first, advice);
     }
 }
 
