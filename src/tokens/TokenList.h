@@ -23,15 +23,16 @@ class CTokenRange;
 // search goes token by token; the records are read each from the range of
 // its own aggregate (CTokenRange), so reading a whole file stays linear.
 //
-// A run makes its list with FromSource. The plain tokenizer that splits a
-// text at delimiters, which the tests check this one against, is
-// ReferenceTokenizer in tests/support.
+// A run makes its list with FromSource. The tests check it against the plain
+// tokenizer and normaliser of tests/support/ReferenceTokens.h, which fill a
+// list through the friend ReferenceTokenizer.
 class CTokenList {
 public:
     CTokenList();
-    // The list that splitting the normalised source text (NormalizeSource)
-    // at line breaks gives, made straight from the source: the tokens are
-    // spans of the source, so the normalised text is never written.
+    // The list that splitting the normalised source text (the reference
+    // NormalizeSource) at line breaks gives, made straight from the source:
+    // the tokens are spans of the source, so the normalised text is never
+    // written.
     static CTokenList FromSource(std::string source);
     // The same list, handed to batch(list, false) every few thousand lines
     // as it grows and to batch(list, true) once complete. Views of its

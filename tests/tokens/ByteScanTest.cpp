@@ -289,7 +289,8 @@ TYPED_TEST(ByteScanForms, LoadHead16GivesTheFirstSixteenBytesInLittleEndianOrder
         }
         for (const std::size_t readableAfter : {std::size_t{0}, std::size_t{16}}) {
             const std::string text = bytes.substr(0, size) + std::string(readableAfter, '\xee');
-            const ScanHead head = TypeParam::LoadHead16(std::string_view(text).substr(0, size), text.data() + text.size());
+            const ScanHead head =
+                TypeParam::LoadHead16(std::string_view(text).substr(0, size), text.data() + text.size());
             ASSERT_EQ(head.low, low) << size << ", " << readableAfter << " readable after";
             ASSERT_EQ(head.high, high) << size << ", " << readableAfter << " readable after";
         }
