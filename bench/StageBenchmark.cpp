@@ -30,7 +30,6 @@
 #include "model/StatementRecords.h"
 #include "model/BuildRecords.h"
 #include "parser/ParseAndReport.h"
-#include "tokens/NormalizeSource.h"
 #include "tokens/TokenList.h"
 
 namespace fs = std::filesystem;
@@ -110,12 +109,6 @@ std::string SourceText(std::uint64_t megabytes) {
     return text;
 }
 
-std::string NormalizedText(std::uint64_t megabytes) {
-    std::string text = SourceText(megabytes);
-    NormalizeSource(text);
-    return text;
-}
-
 void CountBytes(benchmark::State& state, std::int64_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
 }
@@ -140,31 +133,7 @@ void Read(benchmark::State& state) {
     CountBytes(state, FileBytes(Megabytes(state)));
 }
 
-void Normalise(benchmark::State& state) {
-    const std::string source = SourceText(Megabytes(state));
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string text = source;
-        state.ResumeTiming();
-        NormalizeSource(text);
-        benchmark::DoNotOptimize(text.data());
-    }
-    CountBytes(state, FileBytes(Megabytes(state)));
-}
-
-void Tokenize(benchmark::State& state) {
-    const std::string normalized = NormalizedText(Megabytes(state));
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string text = normalized;
-        state.ResumeTiming();
-        CTokenList tokens(std::move(text), "\r\n");
-        benchmark::DoNotOptimize(tokens.m_nCount);
-    }
-    CountBytes(state, FileBytes(Megabytes(state)));
-}
-
-// Both at once, from the source text, as the runs do.
+// The token list made from the source text, as the runs make it.
 void NormaliseAndTokenize(benchmark::State& state) {
     const std::string source = SourceText(Megabytes(state));
     for (auto _ : state) {
@@ -404,8 +373,6 @@ void RegisterBenchmarks() {
     }
     perSize(benchmark::RegisterBenchmark("Parser", Parser));
     perSize(benchmark::RegisterBenchmark("Read", Read));
-    perSize(benchmark::RegisterBenchmark("Normalise", Normalise));
-    perSize(benchmark::RegisterBenchmark("Tokenize", Tokenize));
     perSize(benchmark::RegisterBenchmark("NormaliseAndTokenize", NormaliseAndTokenize));
     perSize(benchmark::RegisterBenchmark("Build", Build));
     perSize(benchmark::RegisterBenchmark("TokenizeAndBuild", TokenizeAndBuild));

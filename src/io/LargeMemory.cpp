@@ -41,7 +41,7 @@ LargeBlock::LargeBlock(std::size_t size) {
     const std::uintptr_t aligned = (address + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     m_mapping = mapping;
     m_mappingSize = mappingSize;
-    m_data = reinterpret_cast<char*>(aligned);
+    m_data = static_cast<char*>(mapping) + (aligned - address);
     m_size = size;
     AdviseHugePages(m_data, m_size);
 }

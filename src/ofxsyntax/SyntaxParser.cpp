@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ofxsyntax/TextScan.h"
+#include "io/ByteScan.h"
 
 namespace {
 
-using TextScan::IsWhiteSpace;
-using TextScan::SkipWhiteSpace;
+using ByteScan::IsWhiteSpace;
+using ByteScan::SkipWhiteSpace;
 
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
@@ -243,7 +243,7 @@ private:
             ++i;
         }
         const std::size_t nameStart = i;
-        i = TextScan::SkipOfxName(m_text, i);
+        i = ByteScan::SkipOfxName(m_text, i);
         tag.ofxName = true;
         // Mostly the name ends at the tag's ">", which is tested first.
         while (i < m_text.size() && m_text[i] != '>' && !EndsName(m_text[i])) {
@@ -450,9 +450,9 @@ private:
         // tag, which needs no search.
         const std::size_t valueStart = SkipWhiteSpace(m_text, m_position);
         const bool nextIsMarkup = valueStart == m_text.size() || (m_text[valueStart] == '<' && !Xml());
-        TextScan::MarkupAhead ahead{valueStart, valueStart};
+        ByteScan::MarkupAhead ahead{valueStart, valueStart};
         if (!nextIsMarkup) {
-            ahead = TextScan::FindMarkup(m_text, valueStart);
+            ahead = ByteScan::FindMarkup(m_text, valueStart);
             if (Xml() && Rest(ahead.markup).starts_with("<![CDATA[")) {
                 ahead.markup = FindValueEnd(ahead.markup);
                 ahead.contentEnd = TrimWhiteSpaceBack(m_text, valueStart, ahead.markup);
@@ -564,11 +564,11 @@ private:
 
     // Every "&" of a value outside its CDATA sections begins an entity.
     void CheckEntities(std::size_t from, std::size_t to) {
+        const std::string_view value = m_text.substr(from, to - from);
         // Most values hold none.
-        if (!TextScan::HasByte(m_text, from, to, '&')) {
+        if (!ByteScan::Contains(value, '&')) {
             return;
         }
-        const std::string_view value = m_text.substr(from, to - from);
         std::size_t at = 0;
         // The first CDATA section from at on, searched again only once at
         // has passed it, so a value of many "&" is read once.
