@@ -14,7 +14,10 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
     const std::uintptr_t first = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     const std::uintptr_t end = (begin + bytes) & ~(kHugePageBytes - 1);
     if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint; refused is fine
+        // The whole pages, as an offset from the buffer rather than a pointer
+        // made from an integer.
+        void* const firstPage = const_cast<char*>(static_cast<const char*>(data)) + (first - begin);
+        ::madvise(firstPage, end - first, MADV_HUGEPAGE);  // a hint; refused is fine
     }
 }
 
