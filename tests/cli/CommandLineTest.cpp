@@ -8,34 +8,16 @@
 #include <vector>
 
 #include "support/Golden.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramResult {
-    int status = -1;
-    std::string output;
-    std::string messages;
-};
-
 // Runs the program with the given arguments, each quoted for the shell.
 ProgramResult RunProgram(const std::vector<std::string>& arguments) {
-    TempDir temp;
-    std::string command = "'" OFX_ANALYZER_PROGRAM "'";
-    for (const std::string& argument : arguments) {
-        command += " '" + argument + "'";
-    }
-    const fs::path output = temp.Path() / "out";
-    const fs::path messages = temp.Path() / "err";
-    command += " >'" + output.string() + "' 2>'" + messages.string() + "'";
-    const int raw = std::system(command.c_str());
-    ProgramResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.output = ReadBytes(output);
-    result.messages = ReadBytes(messages);
-    return result;
+    return RunProgramIn(OFX_ANALYZER_PROGRAM, {}, arguments);
 }
 
 TEST(CommandLine, ExitStatusTellsTheOutcome) {
