@@ -237,8 +237,10 @@ std::int64_t RunProgram(const std::string& program, const std::vector<std::strin
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::freopen(output.c_str(), "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
+        if (std::freopen(output.c_str(), "w", stdout) == nullptr ||
+            std::freopen("/dev/null", "w", stderr) == nullptr) {
+            ::_exit(126);
+        }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
