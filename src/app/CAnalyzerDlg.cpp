@@ -183,6 +183,7 @@ void CAnalyzerDlg::CreateControls() {
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->setCursor(Qt::ArrowCursor);
+    // Hidden between runs, keeping their room so that the pane stays put.
     for (QWidget* idle : {static_cast<QWidget*>(m_progressBar), static_cast<QWidget*>(m_cancelButton)}) {
         QSizePolicy policy = idle->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -196,8 +197,8 @@ void CAnalyzerDlg::CreateControls() {
     }
     buttons->addStretch();
     auto* status = new QHBoxLayout;
-    status->addWidget(m_progressBar, 1);
     status->addWidget(m_statusLine, 3);
+    status->addWidget(m_progressBar, 1);
     status->addWidget(m_cancelButton);
 
     auto* grid = new QGridLayout(this);
