@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -155,6 +156,7 @@ private slots:
     void paneMenuOffersTheAboutBox();
     void controlsFitTheirTexts_data();
     void controlsFitTheirTexts();
+    void directoryRunBesideTheCommandLine();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -944,6 +946,50 @@ void DialogTest::controlsFitTheirTexts() {
                                     .arg(needed.height())));
         }
     }
+}
+
+// Not a test but the dialog's benchmark, run by scripts/dialog-benchmark.sh
+// (OFX_DIALOG_BENCHMARK_FILES=N): a directory run over N small statements in
+// the dialog beside the command line's run over the same folder, each timed
+// five times in turn, the medians compared. The dialog is to stay within 1.5
+// times the command line's time.
+void DialogTest::directoryRunBesideTheCommandLine() {
+    const int files = qEnvironmentVariableIntValue("OFX_DIALOG_BENCHMARK_FILES");
+    if (files <= 0) {
+        QSKIP("the benchmark runs when OFX_DIALOG_BENCHMARK_FILES names a number of files");
+    }
+    QTemporaryDir directory;
+    const QString first = GenerateStatement(directory, QStringLiteral("s0000.ofx"), 5'000);
+    QVERIFY(LinkCopies(directory, first, files));
+    ShownDialog shown(directory.path());
+    std::vector<qint64> dialogTimes;
+    std::vector<qint64> commandLineTimes;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess commandLine;
+        commandLine.setStandardOutputFile(QProcess::nullDevice());
+        commandLine.start(QStringLiteral(OFX_ANALYZER), {QStringLiteral("--dir"), directory.path()});
+        QVERIFY(commandLine.waitForFinished(600000));
+        commandLineTimes.push_back(clock.elapsed());
+
+        BoxSeen seen;
+        ModalAnswers answers({AcceptBox(shown, seen)});
+        clock.restart();
+        QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+        QVERIFY(answers.Done());
+        dialogTimes.push_back(clock.elapsed());
+        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
+    }
+    const auto median = [](std::vector<qint64> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const qint64 dialogTime = median(dialogTimes);
+    const qint64 commandLineTime = median(commandLineTimes);
+    qInfo("%d files: the dialog %lld ms, the command line %lld ms (%.2f times)", files, dialogTime,
+          commandLineTime, double(dialogTime) / double(std::max<qint64>(commandLineTime, 1)));
+    QVERIFY(dialogTime * 2 <= commandLineTime * 3);
 }
 
 int main(int argc, char** argv) {
