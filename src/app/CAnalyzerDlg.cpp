@@ -255,9 +255,13 @@ void CAnalyzerDlg::ApplyRunButtons(bool enabled) {
 }
 
 // Everything the run showed before its box is in the window while the box
-// is up; the run waits until it is closed.
+// is up; the run waits until it is closed. Once the user has closed the
+// window, the run's boxes are not shown: the window goes as the run ends.
 void CAnalyzerDlg::ShowRunMessage(const std::string& text) {
     TakeRunUpdate();
+    if (m_closeWhenDone) {
+        return;
+    }
     m_runBoxOpen = true;
     ShowMessage(text);
     m_runBoxOpen = false;

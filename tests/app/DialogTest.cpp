@@ -143,6 +143,7 @@ private slots:
     void interfaceAnswersThroughoutALargeRun();
     void cancelStopsTheRunAtTheNextStage_data();
     void cancelStopsTheRunAtTheNextStage();
+    void closingDuringARunCancelsItAndThenCloses_data();
     void closingDuringARunCancelsItAndThenCloses();
     void quittingDuringARunWaitsForIt();
     void cancelStopsADirectoryRunBetweenFiles();
@@ -685,18 +686,37 @@ void DialogTest::cancelStopsTheRunAtTheNextStage() {
     QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
 }
 
-// Close during a run stops it at the next stage and then closes the window.
+void DialogTest::closingDuringARunCancelsItAndThenCloses_data() {
+    QTest::addColumn<bool>("failsTheParser");
+    QTest::newRow("large statement") << false;
+    QTest::newRow("a file failing the parser") << true;
+}
+
+// Close during a run stops it at the next stage and then closes the window;
+// a box the run would show after the close is left out.
 void DialogTest::closingDuringARunCancelsItAndThenCloses() {
+    QFETCH(bool, failsTheParser);
     QTemporaryDir directory;
-    ShownDialog shown(GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000));
+    ShownDialog shown(failsTheParser ? CopyInto(directory, kFixtures + QStringLiteral("/directory/broken.ofx"),
+                                                QStringLiteral("big.ofx"))
+                                     : GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
     shown.dialog.close();
     QVERIFY(shown.dialog.RunInProgress());
     QTRY_VERIFY_WITH_TIMEOUT(!shown.dialog.isVisible(), 60000);
     QVERIFY(!shown.dialog.RunInProgress());
+    QVERIFY(seen.text.isEmpty());
     QCOMPARE(shown.dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(LastLine(shown.Pane()->toPlainText()), QStringLiteral("Analysis Cancelled By The User"));
-    QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
+    const QString pane = shown.Pane()->toPlainText();
+    if (failsTheParser) {
+        QVERIFY(pane.contains(QStringLiteral("Error Location = line 35, column 1\n")));
+        QVERIFY(!pane.contains(QStringLiteral("Analysis Cancelled By The User")));
+    } else {
+        QCOMPARE(LastLine(pane), QStringLiteral("Analysis Cancelled By The User"));
+    }
+    QCOMPARE(EntriesIn(directory.path()), (QStringList{failsTheParser ? "big.TR1" : "big.OR1", "big.ofx"}));
 }
 
 // The window going away (the program quitting) during a run: the run is
