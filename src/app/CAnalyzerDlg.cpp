@@ -393,9 +393,9 @@ void CAnalyzerDlg::TakeRunUpdate() {
     }
     if (update.progress) {
         const RunProgress& progress = *update.progress;
-        const bool measured = progress.total != 0;
-        m_progressBar->setRange(0, measured ? static_cast<int>(progress.total) : 0);
-        m_progressBar->setValue(measured ? static_cast<int>(progress.done) : 0);
+        const ProgressBarSteps steps = ProgressBarFor(progress);
+        m_progressBar->setRange(0, static_cast<int>(steps.maximum));
+        m_progressBar->setValue(static_cast<int>(steps.value));
         if (m_cancelButton->isEnabled()) {
             m_statusLine->setText(QString::fromStdString(ProgressText(progress)));
         }

@@ -845,6 +845,14 @@ void DialogTest::summaryTexts_data() {
     row("last file", ProgressText({RunStage::Files, 5001, 5001}), "file 5,001 of 5,001");
     row("check progress", ProgressText({RunStage::Checks, 2, 7}), "Check 3 of 7");
     row("grouped", GroupedCount(1234567), "1,234,567");
+    const auto bar = [](const RunProgress& progress) {
+        const ProgressBarSteps steps = ProgressBarFor(progress);
+        return std::to_string(steps.value) + " of " + std::to_string(steps.maximum);
+    };
+    row("bar in the parser stage", bar({RunStage::Parser, 0, 0}), "0 of 0");
+    row("bar in the records", bar({RunStage::Records, 0, 0}), "0 of 8");
+    row("bar at the last check", bar({RunStage::Checks, 6, 7}), "7 of 8");
+    row("bar by files", bar({RunStage::Files, 1203, 5001}), "1203 of 5001");
     row("ungrouped", GroupedCount(999), "999");
     row("one finding",
         FileRunSummary({RunStatus::Completed, true},
