@@ -490,9 +490,9 @@ void CAnalyzerDlg::OnViewFile() {
     if (text.isEmpty()) {
         return;
     }
-    // Not owned by the window: an opener still running when the window
-    // closes is left running, with the viewer it started.
-    auto* opener = new QProcess;
+    // The desktop's opener hands the file to a viewer and ends; one still
+    // running when the window goes is ended with it.
+    auto* opener = new QProcess(this);
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({text});
     opener->setStandardInputFile(QProcess::nullDevice());
