@@ -269,8 +269,8 @@ void CAnalyzerDlg::ShowRunMessage(const std::string& text) {
 
 void CAnalyzerDlg::reject() {
     if (m_run) {
-        // Exit is enabled again only between a directory run's last file and
-        // its end: then it closes the window as soon as the run has ended.
+        // The runs give the buttons back just before their last step: Exit
+        // then closes the window as soon as the run has ended.
         m_closeWhenDone = m_closeWhenDone || sender() == m_exitButton;
         CancelRun();
         return;
@@ -456,7 +456,7 @@ void CAnalyzerDlg::CancelRun() {
     }
     m_run->view->RequestCancel();
     m_cancelButton->setEnabled(false);
-    m_statusLine->setText(QStringLiteral("Cancelling at the next stage..."));
+    m_statusLine->setText(QStringLiteral("Stopping at the next stage or file..."));
 }
 
 // Starts in the folder of the path in the field; after Cancel the field

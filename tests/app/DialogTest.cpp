@@ -609,9 +609,13 @@ QString LastLine(const QString& pane) { return pane.section(QLatin1Char('\n'), -
 
 // While a run on a large statement goes on, a timer on the interface thread
 // keeps firing, the window shows that it is busy, and the buttons stay held.
+// OFX_DIALOG_LARGE_MB sets the statement's size (100 MB unless told).
 void DialogTest::interfaceAnswersThroughoutALargeRun() {
     QTemporaryDir directory;
-    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), 100'000'000);
+    const int megabytes = qEnvironmentVariableIsSet("OFX_DIALOG_LARGE_MB")
+                              ? qEnvironmentVariableIntValue("OFX_DIALOG_LARGE_MB")
+                              : 100;
+    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000);
     ShownDialog shown(big);
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
@@ -641,6 +645,8 @@ void DialogTest::interfaceAnswersThroughoutALargeRun() {
     ticker.stop();
 
     QVERIFY2(clock.elapsed() > 300, "the run was too short to show anything");
+    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms", megabytes, clock.elapsed(),
+          longestGap);
     QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the interface was held %1 ms").arg(longestGap)));
     QVERIFY(stagesShown.contains(QStringLiteral("Running the parser")));
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
