@@ -22,6 +22,7 @@ public:
 
     RunOutcome Run() {
         m_report.clear();
+        m_view.ReportRestarted();
         Refresh();
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
