@@ -26,7 +26,7 @@ void Report(FindingSink out, const OfxRecord& trade, std::string_view reason, co
     std::string& reportText = out.Text();
     const std::size_t begin = reportText.size();
     ReportLines(reportText)
-        .Line({kError, ": ", reason, ":"})
+        .Heading(kError, {reason})
         .Field(Tags::FITID, trade.FITID)
         .Field(Tags::UNIQUEID, trade.UNIQUEID)
         .Field(against)

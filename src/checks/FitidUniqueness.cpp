@@ -22,7 +22,7 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out) {
         record->findingCode = FindingCode::DuplicateFitid;
         const std::size_t begin = reportText.size();
         ReportLines(reportText)
-            .Line({kError, ": ", kDuplicate, record->aggregateName, ":"})
+            .Heading(kError, {kDuplicate, record->aggregateName})
             .Field(Tags::FITID, record->FITID)
             .End();
         if (out.Collecting()) {

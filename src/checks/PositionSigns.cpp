@@ -20,7 +20,7 @@ void CheckPositionSigns(RecordList& positions, FindingSink out) {
         if (record->POSTYPE == "LONG") {
             CheckElementSign(*record, NumericElements::UNITS, SignRule::GreaterOrEqualZero, findings);
             if (!findings.empty()) {
-                lines.Line({kWarning, ": ", kNegativeLong, " ", record->aggregateName, ":"})
+                lines.Heading(kWarning, {kNegativeLong, " ", record->aggregateName})
                     .Field(Tags::UNIQUEID, record->UNIQUEID)
                     .Tab();
                 ReportSignFindings(out, *record, kWarning, header, findings);
@@ -28,7 +28,7 @@ void CheckPositionSigns(RecordList& positions, FindingSink out) {
             }
         } else {
             // SHORT, an absent type and "LONG" in any other case alike.
-            lines.Line({kWarning, ": ", kShort, " ", record->aggregateName, ":"})
+            lines.Heading(kWarning, {kShort, " ", record->aggregateName})
                 .Field(Tags::UNIQUEID, record->UNIQUEID)
                 .End();
             findings.breaks.push_back({Tags::POSTYPE, record->POSTYPE, std::string(kShort)});

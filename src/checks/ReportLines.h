@@ -30,7 +30,7 @@ struct ContextField {
 // Appends a block of the report line by line, each line ended by "\r\n", so
 // that the code writing a block reads as the list of its lines:
 //
-//     ReportLines(text).Line({kError, ": ", reason, ":"}).Field(Tags::FITID, record.FITID).End();
+//     ReportLines(text).Heading(kError, {reason}).Field(Tags::FITID, record.FITID).End();
 class ReportLines {
 public:
     explicit ReportLines(std::string& text) : m_text(text) {}
@@ -42,6 +42,15 @@ public:
         }
         m_text.append("\r\n");
         return *this;
+    }
+
+    // The heading of a finding's block: "ERROR: what is wrong:".
+    ReportLines& Heading(std::string_view severity, std::initializer_list<std::string_view> message) {
+        m_text.append(severity).append(": ");
+        for (const std::string_view piece : message) {
+            m_text.append(piece);
+        }
+        return Line({":"});
     }
 
     // An element's line: a tab, the tag (or another label) and the value.

@@ -132,7 +132,7 @@ void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, const Checked
     const std::size_t begin = reportText.size();
     const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kind.mismatch;
     ReportLines lines(reportText);
-    lines.Line({kWarning, ": ", kind.skipped, record.aggregateName, ":"}).Line({reason});
+    lines.Heading(kWarning, {kind.skipped, record.aggregateName}).Line({reason});
     if (kind.showsFitid) {
         lines.Field(Tags::FITID, record.FITID);
     }

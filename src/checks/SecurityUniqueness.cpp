@@ -22,7 +22,7 @@ void Report(FindingSink out, const OfxRecord& security, std::string_view tag, st
     std::string message = "Duplicate ";
     message.append(tag.substr(1, tag.size() - 2)).append(" in ").append(security.aggregateName);
     ReportLines lines(reportText);
-    lines.Line({kWarning, ": ", message, ":"});
+    lines.Heading(kWarning, {message});
     if (tag == Tags::SECNAME) {
         lines.Line({kNameNote});
     }

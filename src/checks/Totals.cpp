@@ -62,7 +62,7 @@ void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const Re
         const std::size_t begin = reportText.size();
         const std::string calcText = FormatCalc(calc);
         ReportLines(reportText)
-            .Line({kError, ": ", kIncorrect, trade->aggregateName, ":"})
+            .Heading(kError, {kIncorrect, trade->aggregateName})
             .Field(Tags::FITID, trade->FITID)
             .Field(Tags::UNIQUEID, trade->UNIQUEID)
             .Field(TOTAL.tag, trade->TOTAL)
