@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,19 @@ private:
         m_position = next == std::string_view::npos ? m_text.size() : next;
     }
 
+    // Where the markup at m_position ends: just past its terminator, searched
+    // for from searchFrom on. Markup without one is reported as what (e.g.
+    // "a comment") without its end and skipped as malformed; it has no end.
+    std::optional<std::size_t> FindMarkupEnd(std::string_view what, std::string_view terminator,
+                                             std::size_t searchFrom) {
+        const std::size_t at = m_text.find(terminator, searchFrom);
+        if (at == std::string_view::npos) {
+            SkipMalformed(Join({what, " without its end \"", terminator, "\""}));
+            return std::nullopt;
+        }
+        return at + terminator.size();
+    }
+
     // Inlined into the loop of Run, which it is called from once a tag:
     // measured faster.
     [[gnu::always_inline]] void ReadMarkup() {
@@ -317,13 +331,12 @@ private:
     }
 
     void ReadProcessingInstruction() {
-        const std::string_view terminator = Xml() ? "?>" : ">";
-        const std::size_t end = m_text.find(terminator, m_position + 2);
-        if (end == std::string_view::npos) {
-            SkipMalformed(Join({"a processing instruction without its end \"", terminator, "\""}));
+        const std::optional<std::size_t> end =
+            FindMarkupEnd("a processing instruction", Xml() ? "?>" : ">", m_position + 2);
+        if (!end) {
             return;
         }
-        const std::size_t length = end + terminator.size() - m_position;
+        const std::size_t length = *end - m_position;
         const std::string_view instruction = m_text.substr(m_position, length);
         const auto target = [&](std::string_view name) {
             return instruction.size() > name.size() + 2 && instruction.substr(2, name.size()) == name &&
@@ -343,25 +356,23 @@ private:
     }
 
     void ReadComment() {
-        const std::size_t end = m_text.find("-->", m_position + 4);
-        if (end == std::string_view::npos) {
-            SkipMalformed("a comment without its end \"-->\"");
+        const std::optional<std::size_t> end = FindMarkupEnd("a comment", "-->", m_position + 4);
+        if (!end) {
             return;
         }
-        const std::size_t length = end + 3 - m_position;
+        const std::size_t length = *end - m_position;
         AddToken(TokenKind::Markup, m_text.substr(m_position, length));
         m_position += length;
     }
 
     void ReadLooseCdata() {
-        const std::size_t end = m_text.find("]]>", m_position + 9);
-        if (end == std::string_view::npos) {
-            SkipMalformed("a CDATA section without its end \"]]>\"");
+        const std::optional<std::size_t> end = FindMarkupEnd("a CDATA section", "]]>", m_position + 9);
+        if (!end) {
             return;
         }
         Report(InsideRoot() ? SyntaxError::MisplacedText : SyntaxError::TextOutsideRoot, m_position,
                "a CDATA section that is no element's value");
-        m_position = end + 3;
+        m_position = *end;
     }
 
     // A value pending its optional (SGML) or required (XML) end tag ends here.
