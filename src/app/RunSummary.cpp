@@ -44,7 +44,10 @@ ProgressBarSteps ProgressBarFor(const RunProgress& progress) {
     constexpr std::size_t kStepsBeforeChecks = 1;  // the records
     switch (progress.stage) {
     case RunStage::Parser:
-        return {0, 0};
+        // By the bytes of regenerated text, in hundredths; busy until the
+        // first of them are told.
+        return progress.total == 0 ? ProgressBarSteps{0, 0}
+                                   : ProgressBarSteps{progress.done * 100 / progress.total, 100};
     case RunStage::Records:
         return {0, kStepsBeforeChecks + kCheckSequence.size()};
     case RunStage::Checks:
