@@ -856,6 +856,7 @@ void DialogTest::summaryTexts_data() {
         return std::to_string(steps.value) + " of " + std::to_string(steps.maximum);
     };
     row("bar in the parser stage", bar({RunStage::Parser, 0, 0}), "0 of 0");
+    row("bar by the parser's bytes", bar({RunStage::Parser, 40 << 20, 100 << 20}), "40 of 100");
     row("bar in the records", bar({RunStage::Records, 0, 0}), "0 of 8");
     row("bar at the last check", bar({RunStage::Checks, 6, 7}), "7 of 8");
     row("bar by files", bar({RunStage::Files, 1203, 5001}), "1203 of 5001");
