@@ -34,7 +34,6 @@
 #include "model/StatementRecords.h"
 #include "model/BuildRecords.h"
 #include "parser/ParseAndReport.h"
-#include "tokens/NormalizeSource.h"
 #include "tokens/TokenList.h"
 
 namespace fs = std::filesystem;
@@ -132,12 +131,6 @@ std::string SourceText(std::uint64_t megabytes, std::size_t layout) {
     return text;
 }
 
-std::string NormalizedText(std::uint64_t megabytes, std::size_t layout) {
-    std::string text = SourceText(megabytes, layout);
-    NormalizeSource(text);
-    return text;
-}
-
 void CountBytes(benchmark::State& state, std::int64_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
 }
@@ -162,31 +155,7 @@ void Read(benchmark::State& state, std::size_t layout) {
     CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
-void Normalise(benchmark::State& state, std::size_t layout) {
-    const std::string source = SourceText(Megabytes(state), layout);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string text = source;
-        state.ResumeTiming();
-        NormalizeSource(text);
-        benchmark::DoNotOptimize(text.data());
-    }
-    CountBytes(state, FileBytes(Megabytes(state), layout));
-}
-
-void Tokenize(benchmark::State& state, std::size_t layout) {
-    const std::string normalized = NormalizedText(Megabytes(state), layout);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string text = normalized;
-        state.ResumeTiming();
-        CTokenList tokens(std::move(text), "\r\n");
-        benchmark::DoNotOptimize(tokens.m_nCount);
-    }
-    CountBytes(state, FileBytes(Megabytes(state), layout));
-}
-
-// Both at once, from the source text, as the runs do.
+// The token list made from the source text, as the runs make it.
 void NormaliseAndTokenize(benchmark::State& state, std::size_t layout) {
     const std::string source = SourceText(Megabytes(state), layout);
     for (auto _ : state) {
@@ -290,8 +259,10 @@ std::int64_t RunProgram(const std::string& program, const std::vector<std::strin
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::freopen(output.c_str(), "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
+        if (std::freopen(output.c_str(), "w", stdout) == nullptr ||
+            std::freopen("/dev/null", "w", stderr) == nullptr) {
+            ::_exit(126);
+        }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -454,8 +425,6 @@ void RegisterBenchmarks() {
     }
     perLayout("Parser", Parser, kStageLayouts);
     perLayout("Read", Read, 1);
-    perLayout("Normalise", Normalise, kStageLayouts);
-    perLayout("Tokenize", Tokenize, kStageLayouts);
     perLayout("NormaliseAndTokenize", NormaliseAndTokenize, kStageLayouts);
     perLayout("Build", Build, kStageLayouts);
     perLayout("TokenizeAndBuild", TokenizeAndBuild, kStageLayouts);

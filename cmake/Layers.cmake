@@ -19,3 +19,11 @@ endfunction()
 function(ofx_layer_root folder out)
   set(${out} ${CMAKE_BINARY_DIR}/layers/${folder} PARENT_SCOPE)
 endfunction()
+
+# Calculated totals are one double operation at a time, never fused, so that
+# they come out the same to the bit on every compiler and processor.
+function(ofx_exact_arithmetic target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -ffp-contract=off)
+  endif()
+endfunction()

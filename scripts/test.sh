@@ -9,4 +9,5 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/benchmark.sh --smoke
 bash scripts/test-package.sh
 bash scripts/test-sanitizers.sh
+bash scripts/test-clang.sh
 bash scripts/fuzz.sh

@@ -43,6 +43,9 @@ public:
     virtual bool CancelRequested() { return false; }
     // Told as each stage, check or file begins.
     virtual void Progress(const RunProgress&) {}
+    // Told when the run starts its report (or the pane's list) anew: until
+    // the next restart, every later report only adds to the one before.
+    virtual void ReportRestarted() {}
 };
 
 inline constexpr const char* kMessageCaption = "Tallora OFX Investment Analyzer";

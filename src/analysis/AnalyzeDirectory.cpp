@@ -163,6 +163,7 @@ public:
 
     void Run(const std::vector<std::string>& names) {
         m_pane = kPaneIntroduction;
+        m_view.ReportRestarted();
         Refresh();
         m_outcome.files = names.size();
         const bool collect = static_cast<bool>(m_options.findings);

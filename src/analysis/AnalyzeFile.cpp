@@ -1,5 +1,7 @@
 #include "analysis/AnalyzeFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -22,11 +24,12 @@ public:
 
     RunOutcome Run() {
         m_report.clear();
+        m_view.ReportRestarted();
         Refresh();
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
-        const bool passed = m_parse(m_fileName, m_report);
+        const bool passed = m_parse ? m_parse(m_fileName, m_report) : ParseTellingProgress();
         if (m_collect != nullptr) {
             m_collect->parserOutcome = passed ? "passed" : "failed";
             m_collect->parserReport.assign(m_report, parserBegin);
@@ -108,6 +111,13 @@ private:
             Report(kRunCancelledLine);
         }
         return m_cancelled;
+    }
+
+    bool ParseTellingProgress() {
+        return ParseAndReportInto(m_fileName, m_report, {}, [this](std::uint64_t written, std::uint64_t fileBytes) {
+            m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
+                             static_cast<std::size_t>(fileBytes)});
+        });
     }
 
     // A progress line, left out of a quiet run's report.

@@ -15,7 +15,9 @@ struct RunOutcome {
 
 // The single-file analysis started by the Analyze button: every stage of the
 // pipeline over the file named in fileName, its progress and findings
-// appended to reportText and shown through the view as the run goes.
+// appended to reportText and shown through the view as the run goes. An
+// empty parse is the parser stage itself (ParseAndReport), which then tells
+// the view how far it has come.
 struct FileRunOptions {
     // When set, the run also gives the parser outcome, the read outcome and
     // every finding with its place in the file, for other forms of output.
@@ -25,7 +27,7 @@ struct FileRunOptions {
     bool quiet = false;
 };
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       const ParserStage& parse = ParseAndReport, const FileRunOptions& options = {});
+                       const ParserStage& parse = {}, const FileRunOptions& options = {});
 
 // The status of a run as the findings' forms name it.
 const char* RunStatusName(RunStatus status);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -183,6 +184,7 @@ void CAnalyzerDlg::CreateControls() {
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->setCursor(Qt::ArrowCursor);
+    // Hidden between runs, keeping their room so that the pane stays put.
     for (QWidget* idle : {static_cast<QWidget*>(m_progressBar), static_cast<QWidget*>(m_cancelButton)}) {
         QSizePolicy policy = idle->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -196,8 +198,8 @@ void CAnalyzerDlg::CreateControls() {
     }
     buttons->addStretch();
     auto* status = new QHBoxLayout;
-    status->addWidget(m_progressBar, 1);
     status->addWidget(m_statusLine, 3);
+    status->addWidget(m_progressBar, 1);
     status->addWidget(m_cancelButton);
 
     auto* grid = new QGridLayout(this);
@@ -254,9 +256,13 @@ void CAnalyzerDlg::ApplyRunButtons(bool enabled) {
 }
 
 // Everything the run showed before its box is in the window while the box
-// is up; the run waits until it is closed.
+// is up; the run waits until it is closed. Once the user has closed the
+// window, the run's boxes are not shown: the window goes as the run ends.
 void CAnalyzerDlg::ShowRunMessage(const std::string& text) {
     TakeRunUpdate();
+    if (m_closeWhenDone) {
+        return;
+    }
     m_runBoxOpen = true;
     ShowMessage(text);
     m_runBoxOpen = false;
@@ -264,8 +270,8 @@ void CAnalyzerDlg::ShowRunMessage(const std::string& text) {
 
 void CAnalyzerDlg::reject() {
     if (m_run) {
-        // Exit is enabled again only between a directory run's last file and
-        // its end: then it closes the window as soon as the run has ended.
+        // The runs give the buttons back just before their last step: Exit
+        // then closes the window as soon as the run has ended.
         m_closeWhenDone = m_closeWhenDone || sender() == m_exitButton;
         CancelRun();
         return;
@@ -388,9 +394,9 @@ void CAnalyzerDlg::TakeRunUpdate() {
     }
     if (update.progress) {
         const RunProgress& progress = *update.progress;
-        const bool measured = progress.total != 0;
-        m_progressBar->setRange(0, measured ? static_cast<int>(progress.total) : 0);
-        m_progressBar->setValue(measured ? static_cast<int>(progress.done) : 0);
+        const ProgressBarSteps steps = ProgressBarFor(progress);
+        m_progressBar->setRange(0, static_cast<int>(steps.maximum));
+        m_progressBar->setValue(static_cast<int>(steps.value));
         if (m_cancelButton->isEnabled()) {
             m_statusLine->setText(QString::fromStdString(ProgressText(progress)));
         }
@@ -451,7 +457,7 @@ void CAnalyzerDlg::CancelRun() {
     }
     m_run->view->RequestCancel();
     m_cancelButton->setEnabled(false);
-    m_statusLine->setText(QStringLiteral("Cancelling at the next stage..."));
+    m_statusLine->setText(QStringLiteral("Stopping at the next stage or file..."));
 }
 
 // Starts in the folder of the path in the field; after Cancel the field
@@ -485,9 +491,9 @@ void CAnalyzerDlg::OnViewFile() {
     if (text.isEmpty()) {
         return;
     }
-    // Not owned by the window: an opener still running when the window
-    // closes is left running, with the viewer it started.
-    auto* opener = new QProcess;
+    // The desktop's opener hands the file to a viewer and ends; one still
+    // running when the window goes is ended with it.
+    auto* opener = new QProcess(this);
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({text});
     opener->setStandardInputFile(QProcess::nullDevice());

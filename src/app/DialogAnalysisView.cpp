@@ -4,14 +4,13 @@
 
 #include <QMetaObject>
 
-#include "analysis/ReportGrowth.h"
 #include "app/CAnalyzerDlg.h"
 
 DialogAnalysisView::DialogAnalysisView(CAnalyzerDlg& dialog, std::string field, std::string pane)
     : m_dialog(dialog),
       m_startField(std::move(field)),
       m_startPane(std::move(pane)),
-      m_sentReport(m_startPane),
+      m_sentSize(m_startPane.size()),
       m_sentField(m_startField) {}
 
 void DialogAnalysisView::SetButtonsEnabled(bool enabled) {
@@ -34,14 +33,20 @@ void DialogAnalysisView::UpdateControls(const std::string& fileName, const std::
         m_sentField = fileName;
         m_pending.field = fileName;
     }
-    if (!ContinuesReport(reportText, m_sentReport)) {
+    if (m_restarted) {
+        m_restarted = false;
         m_pending.resetPane = true;
         m_pending.paneText = reportText;
-        m_sentReport = reportText;
-    } else if (reportText.size() > m_sentReport.size()) {
-        m_pending.paneText.append(reportText, m_sentReport.size());
-        m_sentReport.append(reportText, m_sentReport.size());
+        m_sentSize = reportText.size();
+    } else if (reportText.size() > m_sentSize) {
+        m_pending.paneText.append(reportText, m_sentSize);
+        m_sentSize = reportText.size();
     }
+}
+
+void DialogAnalysisView::ReportRestarted() {
+    const std::lock_guard lock(m_mutex);
+    m_restarted = true;
 }
 
 // The report as it stands goes to the pane first, so the box never hides

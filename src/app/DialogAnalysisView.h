@@ -37,6 +37,7 @@ public:
     void UpdateControls(const std::string& fileName, const std::string& reportText,
                         bool repaintPane) override;
     void ShowMessage(const std::string& text) override;
+    void ReportRestarted() override;
     bool CancelRequested() override;
     void Progress(const RunProgress& progress) override;
 
@@ -57,7 +58,8 @@ private:
     const std::string* m_runField = nullptr;
     const std::string* m_runReport = nullptr;
     // What has been handed to the pane and the field so far (the run's thread only).
-    std::string m_sentReport;
+    std::size_t m_sentSize;  // how much of the run's report the pane has been given
+    bool m_restarted = false;
     std::string m_sentField;
 
     std::atomic<bool> m_cancel{false};

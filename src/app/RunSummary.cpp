@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/CheckSequence.h"
 #include "analysis/FindOfxFiles.h"
 
 namespace {
@@ -37,6 +38,24 @@ std::string ProgressText(const RunProgress& progress) {
     }
     const std::size_t current = progress.done < progress.total ? progress.done + 1 : progress.total;
     return "file " + GroupedCount(current) + " of " + GroupedCount(progress.total);
+}
+
+ProgressBarSteps ProgressBarFor(const RunProgress& progress) {
+    constexpr std::size_t kStepsBeforeChecks = 1;  // the records
+    switch (progress.stage) {
+    case RunStage::Parser:
+        // By the bytes of regenerated text, in hundredths; busy until the
+        // first of them are told.
+        return progress.total == 0 ? ProgressBarSteps{0, 0}
+                                   : ProgressBarSteps{progress.done * 100 / progress.total, 100};
+    case RunStage::Records:
+        return {0, kStepsBeforeChecks + kCheckSequence.size()};
+    case RunStage::Checks:
+        return {kStepsBeforeChecks + progress.done, kStepsBeforeChecks + progress.total};
+    case RunStage::Files:
+        break;
+    }
+    return {progress.done, progress.total};
 }
 
 std::size_t CountFindings(std::string_view report) {

@@ -19,6 +19,15 @@ std::string GroupedCount(std::size_t count);
 // "Running the parser", "Check 3 of 7", "file 1,204 of 5,001".
 std::string ProgressText(const RunProgress& progress);
 
+// Where the progress bar stands, as value of maximum: a directory run by
+// files; a file run by stages, the records one step and each check one,
+// with the parser stage, which has no measure, as a busy bar (maximum 0).
+struct ProgressBarSteps {
+    std::size_t value = 0;
+    std::size_t maximum = 0;
+};
+ProgressBarSteps ProgressBarFor(const RunProgress& progress);
+
 // The findings of a completed single-file report: its lines after the
 // parser and reading stages that begin with ERROR or WARNING.
 std::size_t CountFindings(std::string_view report);

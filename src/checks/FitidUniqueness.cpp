@@ -2,8 +2,15 @@
 
 #include <string_view>
 
+#include "checks/ReportLines.h"
 #include "checks/TextSet.h"
 #include "model/Codes.h"
+
+namespace {
+
+constexpr std::string_view kDuplicate = "Duplicate FITID in ";
+
+}  // namespace
 
 void CheckFitidUniqueness(RecordList& records, FindingSink out) {
     std::string& reportText = out.Text();
@@ -14,14 +21,13 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out) {
         }
         record->findingCode = FindingCode::DuplicateFitid;
         const std::size_t begin = reportText.size();
-        reportText.append("ERROR: Duplicate FITID in ")
-            .append(record->aggregateName)
-            .append(":\r\n\t<FITID>")
-            .append(record->FITID())
-            .append("\r\n\r\n");
+        ReportLines(reportText)
+            .Heading(kError, {kDuplicate, record->aggregateName})
+            .Field(Tags::FITID, record->FITID())
+            .End();
         if (out.Collecting()) {
-            out.Add({CheckIds::kFitidUniqueness, "ERROR", record, "<FITID>", record->FITID(), {},
-                     std::string("Duplicate FITID in ").append(record->aggregateName), {}},
+            out.Add({CheckIds::kFitidUniqueness, kError, record, Tags::FITID, record->FITID(), {},
+                     std::string(kDuplicate).append(record->aggregateName), {}},
                     begin);
         }
     }

@@ -57,7 +57,7 @@ constexpr std::array<ElementRule, 5> kSplitRules = {{
     {FRACCASH, SignRule::GreaterOrEqualZero},
 }};
 
-constexpr std::string_view kInvalidTferaction = " is an invalid TFERACTION\r\n\r\n";
+constexpr std::string_view kInvalidTferaction = " is an invalid TFERACTION";
 
 bool InScope(const OfxRecord& record, TradeScope scope) {
     switch (scope) {
@@ -81,13 +81,10 @@ void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& ru
     }
 }
 
-// Header and context lines, then the findings; the context lines carry no tab.
+// The record's block, its context lines at the start of the line.
 void AppendBlock(const OfxRecord& record, const SignFindings& findings, FindingSink out) {
-    std::string header("ERROR in ");
-    header.append(record.aggregateName).append(":\r\n");
-    header.append("<FITID>").append(record.FITID()).append("\r\n");
-    header.append("<UNIQUEID>").append(record.UNIQUEID()).append("\r\n");
-    ReportSignFindings(out, record, "ERROR", header, findings);
+    ReportSignErrors(out, record, ContextIndent::None,
+                     {{Tags::FITID, record.FITID()}, {Tags::UNIQUEID, record.UNIQUEID()}}, findings);
 }
 
 void ReportAndMark(OfxRecord& record, const SignFindings& findings, FindingSink out) {
@@ -138,9 +135,9 @@ void CheckTransferSigns(OfxRecord& record, FindingSink out) {
     } else if (record.TFERACTION() == "OUT") {
         CheckElementSign(record, UNITS, SignRule::LessOrEqualZero, findings);
     } else {
-        findings.lines.append(record.TFERACTION()).append(kInvalidTferaction);
-        findings.breaks.push_back({"<TFERACTION>", record.TFERACTION(),
-                                   std::string(record.TFERACTION()).append(" is an invalid TFERACTION")});
+        std::string invalid = std::string(record.TFERACTION()).append(kInvalidTferaction);
+        ReportLines(findings.lines).Line({invalid}).End();
+        findings.breaks.push_back({Tags::TFERACTION, record.TFERACTION(), std::move(invalid)});
     }
     ReportAndMark(record, findings, out);
 }

@@ -8,11 +8,7 @@ void CheckPaymentSigns(RecordList& payments, FindingSink out) {
         SignFindings findings;
         CheckElementSign(*record, NumericElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);
         if (!findings.empty()) {
-            // Each context line ends by opening the next with a tab.
-            std::string header;
-            header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            header.append("<SRVRTID>").append(record->SRVRTID()).append("\r\n\t");
-            ReportSignFindings(out, *record, "ERROR", header, findings);
+            ReportSignErrors(out, *record, ContextIndent::Tab, {{Tags::SRVRTID, record->SRVRTID()}}, findings);
             record->findingCode = FindingCode::Sign;
         }
     }

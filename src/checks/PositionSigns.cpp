@@ -1,27 +1,38 @@
 #include "checks/PositionSigns.h"
 
+#include <string_view>
+
 #include "checks/SignedElement.h"
 #include "model/Codes.h"
+
+namespace {
+
+constexpr std::string_view kNegativeLong = "Negative LONG positions skipped.";
+constexpr std::string_view kShort = "SHORT positions skipped.";
+
+}  // namespace
 
 void CheckPositionSigns(RecordList& positions, FindingSink out) {
     for (OfxRecord* record : positions) {
         SignFindings findings;
+        std::string header;
+        ReportLines lines(header);
         if (record->POSTYPE() == "LONG") {
             CheckElementSign(*record, NumericElements::UNITS, SignRule::GreaterOrEqualZero, findings);
             if (!findings.empty()) {
-                std::string header("WARNING: Negative LONG positions skipped. ");
-                header.append(record->aggregateName).append(":\r\n\t");
-                header.append("<UNIQUEID>").append(record->UNIQUEID()).append("\r\n\t");
-                ReportSignFindings(out, *record, "WARNING", header, findings);
+                lines.Heading(kWarning, {kNegativeLong, " ", record->aggregateName})
+                    .Field(Tags::UNIQUEID, record->UNIQUEID())
+                    .Tab();
+                ReportSignFindings(out, *record, kWarning, header, findings);
                 record->findingCode = FindingCode::Sign;
             }
         } else {
             // SHORT, an absent type and "LONG" in any other case alike.
-            std::string header("WARNING: SHORT positions skipped. ");
-            header.append(record->aggregateName).append(":\r\n\t");
-            header.append("<UNIQUEID>").append(record->UNIQUEID()).append("\r\n\r\n");
-            findings.breaks.push_back({"<POSTYPE>", record->POSTYPE(), "SHORT positions skipped."});
-            ReportSignFindings(out, *record, "WARNING", header, findings);
+            lines.Heading(kWarning, {kShort, " ", record->aggregateName})
+                .Field(Tags::UNIQUEID, record->UNIQUEID())
+                .End();
+            findings.breaks.push_back({Tags::POSTYPE, record->POSTYPE(), std::string(kShort)});
+            ReportSignFindings(out, *record, kWarning, header, findings);
             record->findingCode = FindingCode::NotLong;
         }
     }

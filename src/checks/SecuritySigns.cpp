@@ -31,12 +31,8 @@ void CheckSecuritySigns(RecordList& securities, FindingSink out) {
             }
         }
         if (!findings.empty()) {
-            // Each context line ends by opening the next with a tab.
-            std::string header;
-            header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            header.append("<FITID>").append(record->FITID()).append("\r\n\t");
-            header.append("<UNIQUEID>").append(record->UNIQUEID()).append("\r\n\t");
-            ReportSignFindings(out, *record, "ERROR", header, findings);
+            ReportSignErrors(out, *record, ContextIndent::Tab,
+                             {{Tags::FITID, record->FITID()}, {Tags::UNIQUEID, record->UNIQUEID()}}, findings);
             record->findingCode = FindingCode::Sign;
         }
     }

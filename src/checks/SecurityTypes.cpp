@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "checks/ReportLines.h"
 #include "model/Codes.h"
 #include "model/SecurityIndex.h"
 
@@ -70,21 +71,6 @@ constexpr std::array<Retyping, 2> kFundRetypings = {{
     {TokenId::SELLOTHER, TokenId::SELLMF},
 }};
 
-constexpr std::string_view kNoSecurity = "No matching INFO security";
-constexpr std::string_view kTransactionMismatch = "INFO security type does not match transaction";
-constexpr std::string_view kPositionMismatch = "INFO security type does not match position";
-
-// The finding of a skipped transaction or position: about its UNIQUEID.
-void AddSkipped(FindingSink out, const OfxRecord& record, std::string_view skipped, std::string_view reason,
-                std::size_t begin) {
-    if (out.Collecting()) {
-        std::string message(skipped);
-        message.append(record.aggregateName).append(": ").append(reason);
-        out.Add({CheckIds::kSecurityType, "WARNING", &record, "<UNIQUEID>", record.UNIQUEID(), {}, std::move(message), {}},
-                begin);
-    }
-}
-
 TypeSet AcceptedBy(std::span<const AcceptedTypes> table, std::int32_t tokenId) {
     for (const AcceptedTypes& row : table) {
         if (row.tokenId == tokenId) {
@@ -118,49 +104,47 @@ bool RetypeFundTrade(OfxRecord& transaction, const OfxRecord* security) {
     return false;
 }
 
-void CheckTransaction(OfxRecord& transaction, const SecurityIndex& index, FindingSink out) {
-    const OfxRecord* security = FindSecurity(transaction.UNIQUEID(), index);
-    if (RetypeFundTrade(transaction, security)) {
-        return;
-    }
-    const std::int32_t code = SecurityTypeFinding(security, kTransactionTypes, transaction.tokenId);
-    if (code == FindingCode::None) {
-        return;
-    }
-    transaction.findingCode = code;
-    std::string& reportText = out.Text();
-    const std::size_t begin = reportText.size();
-    const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kTransactionMismatch;
-    reportText.append("WARNING: Transaction skipped ")
-        .append(transaction.aggregateName)
-        .append(":\r\n")
-        .append(reason)
-        .append("\r\n\t<FITID>")
-        .append(transaction.FITID())
-        .append("\r\n\t<UNIQUEID>")
-        .append(transaction.UNIQUEID())
-        .append("\r\n\r\n");
-    AddSkipped(out, transaction, "Transaction skipped ", reason, begin);
-}
+constexpr std::string_view kNoSecurity = "No matching INFO security";
 
-void CheckPosition(OfxRecord& position, const SecurityIndex& index, FindingSink out) {
-    const std::int32_t code =
-        SecurityTypeFinding(FindSecurity(position.UNIQUEID(), index), kPositionTypes, position.tokenId);
+// What a transaction or a position is checked against, and the words of the
+// block that skips it.
+struct Checked {
+    std::span<const AcceptedTypes> table;
+    std::string_view skipped;   // the heading's words before the aggregate's name
+    std::string_view mismatch;  // the reason when the security has a type the table does not accept
+    bool showsFitid;
+};
+
+constexpr Checked kTransaction{kTransactionTypes, "Transaction skipped ",
+                               "INFO security type does not match transaction", true};
+constexpr Checked kPosition{kPositionTypes, "Position skipped ", "INFO security type does not match position",
+                            false};
+
+// Reports and marks the record when its security is missing or of a type
+// its kind does not accept.
+void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, const Checked& kind, FindingSink out) {
+    const std::int32_t code = SecurityTypeFinding(security, kind.table, record.tokenId);
     if (code == FindingCode::None) {
         return;
     }
-    position.findingCode = code;
+    record.findingCode = code;
     std::string& reportText = out.Text();
     const std::size_t begin = reportText.size();
-    const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kPositionMismatch;
-    reportText.append("WARNING: Position skipped ")
-        .append(position.aggregateName)
-        .append(":\r\n")
-        .append(reason)
-        .append("\r\n\t<UNIQUEID>")
-        .append(position.UNIQUEID())
-        .append("\r\n\r\n");
-    AddSkipped(out, position, "Position skipped ", reason, begin);
+    const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kind.mismatch;
+    ReportLines lines(reportText);
+    lines.Heading(kWarning, {kind.skipped, record.aggregateName}).Line({reason});
+    if (kind.showsFitid) {
+        lines.Field(Tags::FITID, record.FITID());
+    }
+    lines.Field(Tags::UNIQUEID, record.UNIQUEID()).End();
+    // The finding is about the UNIQUEID, which names the security.
+    if (out.Collecting()) {
+        std::string message(kind.skipped);
+        message.append(record.aggregateName).append(": ").append(reason);
+        out.Add({CheckIds::kSecurityType, kWarning, &record, Tags::UNIQUEID, record.UNIQUEID(), {}, std::move(message),
+                 {}},
+                begin);
+    }
 }
 
 }  // namespace
@@ -169,11 +153,15 @@ void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const Recor
                         FindingSink out) {
     const SecurityIndex index(securities);
     for (OfxRecord* transaction : invTrans) {
-        if (transaction->tokenId != TokenId::MARGININTEREST) {
-            CheckTransaction(*transaction, index, out);
+        if (transaction->tokenId == TokenId::MARGININTEREST) {
+            continue;
+        }
+        const OfxRecord* security = FindSecurity(transaction->UNIQUEID(), index);
+        if (!RetypeFundTrade(*transaction, security)) {
+            CheckSecurityOf(*transaction, security, kTransaction, out);
         }
     }
     for (OfxRecord* position : positions) {
-        CheckPosition(*position, index, out);
+        CheckSecurityOf(*position, FindSecurity(position->UNIQUEID(), index), kPosition, out);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "checks/ReportLines.h"
 #include "checks/TextSet.h"
 #include "model/Codes.h"
 
@@ -10,6 +11,24 @@ namespace {
 
 // Security names count as the same when their first this many characters are.
 constexpr std::size_t kNameLength = 32;
+
+constexpr std::string_view kNameNote = "NOTE:Tallora security names need to be unique within the first 32 chars";
+
+// The security's block: the repeated element, with a note on the length
+// compared before a name.
+void Report(FindingSink out, const OfxRecord& security, std::string_view tag, std::string_view value) {
+    std::string& reportText = out.Text();
+    const std::size_t begin = reportText.size();
+    std::string message = "Duplicate ";
+    message.append(tag.substr(1, tag.size() - 2)).append(" in ").append(security.aggregateName);
+    ReportLines lines(reportText);
+    lines.Heading(kWarning, {message});
+    if (tag == Tags::SECNAME) {
+        lines.Line({kNameNote});
+    }
+    lines.Field(tag, value).End();
+    out.Add({CheckIds::kSecurityUniqueness, kWarning, &security, tag, value, {}, std::move(message), {}}, begin);
+}
 
 }  // namespace
 
@@ -22,48 +41,16 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
     TextSet tickers(securities.size());
     TextSet names(securities.size());  // of their first kNameLength characters
 
-    std::string& reportText = out.Text();
     for (OfxRecord* security : securities) {
-        const std::size_t begin = reportText.size();
-        std::string_view element;
-        std::string_view value;
         if (!identifiers.Insert(security->UNIQUEID())) {
             security->findingCode = FindingCode::DuplicateUniqueId;
-            element = "<UNIQUEID>";
-            value = security->UNIQUEID();
-            reportText.append("WARNING: Duplicate UNIQUEID in ")
-                .append(security->aggregateName)
-                .append(":\r\n\t<UNIQUEID>")
-                .append(security->UNIQUEID())
-                .append("\r\n\r\n");
+            Report(out, *security, Tags::UNIQUEID, security->UNIQUEID());
         } else if (!tickers.Insert(security->TICKER())) {
             security->findingCode = FindingCode::DuplicateTicker;
-            element = "<TICKER>";
-            value = security->TICKER();
-            reportText.append("WARNING: Duplicate TICKER in ")
-                .append(security->aggregateName)
-                .append(":\r\n\t<TICKER>")
-                .append(security->TICKER())
-                .append("\r\n\r\n");
+            Report(out, *security, Tags::TICKER, security->TICKER());
         } else if (!names.Insert(std::string_view(security->SECNAME()).substr(0, kNameLength))) {
             security->findingCode = FindingCode::DuplicateSecname;
-            element = "<SECNAME>";
-            value = security->SECNAME();
-            reportText.append("WARNING: Duplicate SECNAME in ")
-                .append(security->aggregateName)
-                .append(":\r\n")
-                .append("NOTE:Tallora security names need to be unique within the first 32 chars\r\n")
-                .append("\t<SECNAME>")
-                .append(security->SECNAME())
-                .append("\r\n\r\n");
-        } else {
-            continue;
-        }
-        if (out.Collecting()) {
-            std::string message = "Duplicate ";
-            message.append(element.substr(1, element.size() - 2)).append(" in ").append(security->aggregateName);
-            out.Add({CheckIds::kSecurityUniqueness, "WARNING", security, element, value, {}, std::move(message), {}},
-                    begin);
+            Report(out, *security, Tags::SECNAME, security->SECNAME());
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "checks/SignRule.h"
 
+#include "checks/ReportLines.h"
+
 std::string_view SignPhrase(SignRule rule) {
     switch (rule) {
     case SignRule::GreaterThanZero: return "greater than zero";
@@ -11,12 +13,16 @@ std::string_view SignPhrase(SignRule rule) {
     return {};
 }
 
+std::string SignRequirement(std::string_view tag, SignRule rule) {
+    return std::string(tag).append(" should be ").append(SignPhrase(rule));
+}
+
 bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
                std::string& findings) {
     if (SignHolds(value, rule)) {
         return true;
     }
-    findings.append("\t").append(tag).append(text).append("\r\n");
-    findings.append("\t").append(tag).append(" should be ").append(SignPhrase(rule)).append("\r\n\r\n");
+    const std::string requirement = SignRequirement(tag, rule);
+    ReportLines(findings).Field(tag, text).Line({"\t", requirement}).End();
     return false;
 }

@@ -10,7 +10,7 @@ bool CheckElementSign(const OfxRecord& record, const NumericElement& element, Si
     }
     const std::string_view text = element.Text(record);
     CheckSign(value, rule, element.tag, text, findings.lines);
-    findings.breaks.push_back({element.tag, text, std::string(element.tag).append(" should be ").append(SignPhrase(rule))});
+    findings.breaks.push_back({element.tag, text, SignRequirement(element.tag, rule)});
     return false;
 }
 
@@ -27,4 +27,22 @@ void ReportSignFindings(FindingSink out, const OfxRecord& record, std::string_vi
                  std::string(broken.message).append(" in ").append(record.aggregateName), {}},
                 begin);
     }
+}
+
+void ReportSignErrors(FindingSink out, const OfxRecord& record, ContextIndent indent,
+                      std::initializer_list<ContextField> context, const SignFindings& findings) {
+    std::string header;
+    ReportLines lines(header);
+    lines.Line({kError, " in ", record.aggregateName, ":"});
+    for (const ContextField& field : context) {
+        if (indent == ContextIndent::Tab) {
+            lines.Field(field);
+        } else {
+            lines.Line({field.tag, field.value});
+        }
+    }
+    if (indent == ContextIndent::Tab) {
+        lines.Tab();
+    }
+    ReportSignFindings(out, record, kError, header, findings);
 }

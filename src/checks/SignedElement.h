@@ -1,10 +1,12 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "checks/Finding.h"
+#include "checks/ReportLines.h"
 #include "checks/SignRule.h"
 #include "model/NumericElement.h"
 
@@ -33,3 +35,15 @@ bool CheckElementSign(const OfxRecord& record, const NumericElement& element, Si
 // text) and then the lines of the broken rules, with one finding each.
 void ReportSignFindings(FindingSink out, const OfxRecord& record, std::string_view severity,
                         const std::string& header, const SignFindings& findings);
+
+// How the context lines of a block of sign errors stand.
+enum class ContextIndent {
+    None,  // at the start of the line
+    Tab,   // a tab in, the lines of the broken rules then a tab further
+};
+
+// Appends the block of the record's sign errors: "ERROR in <AGGREGATE>:", the
+// context lines that name the record, and the lines of the broken rules, with
+// one finding each.
+void ReportSignErrors(FindingSink out, const OfxRecord& record, ContextIndent indent,
+                      std::initializer_list<ContextField> context, const SignFindings& findings);

@@ -68,12 +68,8 @@ void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out) {
             CheckElementSign(*record, NumericElements::TRNAMT, *type.rule, findings);
         }
         if (!findings.empty()) {
-            // Each context line ends by opening the next with a tab.
-            std::string header;
-            header.append("ERROR in ").append(record->aggregateName).append(":\r\n\t");
-            header.append("<FITID>").append(record->FITID()).append("\r\n\t");
-            header.append("<TRNTYPE>").append(record->TRNTYPE()).append("\r\n\t");
-            ReportSignFindings(out, *record, "ERROR", header, findings);
+            ReportSignErrors(out, *record, ContextIndent::Tab,
+                             {{Tags::FITID, record->FITID()}, {Tags::TRNTYPE, record->TRNTYPE()}}, findings);
             record->findingCode = FindingCode::Sign;
         }
     }

@@ -3,9 +3,16 @@
 #include <cmath>
 
 #include "checks/CalcText.h"
+#include "checks/ReportLines.h"
 #include "model/Codes.h"
+#include "model/NumericElement.h"
 
 namespace {
+
+using NumericElements::TOTAL;
+
+constexpr std::string_view kIncorrect = "TOTAL calculation incorrect for ";
+constexpr std::string_view kCalculated = "Calculated Total == ";
 
 constexpr double kPercent = 0.01;          // turns a price in percent of par into an amount
 constexpr double kTolerance = 0.02;
@@ -54,20 +61,16 @@ void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const Re
         }
         const std::size_t begin = reportText.size();
         const std::string calcText = FormatCalc(calc);
-        reportText.append("ERROR: TOTAL calculation incorrect for ")
-            .append(trade->aggregateName)
-            .append(":\r\n\t<FITID>")
-            .append(trade->FITID())
-            .append("\r\n\t<UNIQUEID>")
-            .append(trade->UNIQUEID())
-            .append("\r\n\t<TOTAL>")
-            .append(trade->TOTAL())
-            .append("\r\n\tCalculated Total == ")
-            .append(calcText)
-            .append("\r\n\r\n");
+        ReportLines(reportText)
+            .Heading(kError, {kIncorrect, trade->aggregateName})
+            .Field(Tags::FITID, trade->FITID())
+            .Field(Tags::UNIQUEID, trade->UNIQUEID())
+            .Field(TOTAL.tag, trade->TOTAL())
+            .Field(kCalculated, calcText)
+            .End();
         if (out.Collecting()) {
-            out.Add({CheckIds::kTotal, "ERROR", trade, "<TOTAL>", trade->TOTAL(), calcText,
-                     std::string("TOTAL calculation incorrect for ").append(trade->aggregateName), {}},
+            out.Add({CheckIds::kTotal, kError, trade, TOTAL.tag, trade->TOTAL(), calcText,
+                     std::string(kIncorrect).append(trade->aggregateName), {}},
                     begin);
         }
         trade->findingCode = FindingCode::Total;

@@ -16,9 +16,10 @@ public:
     void UpdateControls(const std::string& fileName, const std::string& reportText,
                         bool repaintPane) override;
     void ShowMessage(const std::string& text) override;
+    void ReportRestarted() override;
 
 private:
     std::FILE* m_output;
     std::FILE* m_messages;
-    std::string m_shown;  // what the output already holds of the current report
+    std::size_t m_shown = 0;  // how much of the current report the output already holds
 };

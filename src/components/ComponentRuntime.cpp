@@ -17,6 +17,10 @@ namespace {
 struct ThreadComponents {
     int initializations = 0;
     std::vector<void*> libraries;
+    // Where each class's library was found, while the thread is initialised:
+    // a directory run creates a parser for every file, and the search looks
+    // at the program's folders each time.
+    std::vector<std::pair<GUID, fs::path>> found;
 };
 
 thread_local ThreadComponents threadComponents;
@@ -37,6 +41,13 @@ std::vector<fs::path> ComponentFolders() {
 }
 
 void* LoadComponentLibrary(const GUID& clsid) {
+    for (const auto& [foundClass, path] : threadComponents.found) {
+        if (foundClass == clsid) {
+            if (void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                return library;
+            }
+        }
+    }
     const std::string fileName = InprocServerFileName(clsid);
     for (const fs::path& folder : ComponentFolders()) {
         const fs::path candidate = folder / fileName;
@@ -45,6 +56,7 @@ void* LoadComponentLibrary(const GUID& clsid) {
             continue;
         }
         if (void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            threadComponents.found.emplace_back(clsid, candidate);
             return library;
         }
     }
@@ -75,6 +87,7 @@ void CoUninitialize() {
         ::dlclose(*library);
     }
     threadComponents.libraries.clear();
+    threadComponents.found.clear();
 }
 
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context,

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
@@ -13,11 +14,22 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
     const std::uintptr_t first = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     const std::uintptr_t end = (begin + bytes) & ~(kHugePageBytes - 1);
     if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint; refused is fine
+        // The whole pages, as an offset from the buffer rather than a pointer
+        // made from an integer.
+        void* const firstPage = const_cast<char*>(static_cast<const char*>(data)) + (first - begin);
+        ::madvise(firstPage, end - first, MADV_HUGEPAGE);  // a hint; refused is fine
     }
 }
 
 LargeBlock::LargeBlock(std::size_t size) {
+    // A small block comes from the heap: a mapping of its own would cost two
+    // system calls and, with several threads, a flush of every processor's
+    // address translations when it goes.
+    if (size < kHugePagesFrom) {
+        m_data = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+        m_size = m_data != nullptr ? size : 0;
+        return;
+    }
     // One huge page more than asked for, so that the block can start on a
     // huge-page boundary.
     if (size > SIZE_MAX - kHugePageBytes) {
@@ -32,7 +44,7 @@ LargeBlock::LargeBlock(std::size_t size) {
     const std::uintptr_t aligned = (address + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     m_mapping = mapping;
     m_mappingSize = mappingSize;
-    m_data = reinterpret_cast<char*>(aligned);
+    m_data = static_cast<char*>(mapping) + (aligned - address);
     m_size = size;
     AdviseHugePages(m_data, m_size);
 }
@@ -55,6 +67,11 @@ LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept {
 LargeBlock::~LargeBlock() { Free(); }
 
 void LargeBlock::Free() {
+    if (m_mapping == nullptr && m_data != nullptr) {
+        std::free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+    }
     if (m_mapping != nullptr) {
         ::munmap(m_mapping, m_mappingSize);
         m_mapping = nullptr;

@@ -26,9 +26,9 @@ void ReserveLarge(Container& container, std::size_t count) {
     AdviseHugePages(container.data(), container.capacity() * sizeof(*container.data()));
 }
 
-// Memory for one large block (a file's text, a buffer of megabytes), straight
-// from the system, aligned to a huge page and advised as AdviseHugePages
-// does: freeing it leaves the heap allocator's thresholds as they were for
+// Memory for one block (a file's text, a buffer of megabytes): from the
+// heap when smaller than kHugePagesFrom; otherwise straight from the system,
+// aligned to a huge page and advised as AdviseHugePages does: freeing it leaves the heap allocator's thresholds as they were for
 // what the program allocates afterwards, and pages never touched cost
 // nothing. Data() is null when the memory cannot be obtained.
 class LargeBlock {

@@ -11,6 +11,10 @@
 // payments, each group in aggregate table order and file order within a
 // group. The records are made in records' arena and their text fields view
 // the list's text, which records keeps.
+//
+// The reference form, which no run takes: the tests check the batched
+// BuildRecordsFromSource against it. It stays here, beside the collector
+// both share.
 void BuildRecords(StatementRecords& records, CTokenList tokens);
 
 // The same records from a file's source text, tokenized as BuildRecords'

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "io/ByteScan.h"
+
 namespace {
 
 // Integers of this many digits, and the powers of ten up to 1e22, are exact
@@ -16,15 +18,11 @@ constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 }  // namespace
 
 double TextToNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsWhiteSpace(text[i])) {
+    while (i < text.size() && ByteScan::IsWhiteSpace(text[i])) {
         ++i;
     }
     bool negative = false;

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "io/ByteScan.h"
 #include "ofxsyntax/CanonicalText.h"
 #include "ofxsyntax/SyntaxErrors.h"
 
@@ -15,7 +12,7 @@ namespace {
 
 // Few and large writes: each costs the file system a fixed share, which
 // measured smaller from 256 KB up to 2 MB.
-constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{2} * 1024 * 1024;
 
 // Blanks for the indent of the deepest nesting there can be.
 constexpr std::size_t kBlankCount = kMaxDepth * kIndentPerDepth;
@@ -30,32 +27,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A line is at most its indent, the name twice, the value and this much
 // markup and line end.
 constexpr std::size_t kLineBoundExtra = 8;
-
-// 16 bytes at a time where the processor has SSE2, so most values take one
-// step: they are too short for a library search to pay for its call. The
-// text lies in memory readable up to readableEnd.
-bool HasLineFeed(std::string_view text, const char* readableEnd) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    constexpr std::size_t kBlock = 16;
-    for (; i < text.size() && readableEnd - (text.data() + i) >= static_cast<std::ptrdiff_t>(kBlock); i += kBlock) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-        if (text.size() - i < kBlock) {
-            lineFeeds &= (1u << (text.size() - i)) - 1;
-        }
-        if (lineFeeds != 0) {
-            return true;
-        }
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Room after the block's end for a short piece copied whole.
 constexpr std::size_t kShortPiece = 16;
@@ -122,7 +93,7 @@ bool CanonicalStream::Add(TokenKind kind, std::uint16_t depth, std::string_view 
         Flush();
     }
     const std::string_view text = kind == TokenKind::Markup ? name : value;
-    if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !HasLineFeed(text, m_textEnd)) {
+    if (bound <= kBlockBytes - m_used && depth * kIndentPerDepth <= kBlankCount && !ByteScan::Contains(text, '\n')) {
         UncheckedWriter writer(m_block.Data() + m_used, m_textEnd);
         WriteCanonicalLine(writer, m_xml, kind, depth, name, value);
         m_used = static_cast<std::size_t>(writer.Next() - m_block.Data());

@@ -41,7 +41,7 @@ struct SyntaxErrorDescription {
 
 inline constexpr std::uint32_t kMaxDepth = 128;
 inline constexpr std::size_t kMaxNameLength = 1024;
-inline constexpr std::size_t kMaxValueLength = 1024 * 1024;
+inline constexpr std::size_t kMaxValueLength = std::size_t{1024} * 1024;
 inline constexpr std::uint32_t kMaxErrors = kParserErrorLimit;
 
 const SyntaxErrorDescription& Describe(SyntaxError code);

@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ofxsyntax/TextScan.h"
+#include "io/ByteScan.h"
 
 namespace {
 
-using TextScan::IsWhiteSpace;
-using TextScan::SkipWhiteSpace;
+using ByteScan::IsWhiteSpace;
+using ByteScan::SkipWhiteSpace;
 
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
@@ -243,7 +244,7 @@ private:
             ++i;
         }
         const std::size_t nameStart = i;
-        i = TextScan::SkipOfxName(m_text, i);
+        i = ByteScan::SkipOfxName(m_text, i);
         tag.ofxName = true;
         // Mostly the name ends at the tag's ">", which is tested first.
         while (i < m_text.size() && m_text[i] != '>' && !EndsName(m_text[i])) {
@@ -269,6 +270,19 @@ private:
         Report(SyntaxError::MalformedTag, m_position, otherInfo);
         const std::size_t next = m_text.find('<', m_position + 1);
         m_position = next == std::string_view::npos ? m_text.size() : next;
+    }
+
+    // Where the markup at m_position ends: just past its terminator, searched
+    // for from searchFrom on. Markup without one is reported as what (e.g.
+    // "a comment") without its end and skipped as malformed; it has no end.
+    std::optional<std::size_t> FindMarkupEnd(std::string_view what, std::string_view terminator,
+                                             std::size_t searchFrom) {
+        const std::size_t at = m_text.find(terminator, searchFrom);
+        if (at == std::string_view::npos) {
+            SkipMalformed(Join({what, " without its end \"", terminator, "\""}));
+            return std::nullopt;
+        }
+        return at + terminator.size();
     }
 
     // Inlined into the loop of Run, which it is called from once a tag:
@@ -317,13 +331,12 @@ private:
     }
 
     void ReadProcessingInstruction() {
-        const std::string_view terminator = Xml() ? "?>" : ">";
-        const std::size_t end = m_text.find(terminator, m_position + 2);
-        if (end == std::string_view::npos) {
-            SkipMalformed(Join({"a processing instruction without its end \"", terminator, "\""}));
+        const std::optional<std::size_t> end =
+            FindMarkupEnd("a processing instruction", Xml() ? "?>" : ">", m_position + 2);
+        if (!end) {
             return;
         }
-        const std::size_t length = end + terminator.size() - m_position;
+        const std::size_t length = *end - m_position;
         const std::string_view instruction = m_text.substr(m_position, length);
         const auto target = [&](std::string_view name) {
             return instruction.size() > name.size() + 2 && instruction.substr(2, name.size()) == name &&
@@ -343,25 +356,23 @@ private:
     }
 
     void ReadComment() {
-        const std::size_t end = m_text.find("-->", m_position + 4);
-        if (end == std::string_view::npos) {
-            SkipMalformed("a comment without its end \"-->\"");
+        const std::optional<std::size_t> end = FindMarkupEnd("a comment", "-->", m_position + 4);
+        if (!end) {
             return;
         }
-        const std::size_t length = end + 3 - m_position;
+        const std::size_t length = *end - m_position;
         AddToken(TokenKind::Markup, m_text.substr(m_position, length));
         m_position += length;
     }
 
     void ReadLooseCdata() {
-        const std::size_t end = m_text.find("]]>", m_position + 9);
-        if (end == std::string_view::npos) {
-            SkipMalformed("a CDATA section without its end \"]]>\"");
+        const std::optional<std::size_t> end = FindMarkupEnd("a CDATA section", "]]>", m_position + 9);
+        if (!end) {
             return;
         }
         Report(InsideRoot() ? SyntaxError::MisplacedText : SyntaxError::TextOutsideRoot, m_position,
                "a CDATA section that is no element's value");
-        m_position = end + 3;
+        m_position = *end;
     }
 
     // A value pending its optional (SGML) or required (XML) end tag ends here.
@@ -450,9 +461,9 @@ private:
         // tag, which needs no search.
         const std::size_t valueStart = SkipWhiteSpace(m_text, m_position);
         const bool nextIsMarkup = valueStart == m_text.size() || (m_text[valueStart] == '<' && !Xml());
-        TextScan::MarkupAhead ahead{valueStart, valueStart};
+        ByteScan::MarkupAhead ahead{valueStart, valueStart};
         if (!nextIsMarkup) {
-            ahead = TextScan::FindMarkup(m_text, valueStart);
+            ahead = ByteScan::FindMarkup(m_text, valueStart);
             if (Xml() && Rest(ahead.markup).starts_with("<![CDATA[")) {
                 ahead.markup = FindValueEnd(ahead.markup);
                 ahead.contentEnd = TrimWhiteSpaceBack(m_text, valueStart, ahead.markup);
@@ -564,11 +575,11 @@ private:
 
     // Every "&" of a value outside its CDATA sections begins an entity.
     void CheckEntities(std::size_t from, std::size_t to) {
+        const std::string_view value = m_text.substr(from, to - from);
         // Most values hold none.
-        if (!TextScan::HasByte(m_text, from, to, '&')) {
+        if (!ByteScan::Contains(value, '&')) {
             return;
         }
-        const std::string_view value = m_text.substr(from, to - from);
         std::size_t at = 0;
         // The first CDATA section from at on, searched again only once at
         // has passed it, so a value of many "&" is read once.

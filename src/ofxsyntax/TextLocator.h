@@ -26,7 +26,7 @@ public:
     std::string_view LineAround(std::size_t offset, std::size_t maxLength);
 
 private:
-    static constexpr std::size_t kCheckpointSpacing = 64 * 1024;
+    static constexpr std::size_t kCheckpointSpacing = std::size_t{64} * 1024;
 
     bool IsLineEnd(std::size_t index) const;
 

@@ -38,7 +38,8 @@ public:
 
 bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
 
-bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder) {
+bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
+                        const ParserProgress& progress) {
     std::string base = ParserOutputBase(path);
     if (!base.empty() && !outputFolder.empty()) {
         base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
@@ -58,7 +59,7 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
         return false;
     }
     const LoadedParserScope loaded;
-    const ParserRun run = RunParser(path, or1Name, tr1Name);
+    const ParserRun run = RunParser(path, or1Name, tr1Name, progress);
     report += run.errorText;
     switch (run.status) {
     case ParserRunStatus::Passed:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,7 +13,13 @@ bool ParseAndReport(const std::string& path, std::string& report);
 
 // The same stage writing NAME.OR1 and NAME.TR1 into outputFolder instead of
 // beside the file, when outputFolder is not empty.
-bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder);
+// How far the parser stage has come: bytes of regenerated text written, and
+// the size of the file (the regenerated text of a file with one element a
+// line is about as long as the file; of a denser one, longer).
+using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t fileBytes)>;
+
+bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
+                        const ParserProgress& progress = {});
 
 // The parser stage as the runs call it; tests may stand in their own.
 using ParserStage = std::function<bool(const std::string& path, std::string& report)>;

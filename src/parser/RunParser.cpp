@@ -20,16 +20,29 @@ constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 // stored says nothing about the file.
 class OutputFileSink final : public IOfxTextSink {
 public:
-    explicit OutputFileSink(ReplacingFile& file) : m_file(file), m_failed(!file.Open()) {}
+    OutputFileSink(ReplacingFile& file, const ParserProgress& progress, std::uint64_t fileBytes)
+        : m_file(file), m_failed(!file.Open()), m_progress(progress), m_fileBytes(fileBytes) {}
     HRESULT Write(const char* bytes, std::uint32_t count) override {
         m_failed = m_failed || !m_file.Write(bytes, count);
+        m_written += count;
+        if (m_progress && m_written >= m_toldAt + kProgressStep) {
+            m_toldAt = m_written;
+            m_progress(m_written, m_fileBytes);
+        }
         return S_OK;
     }
     bool Failed() const { return m_failed; }
 
 private:
+    // The regenerated text is told in steps of this many bytes.
+    static constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
+
     ReplacingFile& m_file;
     bool m_failed;
+    const ParserProgress& m_progress;
+    std::uint64_t m_fileBytes;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_toldAt = 0;
 };
 
 // Releases an interface however the call ends.
@@ -87,7 +100,8 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
 
 }  // namespace
 
-ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name) {
+ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
+                    const ParserProgress& progress) {
     ParserRun run;
     IOfxParser* loaded = LoadedParser();
     void* interface = nullptr;
@@ -103,7 +117,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         return run;
     }
     ReplacingFile or1(or1Name);
-    OutputFileSink sink(or1);
+    OutputFileSink sink(or1, progress, source.text.size());
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
                                                    &sink, &errors, kParseMode);

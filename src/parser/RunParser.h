@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "parser/ErrorTrace.h"
+#include "parser/ParseAndReport.h"
 
 // How a pass of a file through the parser ended.
 enum class ParserRunStatus {
@@ -31,4 +32,7 @@ struct ParserRun {
 // run's errorText. The parse runs whether or not the outputs can be written;
 // each that cannot is named in unwritable. Each output replaces an older
 // file only once wholly written; the source file is only read.
-ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name);
+// progress, when set, is told every few megabytes of regenerated text how
+// many bytes of it were written, with the size of the file.
+ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
+                    const ParserProgress& progress = {});

@@ -15,7 +15,7 @@ constexpr std::size_t kTagSearch = 1024;
 constexpr std::size_t kHeaderChunk = 4096;
 // A header block longer than this is no header: its origin is still found,
 // but its CHARSET is not looked for.
-constexpr std::size_t kHeaderKept = 64 * 1024;
+constexpr std::size_t kHeaderKept = std::size_t{64} * 1024;
 
 // Counts lines through text as an editor does, moving forward only.
 class LineCounter {

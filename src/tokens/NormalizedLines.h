@@ -1,12 +1,16 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "tokens/LineScan.h"
+#include "io/ByteScan.h"
 
-// The rule of NormalizeSource, shared by it and by the token list that is
-// made straight from a source text (CTokenList::FromSource).
+// The lines of the normalised source text, found in the source itself by the
+// token list that is made straight from it (CTokenList::FromSource); the
+// tests hold the plain normaliser (NormalizeSource) they are checked against.
 //
 // Pieces are the maximal runs of characters other than "<", with the white
 // space at both ends removed. The first piece, the file's first tag
@@ -16,18 +20,16 @@
 // the text.
 namespace NormalizedLines {
 
-inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Without the white space at both ends. The start is a hand loop, since it
 // rarely has any; the end, which mostly has a line break and an indentation,
 // is searched many bytes at a time. text is the whole text the piece lies in.
 inline std::string_view Trim(std::string_view piece, std::string_view text) {
     std::size_t first = 0;
-    while (first < piece.size() && IsWhiteSpace(piece[first])) {
+    while (first < piece.size() && ByteScan::IsWhiteSpace(piece[first])) {
         ++first;
     }
     const char* const begin = piece.data() + first;
-    const char* const end = LineScan::EndWithoutWhiteSpace(begin, piece.data() + piece.size(), text.data());
+    const char* const end = ByteScan::EndWithoutWhiteSpace(begin, piece.data() + piece.size(), text.data());
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
@@ -50,9 +52,74 @@ inline Piece NextPiece(const char* at, std::string_view text) {
     return {Trim(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)), text), SkipOpenings(pieceEnd, end)};
 }
 
+// Calls line(piece, shape) for each short line from the piece that begins at
+// at on: lines whose piece begins with a byte that is neither "<" nor white
+// space and lies, with the "<" that end it and the byte after them, in the 64
+// bytes from its start, as nearly every line of a statement does. Returns
+// where the first piece that is not one begins, or where the text's last two
+// blocks of 64 bytes begin to be needed.
+//
+// The text is looked at in blocks of 64 bytes, through masks computed once
+// for each block, two blocks at a time, so that a line is found with a few
+// shifts and bit searches instead of a search for each of its parts.
+template <typename Line>
+const char* ForEachShortLine(std::string_view text, const char* at, Line line) {
+    constexpr std::size_t kBytes = ByteScan::kMaskedBlockBytes;
+    const std::size_t blocks = text.size() / kBytes;
+    std::size_t offset = static_cast<std::size_t>(at - text.data());
+    std::size_t block = offset / kBytes;
+    if (block + 1 >= blocks) {
+        return at;
+    }
+    ByteScan::BlockMasks first = ByteScan::MasksOf(text.data() + block * kBytes);
+    ByteScan::BlockMasks second = ByteScan::MasksOf(text.data() + (block + 1) * kBytes);
+    while (true) {
+        // A short line ends before the 64 bytes from its start do: the next
+        // piece begins in this block or the next.
+        if (offset / kBytes != block) {
+            ++block;
+            if (block + 1 >= blocks) {
+                break;
+            }
+            first = second;
+            second = ByteScan::MasksOf(text.data() + (block + 1) * kBytes);
+        }
+        const unsigned shift = static_cast<unsigned>(offset % kBytes);
+        // The 64 bits from the piece's start; the second block's shift is
+        // split in two so that neither is by 64.
+        const auto window = [shift](std::uint64_t inFirst, std::uint64_t inSecond) {
+            return (inFirst >> shift) | ((inSecond << 1) << (kBytes - 1 - shift));
+        };
+        const std::uint64_t openings = window(first.openings, second.openings);
+        const std::uint64_t white = window(first.white, second.white);
+        if (openings == 0 || ((openings | white) & 1) != 0) {
+            break;
+        }
+        const unsigned pieceEnd = static_cast<unsigned>(std::countr_zero(openings));
+        // Past the "<" that end the piece; ~ makes the bits shifted in ones.
+        const unsigned next = pieceEnd + static_cast<unsigned>(std::countr_zero(~(openings >> pieceEnd)));
+        if (next >= kBytes) {
+            break;
+        }
+        // Not empty: the first byte is no white space.
+        const std::uint64_t inPiece = ~white & ((std::uint64_t{1} << pieceEnd) - 1);
+        const std::size_t size = kBytes - static_cast<std::size_t>(std::countl_zero(inPiece));
+        const std::uint64_t breaks = window(first.breaks, second.breaks) & ((std::uint64_t{1} << size) - 1);
+        ByteScan::LineShape shape;
+        shape.lineBreak = breaks != 0 ? static_cast<std::size_t>(std::countr_zero(breaks)) : size;
+        const std::uint64_t closings =
+            window(first.closings, second.closings) & ((std::uint64_t{1} << shape.lineBreak) - 1);
+        shape.firstClosing =
+            closings != 0 ? static_cast<std::size_t>(std::countr_zero(closings)) : std::string_view::npos;
+        line(std::string_view(text.data() + offset, size), shape);
+        offset += next;
+    }
+    return text.data() + offset;
+}
+
 // Short lines, nearly all of a statement, are found through the bit masks of
-// LineScan::ForEachShortLine; the others piece by piece. line(piece, shape,
-// last) also gets the piece's shape (LineScan::ShapeOf).
+// ForEachShortLine; the others piece by piece. line(piece, shape, last) also
+// gets the piece's shape (ByteScan::ShapeOf).
 template <typename Line>
 void ForEach(std::string_view text, Line line) {
     const char* const end = text.data() + text.size();
@@ -61,8 +128,8 @@ void ForEach(std::string_view text, Line line) {
         at = NextPiece(at, text).next;  // the first piece, dropped
     }
     while (at < end) {
-        at = LineScan::ForEachShortLine(
-            text, at, [&line](std::string_view piece, const LineScan::Shape& shape) { line(piece, shape, false); });
+        at = ForEachShortLine(
+            text, at, [&line](std::string_view piece, const ByteScan::LineShape& shape) { line(piece, shape, false); });
         Piece piece = NextPiece(at, text);
         at = piece.next;
         const bool last = at == end;
@@ -73,7 +140,7 @@ void ForEach(std::string_view text, Line line) {
             }
             piece.text = piece.text.substr(0, close + 1);
         }
-        line(piece.text, LineScan::ShapeOf(piece.text, end), last);
+        line(piece.text, ByteScan::ShapeOf(piece.text, end), last);
     }
 }
 

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "io/ByteScan.h"
 
 // The distinct tag texts "<...>" of a token list, each with a number of its
 // own, so that a search compares numbers instead of bytes. Numbers 0 and 1
@@ -40,8 +38,9 @@ public:
 private:
     static constexpr std::size_t kKeyBytes = 16;  // a key holds the whole of a tag this long
 
-    // A tag's length and its first 16 bytes, zero after its end: the whole of
-    // nearly every tag, so that most lookups compare no bytes elsewhere.
+    // A tag's length and its first 16 bytes, zero after its end, in the same
+    // order on every machine: the whole of nearly every tag, so that most
+    // lookups compare no bytes elsewhere.
     struct Key {
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
@@ -86,39 +85,9 @@ private:
     std::uint32_t m_count = 0;
 };
 
-inline TagDictionary::Key::Key(std::string_view tag, [[maybe_unused]] const char* readableEnd)
+inline TagDictionary::Key::Key(std::string_view tag, const char* readableEnd)
     : length(static_cast<std::uint32_t>(tag.size())) {
-    const char* const bytes = tag.data();
-#if defined(__SSE2__)
-    if (readableEnd - bytes >= static_cast<std::ptrdiff_t>(kKeyBytes)) {
-        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i inside =
-            _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(std::min(tag.size(), kKeyBytes))),
-                           _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        const __m128i key = _mm_and_si128(loaded, inside);
-        head = static_cast<std::uint64_t>(_mm_cvtsi128_si64(key));
-        tail = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
-        return;
-    }
-#endif
-    // Overlapping loads that read no byte outside the tag, shifted so that
-    // the bytes past its end are zero.
-    const auto load = [bytes](std::size_t at, auto value) {
-        std::memcpy(&value, bytes + at, sizeof value);
-        return std::uint64_t{value};
-    };
-    const std::size_t size = tag.size();
-    if (size >= kKeyBytes) {
-        head = load(0, std::uint64_t{});
-        tail = load(8, std::uint64_t{});
-    } else if (size > 8) {
-        head = load(0, std::uint64_t{});
-        tail = load(size - 8, std::uint64_t{}) >> (8 * (kKeyBytes - size));
-    } else if (size >= 4) {
-        head = load(0, std::uint32_t{}) | (load(size - 4, std::uint32_t{}) >> (8 * (8 - size))) << 32;
-    } else {
-        for (std::size_t at = 0; at < size; ++at) {
-            head |= std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
-        }
-    }
+    const ByteScan::Head16 bytes = ByteScan::LoadHead16(tag, readableEnd);
+    head = bytes.low;
+    tail = bytes.high;
 }

@@ -1,27 +1,22 @@
 #include "tokens/TokenList.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 
+#include "io/ByteScan.h"
 #include "io/LargeMemory.h"
-#include "tokens/ByteCount.h"
-#include "tokens/LineScan.h"
 #include "tokens/NormalizedLines.h"
 
 namespace {
-
-// Ranges shorter than this are searched token by token; on longer ones the
-// index answers at once.
-constexpr std::int32_t kIndexThreshold = 256;
 
 // A list made in batches is handed out after this many lines.
 constexpr std::size_t kBatchLines = 4096;
 
 // A pattern "<NAME>" whose inside holds neither "<" nor ">" occurs in a token
-// exactly where a "<" of the token is followed by NAME and the next ">".
-bool IsIndexableTag(std::string_view pattern) {
+// exactly where a "<" of the token is followed by NAME and the next ">": a
+// token whose only tag is another one does not hold it.
+bool IsPlainTag(std::string_view pattern) {
     if (pattern.size() < 2 || pattern.front() != '<' || pattern.back() != '>') {
         return false;
     }
@@ -96,82 +91,7 @@ std::uint32_t TagOf(std::string_view token, std::size_t openings, std::size_t fi
     return TagsOfSearchText(token, readableEnd, tags);
 }
 
-// What the tokenizer sees in a byte.
-enum class ByteClass : std::uint8_t { Plain, Delimiter, Opening, Closing };
-
-// How many bytes of the text are delimiters.
-std::size_t DelimiterBytes(std::string_view text, const std::array<bool, 256>& isDelimiter) {
-    std::size_t count = 0;
-    for (std::size_t byte = 0; byte < isDelimiter.size(); ++byte) {
-        if (isDelimiter[byte]) {
-            count += ByteCount(text, static_cast<char>(byte));
-        }
-    }
-    return count;
-}
-
 }  // namespace
-
-// Every token holding each tag, in one array ordered by tag number and then
-// by token.
-class CTokenList::TagIndex {
-public:
-    explicit TagIndex(const CTokenList& list) : m_starts(list.m_tags->End() + 1, 0) {
-        // Counted first, then filled, so the tokens take one array without
-        // room to spare.
-        ForEachOccurrence(list, [this](std::uint32_t tag, std::int32_t) { ++m_starts[tag + 1]; });
-        for (std::size_t tag = 1; tag < m_starts.size(); ++tag) {
-            m_starts[tag] += m_starts[tag - 1];
-        }
-        ReserveLarge(m_tokens, m_starts.back());
-        m_tokens.resize(m_starts.back());
-        std::vector<std::uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
-        ForEachOccurrence(list, [&](std::uint32_t tag, std::int32_t token) { m_tokens[filled[tag]++] = token; });
-        m_last.assign(m_starts.begin(), m_starts.end() - 1);
-    }
-
-    std::int32_t Find(std::uint32_t tag, std::int32_t first, std::int32_t last) const {
-        const std::uint32_t begin = m_starts[tag];
-        const std::uint32_t end = m_starts[tag + 1];
-        // The builder reads aggregates in file order, so the answer is mostly
-        // the last one of the tag or the next: tried before a binary search.
-        std::uint32_t hit = m_last[tag];
-        if (hit < end && m_tokens[hit] < first) {
-            ++hit;
-        }
-        if (hit > end || (hit < end && m_tokens[hit] < first) || (hit > begin && m_tokens[hit - 1] >= first)) {
-            hit = static_cast<std::uint32_t>(
-                std::lower_bound(m_tokens.begin() + begin, m_tokens.begin() + end, first) - m_tokens.begin());
-        }
-        m_last[tag] = hit;
-        return hit != end && m_tokens[hit] <= last ? m_tokens[hit] : -1;
-    }
-
-private:
-    // Calls found(tag, token) once for every tag a token holds, token by token.
-    template <typename Found>
-    static void ForEachOccurrence(const CTokenList& list, Found found) {
-        for (std::int32_t i = 0; i < list.m_nCount; ++i) {
-            const std::uint32_t tag = list.m_spans[static_cast<std::size_t>(i)].tag;
-            if (tag == TagDictionary::kSearchText) {
-                std::vector<std::uint32_t> seen;
-                ForEachTag(list.TokenView(i), [&](std::string_view text) {
-                    const std::uint32_t number = list.m_tags->Find(text);
-                    if (std::find(seen.begin(), seen.end(), number) == seen.end()) {
-                        seen.push_back(number);
-                        found(number, i);
-                    }
-                });
-            } else if (tag != TagDictionary::kNoTag) {
-                found(tag, i);
-            }
-        }
-    }
-
-    std::vector<std::uint32_t> m_starts;  // where each tag's tokens begin in m_tokens
-    std::vector<std::int32_t> m_tokens;
-    mutable std::vector<std::uint32_t> m_last;  // of every tag, where in m_tokens the last search ended
-};
 
 inline void CTokenList::AddToken(std::string_view text, std::size_t offset, std::size_t openings,
                                  std::size_t firstClosing, const char* readableEnd, TagDictionary& tags) {
@@ -206,57 +126,6 @@ inline void CTokenList::AddToken(std::string_view text, std::size_t offset, std:
 
 CTokenList::CTokenList() = default;
 
-CTokenList::CTokenList(std::string text, std::string_view delimiters)
-    : m_text(std::make_unique<std::string>(std::move(text))) {
-    const std::string_view all(*m_text);
-    if (all.size() > UINT32_MAX) {
-        throw std::bad_alloc();  // a text of 4 GiB is beyond any run
-    }
-    // A byte table instead of find_first_of, which tests every character of
-    // the text against the delimiter set one call at a time.
-    std::array<bool, 256> isDelimiter{};
-    std::array<ByteClass, 256> classOf{};
-    classOf[static_cast<unsigned char>('<')] = ByteClass::Opening;
-    classOf[static_cast<unsigned char>('>')] = ByteClass::Closing;
-    for (const char delimiter : delimiters) {
-        isDelimiter[static_cast<unsigned char>(delimiter)] = true;
-        classOf[static_cast<unsigned char>(delimiter)] = ByteClass::Delimiter;
-    }
-    const auto classAt = [&](std::size_t at) { return classOf[static_cast<unsigned char>(all[at])]; };
-    // Tokens are separated by delimiters, so there is at most one more token
-    // than delimiter bytes; reserving that touches no memory it does not use.
-    ReserveLarge(m_spans, DelimiterBytes(all, isDelimiter) + 1);
-    auto tags = std::make_shared<TagDictionary>();
-    std::size_t at = 0;
-    while (at < all.size()) {
-        while (at < all.size() && classAt(at) == ByteClass::Delimiter) {
-            ++at;
-        }
-        const std::size_t start = at;
-        std::size_t openings = 0;
-        std::size_t firstClosing = std::string_view::npos;
-        for (; at < all.size(); ++at) {
-            const ByteClass byteClass = classAt(at);
-            if (byteClass == ByteClass::Plain) {
-                continue;
-            }
-            if (byteClass == ByteClass::Delimiter) {
-                break;
-            }
-            if (byteClass == ByteClass::Opening) {
-                ++openings;
-            } else if (firstClosing == std::string_view::npos) {
-                firstClosing = at - start;
-            }
-        }
-        if (at > start) {
-            AddToken(all.substr(start, at - start), start, openings, firstClosing, all.data() + all.size(), *tags);
-        }
-    }
-    m_tags = std::move(tags);
-    m_nCount = static_cast<std::int32_t>(m_spans.size());
-}
-
 CTokenList CTokenList::FromSource(std::string source) { return FromSource(std::move(source), nullptr); }
 
 CTokenList CTokenList::FromSource(std::string source, const Batch& batch) { return FromSource(std::move(source), &batch); }
@@ -272,14 +141,13 @@ CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
     // list handed out in batches keeps only what its reader leaves, so it
     // grows as it goes.
     if (batch == nullptr) {
-        ReserveLarge(list.m_spans, ByteCount(all, '<', '\r', '\n') + 1);
+        ReserveLarge(list.m_spans, ByteScan::Count(all, '<', '\r', '\n') + 1);
     }
     auto tags = std::make_shared<TagDictionary>();
     list.m_tags = tags;
-    list.m_growing = batch != nullptr;
     const char* const allEnd = all.data() + all.size();
     std::size_t sinceBatch = 0;
-    NormalizedLines::ForEach(all, [&](std::string_view piece, const LineScan::Shape& shape, bool /*last*/) {
+    NormalizedLines::ForEach(all, [&](std::string_view piece, const ByteScan::LineShape& shape, bool /*last*/) {
         // Within the token, which begins with "<".
         const std::size_t firstClosing =
             shape.firstClosing == std::string_view::npos ? std::string_view::npos : shape.firstClosing + 1;
@@ -299,7 +167,6 @@ CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
     list.m_nCount = static_cast<std::int32_t>(list.m_spans.size());
     if (batch != nullptr) {
         list.HandOut(*batch, true);
-        list.m_growing = false;
     }
     return list;
 }
@@ -313,20 +180,6 @@ void CTokenList::DropFront(std::int32_t count) {
     m_spans.erase(m_spans.begin(), m_spans.begin() + count);
     m_nCount -= count;
     m_nPosition = std::max(m_nPosition - count, 0);
-    m_index.reset();
-}
-
-CTokenList::CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last)
-    : m_tags(source.m_tags) {
-    const Span& begin = source.m_spans[static_cast<std::size_t>(first)];
-    const Span& end = source.m_spans[static_cast<std::size_t>(last)];
-    m_text = std::make_unique<std::string>(*source.m_text, begin.offset, end.offset + end.length - begin.offset);
-    m_spans.reserve(static_cast<std::size_t>(last - first + 1));
-    for (std::int32_t i = first; i <= last; ++i) {
-        const Span& span = source.m_spans[static_cast<std::size_t>(i)];
-        m_spans.push_back({span.offset - begin.offset, span.length, span.tag});
-    }
-    m_nCount = static_cast<std::int32_t>(m_spans.size());
 }
 
 CTokenList::CTokenList(const CTokenList& other)
@@ -336,7 +189,7 @@ CTokenList::CTokenList(const CTokenList& other)
 
 CTokenList::CTokenList(CTokenList&& other) noexcept
     : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount), m_text(std::move(other.m_text)),
-      m_spans(std::move(other.m_spans)), m_tags(std::move(other.m_tags)), m_index(std::move(other.m_index)) {
+      m_spans(std::move(other.m_spans)), m_tags(std::move(other.m_tags)) {
     other.Clear();
 }
 
@@ -355,7 +208,6 @@ CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
         m_text = std::move(other.m_text);
         m_spans = std::move(other.m_spans);
         m_tags = std::move(other.m_tags);
-        m_index = std::move(other.m_index);
         other.Clear();
     }
     return *this;
@@ -369,7 +221,6 @@ void CTokenList::Clear() {
     m_text.reset();
     m_spans.clear();
     m_tags.reset();
-    m_index.reset();
 }
 
 std::string CTokenList::GetToken(std::int32_t index) const { return std::string(TokenView(index)); }
@@ -387,13 +238,6 @@ bool CTokenList::SetPosition(std::int32_t index) {
     return true;
 }
 
-const CTokenList::TagIndex& CTokenList::Index() const {
-    if (!m_index) {
-        m_index = std::make_unique<TagIndex>(*this);
-    }
-    return *m_index;
-}
-
 std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first, std::int32_t last) const {
     if (last == -1) {
         last = m_nCount - 1;
@@ -403,7 +247,7 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
     if (first > last) {
         return -1;
     }
-    if (!IsIndexableTag(pattern)) {
+    if (!IsPlainTag(pattern)) {
         for (std::int32_t i = first; i <= last; ++i) {
             if (TokenView(i).find(pattern) != std::string_view::npos) {
                 return i;
@@ -416,11 +260,8 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
     if (tag == TagDictionary::kNoTag) {
         return -1;
     }
-    // A list still growing is searched token by token: an index would be
-    // made anew after every batch.
-    if (!m_growing && last - first + 1 >= kIndexThreshold) {
-        return Index().Find(tag, first, last);
-    }
+    // Token by token, comparing numbers: the builder searches only the
+    // aggregate it reads, so reading a file stays linear in its size.
     for (std::int32_t i = first; i <= last; ++i) {
         const std::uint32_t held = m_spans[static_cast<std::size_t>(i)].tag;
         if (held == tag ||
@@ -444,15 +285,6 @@ bool CTokenList::NextAggregate(std::string_view startTag, CTokenRange& out) {
     }
     m_nPosition = end + 1 < m_nCount ? end + 1 : m_nCount - 1;
     out = CTokenRange(*this, start, end);
-    return true;
-}
-
-bool CTokenList::NextAggregate(std::string_view startTag, CTokenList& out) {
-    CTokenRange aggregate;
-    if (!NextAggregate(startTag, aggregate)) {
-        return false;
-    }
-    out = CTokenList(*this, aggregate.First(), aggregate.Last());
     return true;
 }
 

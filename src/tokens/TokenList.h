@@ -19,16 +19,20 @@ class CTokenRange;
 // The tokens are spans of the one text the list owns. Every tag text in the
 // list has a number, and each token knows the number of the tag it begins
 // with when that is its only tag, as in every normalised line "<NAME>value",
-// so that a search for a tag ("<NAME>" or "</NAME>") compares numbers. Long
-// searches go through an index of every tag occurrence, built on first use,
-// so that reading every aggregate of a large file stays linear.
+// so that a search for a tag ("<NAME>" or "</NAME>") compares numbers. A
+// search goes token by token; the records are read each from the range of
+// its own aggregate (CTokenRange), so reading a whole file stays linear.
+//
+// A run makes its list with FromSource. The tests check it against the plain
+// tokenizer and normaliser of tests/support/ReferenceTokens.h, which fill a
+// list through the friend ReferenceTokenizer.
 class CTokenList {
 public:
     CTokenList();
-    CTokenList(std::string text, std::string_view delimiters);
-    // The list that splitting the normalised source text (NormalizeSource)
-    // at line breaks gives, made straight from the source: the tokens are
-    // spans of the source, so the normalised text is never written.
+    // The list that splitting the normalised source text (the reference
+    // NormalizeSource) at line breaks gives, made straight from the source:
+    // the tokens are spans of the source, so the normalised text is never
+    // written.
     static CTokenList FromSource(std::string source);
     // The same list, handed to batch(list, false) every few thousand lines
     // as it grows and to batch(list, true) once complete. Views of its
@@ -36,7 +40,6 @@ public:
     // batches left of it.
     using Batch = std::function<void(CTokenList& list, bool complete)>;
     static CTokenList FromSource(std::string source, const Batch& batch);
-    CTokenList(const CTokenList& source, std::int32_t first, std::int32_t last);
     CTokenList(const CTokenList& other);
     CTokenList(CTokenList&& other) noexcept;
     CTokenList& operator=(const CTokenList& other);
@@ -47,8 +50,9 @@ public:
     std::string_view TokenView(std::int32_t index) const;
     bool SetPosition(std::int32_t index);
     std::int32_t FindToken(std::string_view pattern, std::int32_t first, std::int32_t last) const;
-    bool NextAggregate(std::string_view startTag, CTokenList& out);
-    // The same aggregate as the other form, read in place instead of copied.
+    // The next aggregate from the position on: from the first token holding
+    // startTag to the first after it holding its end tag. The position
+    // moves past it, or onto the last token when the aggregate ends the list.
     bool NextAggregate(std::string_view startTag, CTokenRange& out);
     bool GetElementValue(std::string_view tag, std::string& out) const;
     // Hands over the text and leaves the list empty. Views of the tokens
@@ -61,7 +65,7 @@ public:
 private:
     friend class CTokenRange;
     friend class AggregateScan;
-    class TagIndex;
+    friend struct ReferenceTokenizer;
 
     struct Span {
         std::uint32_t offset;
@@ -73,7 +77,6 @@ private:
     void HandOut(const Batch& batch, bool complete);
     // Removes the first count tokens; those after them move up by count.
     void DropFront(std::int32_t count);
-    const TagIndex& Index() const;
     // The bytes from the token on may be read up to readableEnd.
     void AddToken(std::string_view text, std::size_t offset, std::size_t openings, std::size_t firstClosing,
                   const char* readableEnd, TagDictionary& tags);
@@ -85,9 +88,7 @@ private:
 
     std::unique_ptr<std::string> m_text;
     std::vector<Span> m_spans;
-    std::shared_ptr<const TagDictionary> m_tags;  // shared with copies and ranges of the list
-    mutable std::unique_ptr<TagIndex> m_index;
-    bool m_growing = false;  // while FromSource hands the list out in batches
+    std::shared_ptr<const TagDictionary> m_tags;  // shared with copies of the list
 };
 
 // The tokens first to last of a list, as NextAggregate finds an aggregate:

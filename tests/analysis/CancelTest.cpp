@@ -107,6 +107,35 @@ TEST(CancelFileRun, ReportsEachStageAsItBegins) {
                                               "2:5/7", "2:6/7"}));
 }
 
+// A statement of megabytes tells its parser stage in steps of regenerated
+// text, of the file's size, never going back (the regenerated text of a
+// dense file is longer than the file: the last steps stand at its size).
+TEST(CancelFileRun, ParserStageOfALargeFileMovesByItsBytes) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "large.ofx";
+    std::string text = "<OFX>\n";
+    while (text.size() < (std::size_t{20} << 20)) {
+        text += "<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-1.00<FITID>x</STMTTRN>\n";
+    }
+    text += "</OFX>\n";
+    WriteBytes(file, text);
+    const FileRun run = RunOn(file, 0);
+    ASSERT_EQ(run.outcome.status, RunStatus::Completed);
+    std::vector<std::size_t> parserSteps;
+    for (const RunProgress& progress : run.view.progressSeen) {
+        if (progress.stage == RunStage::Parser && progress.total != 0) {
+            EXPECT_EQ(progress.total, text.size());
+            EXPECT_LE(progress.done, progress.total);
+            parserSteps.push_back(progress.done);
+        }
+    }
+    ASSERT_GE(parserSteps.size(), 3u);
+    EXPECT_LT(parserSteps.front(), text.size() / 2);
+    for (std::size_t step = 1; step < parserSteps.size(); ++step) {
+        EXPECT_GE(parserSteps[step], parserSteps[step - 1]);
+    }
+}
+
 // A stop before the k-th file: the files before it have their reports, the
 // pane ends with the cancel line, and no final box says the run completed.
 TEST(CancelDirectoryRun, StopsAtEachFileBoundary) {

@@ -2,7 +2,19 @@
 // Message boxes, the file picker, the window menu and the About box are
 // answered by ModalAnswers.
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +34,8 @@
 #include "app/CAboutBox.h"
 #include "app/CAnalyzerDlg.h"
 #include "app/DialogUnits.h"
+#include "app/RunSummary.h"
+#include "StatementGenerator.h"
 
 namespace {
 
@@ -126,6 +140,24 @@ private slots:
     void realStatementsRunToTheEnd_data();
     void realStatementsRunToTheEnd();
     void screenshotAfterARunOnTheSample();
+    void interfaceAnswersThroughoutALargeRun();
+    void cancelStopsTheRunAtTheNextStage_data();
+    void cancelStopsTheRunAtTheNextStage();
+    void closingDuringARunCancelsItAndThenCloses_data();
+    void closingDuringARunCancelsItAndThenCloses();
+    void quittingDuringARunWaitsForIt();
+    void cancelStopsADirectoryRunBetweenFiles();
+    void paneFollowsTheEndUnlessScrolledUp();
+    void statusLineSumsUpTheRun_data();
+    void statusLineSumsUpTheRun();
+    void summaryTexts_data();
+    void summaryTexts();
+    void viewFileSaysWhenTheFileCannotBeShown_data();
+    void viewFileSaysWhenTheFileCannotBeShown();
+    void paneMenuOffersTheAboutBox();
+    void controlsFitTheirTexts_data();
+    void controlsFitTheirTexts();
+    void directoryRunBesideTheCommandLine();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -504,20 +536,495 @@ void DialogTest::realStatementsRunToTheEnd() {
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
 }
 
-// Saves the picture of the dialog that the README shows.
+// Saves the picture of the dialog that the README shows, in the build tree
+// and, when OFX_DIALOG_PICTURE names a file, there too: a run on the sample
+// from its own folder, the window tall enough for the whole report.
 void DialogTest::screenshotAfterARunOnTheSample() {
     QTemporaryDir directory;
-    ShownDialog shown(CopyInto(directory, QStringLiteral(OFX_EXAMPLES_DIR "/sample.ofx"),
-                               QStringLiteral("sample.ofx")));
+    CopyInto(directory, QStringLiteral(OFX_EXAMPLES_DIR "/sample.ofx"), QStringLiteral("sample.ofx"));
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(directory.path()));
+    const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(startFolder); });
+    ShownDialog shown(QStringLiteral("sample.ofx"));
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
     QVERIFY(answers.Done());
-    QVERIFY(shown.Pane()->toPlainText().contains(QStringLiteral("Done Analyzing File\n")));
+    const QString report = shown.Pane()->toPlainText();
+    QVERIFY(report.startsWith(QStringLiteral("Running Data Through Parser\nNo Parse Errors\n")));
+    QVERIFY(report.endsWith(QStringLiteral("Done Analyzing File\n")));
+    QVERIFY(shown.StatusLine().endsWith(QStringLiteral("; wrote sample.OR1")));
 
+    QScrollBar* bar = shown.Pane()->verticalScrollBar();
+    while (bar->maximum() > 0 && shown.dialog.height() < 2000) {
+        shown.dialog.resize(shown.dialog.width(), shown.dialog.height() + 20);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(bar->maximum(), 0);
     const QPixmap picture = shown.dialog.grab();
     QCOMPARE(picture.size(), shown.dialog.size());
     QVERIFY(picture.save(QStringLiteral(OFX_SCREENSHOT)));
+    const QString named = qEnvironmentVariable("OFX_DIALOG_PICTURE");
+    if (!named.isEmpty()) {
+        QVERIFY(picture.save(QDir(startFolder).absoluteFilePath(named)));
+    }
+}
+
+// A statement of about the given size from the benchmarks' generator, with
+// a share of faulty transactions.
+QString GenerateStatement(const QTemporaryDir& directory, const QString& name, std::uint64_t bytes,
+                       double faultShare = 0.0) {
+    StatementOptions options;
+    options.targetBytes = bytes;
+    options.faultShare = faultShare;
+    const QString path = directory.filePath(name);
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (out == nullptr) {
+        return {};
+    }
+    WriteStatement(options, out);
+    std::fclose(out);
+    return path;
+}
+
+// Fills a folder with files s0001.ofx, s0002.ofx ... up to count files in
+// all, each a hard link to first (s0000.ofx), which makes thousands quickly.
+bool LinkCopies(const QTemporaryDir& directory, const QString& first, int count) {
+    std::error_code error;
+    for (int i = 1; i < count && !error; ++i) {
+        std::filesystem::create_hard_link(
+            QFile::encodeName(first).toStdString(),
+            QFile::encodeName(directory.filePath(QStringLiteral("s%1.ofx").arg(i, 4, 10, QLatin1Char('0'))))
+                .toStdString(),
+            error);
+    }
+    return !error;
+}
+
+bool WaitForRunEnd(const CAnalyzerDlg& dialog) {
+    return QTest::qWaitFor([&dialog] { return !dialog.RunInProgress(); }, 120000);
+}
+
+QString LastLine(const QString& pane) { return pane.section(QLatin1Char('\n'), -2, -2); }
+
+// While a run on a large statement goes on, a timer on the interface thread
+// keeps firing, the window shows that it is busy, and the buttons stay held.
+// OFX_DIALOG_LARGE_MB sets the statement's size (100 MB unless told).
+void DialogTest::interfaceAnswersThroughoutALargeRun() {
+    QTemporaryDir directory;
+    const int megabytes = qEnvironmentVariableIsSet("OFX_DIALOG_LARGE_MB")
+                              ? qEnvironmentVariableIntValue("OFX_DIALOG_LARGE_MB")
+                              : 100;
+    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000);
+    ShownDialog shown(big);
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QSet<QString> stagesShown;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        stagesShown.insert(shown.StatusLine());
+    });
+    clock.start();
+    ticker.start();
+
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(shown.dialog.RunInProgress());
+    QCOMPARE(shown.dialog.cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(shown.ButtonStates(), kAllDisabled);
+    QVERIFY(shown.Button("cancelButton")->isVisible());
+    QVERIFY(shown.Button("cancelButton")->isEnabled());
+    QVERIFY(shown.dialog.findChild<QProgressBar*>(QStringLiteral("runProgress"))->isVisible());
+    QVERIFY(answers.Done());
+    ticker.stop();
+
+    QVERIFY2(clock.elapsed() > 300, "the run was too short to show anything");
+    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms", megabytes, clock.elapsed(),
+          longestGap);
+    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the interface was held %1 ms").arg(longestGap)));
+    QVERIFY(stagesShown.contains(QStringLiteral("Running the parser")));
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+    QCOMPARE(seen.buttons, kAllDisabled);
+    QVERIFY(shown.Pane()->toPlainText().endsWith(QStringLiteral("\nDone Analyzing File\n")));
+    QCOMPARE(shown.dialog.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!shown.Button("cancelButton")->isVisible());
+    QVERIFY(shown.StatusLine().endsWith(QStringLiteral("; wrote big.OR1")));
+    QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
+}
+
+void DialogTest::cancelStopsTheRunAtTheNextStage_data() {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// The parser stage ends, then the run stops: the report's last line says
+// so, no box comes, and only the parser's output stays beside the file.
+void DialogTest::cancelStopsTheRunAtTheNextStage() {
+    QFETCH(bool, byEscape);
+    QTemporaryDir directory;
+    ShownDialog shown(GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    if (byEscape) {
+        QTest::keyClick(shown.Pane(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(shown.Button("cancelButton"), Qt::LeftButton);
+    }
+    QVERIFY(shown.dialog.isVisible());
+    QVERIFY(WaitForRunEnd(shown.dialog));
+
+    const QString pane = shown.Pane()->toPlainText();
+    QVERIFY(pane.startsWith(QStringLiteral("Running Data Through Parser\nNo Parse Errors\n\n")));
+    QCOMPARE(LastLine(pane), QStringLiteral("Analysis Cancelled By The User"));
+    QVERIFY(!pane.contains(QStringLiteral("Done Analyzing File")));
+    QVERIFY(seen.text.isEmpty());
+    QVERIFY(shown.dialog.isVisible());
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
+    QCOMPARE(shown.StatusLine(), QStringLiteral("Cancelled; wrote big.OR1"));
+    QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
+}
+
+void DialogTest::closingDuringARunCancelsItAndThenCloses_data() {
+    QTest::addColumn<bool>("failsTheParser");
+    QTest::newRow("large statement") << false;
+    QTest::newRow("a file failing the parser") << true;
+}
+
+// Close during a run stops it at the next stage and then closes the window;
+// a box the run would show after the close is left out.
+void DialogTest::closingDuringARunCancelsItAndThenCloses() {
+    QFETCH(bool, failsTheParser);
+    QTemporaryDir directory;
+    ShownDialog shown(failsTheParser ? CopyInto(directory, kFixtures + QStringLiteral("/directory/broken.ofx"),
+                                                QStringLiteral("big.ofx"))
+                                     : GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    shown.dialog.close();
+    QVERIFY(shown.dialog.RunInProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.dialog.isVisible(), 60000);
+    QVERIFY(!shown.dialog.RunInProgress());
+    QVERIFY(seen.text.isEmpty());
+    QCOMPARE(shown.dialog.result(), int(QDialog::Rejected));
+    const QString pane = shown.Pane()->toPlainText();
+    if (failsTheParser) {
+        QVERIFY(pane.contains(QStringLiteral("Error Location = line 39, column 1\n")));
+        QVERIFY(!pane.contains(QStringLiteral("Analysis Cancelled By The User")));
+    } else {
+        QCOMPARE(LastLine(pane), QStringLiteral("Analysis Cancelled By The User"));
+    }
+    QCOMPARE(EntriesIn(directory.path()), (QStringList{failsTheParser ? "big.TR1" : "big.OR1", "big.ofx"}));
+}
+
+// The window going away (the program quitting) during a run: the run is
+// cancelled and waited for, and no temporary file stays behind.
+void DialogTest::quittingDuringARunWaitsForIt() {
+    QTemporaryDir directory;
+    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000);
+    auto dialog = std::make_unique<CAnalyzerDlg>(QFile::encodeName(big).toStdString());
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("analyzeButton")), Qt::LeftButton);
+    QVERIFY(dialog->RunInProgress());
+    dialog.reset();
+    QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
+}
+
+// Between two files: those finished keep their reports, the pane ends with
+// the cancel line, no box says the run completed.
+void DialogTest::cancelStopsADirectoryRunBetweenFiles() {
+    QTemporaryDir directory;
+    const QString first = GenerateStatement(directory, QStringLiteral("s0000.ofx"), 300'000, 0.01);
+    constexpr int kFiles = 300;
+    QVERIFY(LinkCopies(directory, first, kFiles));
+    ShownDialog shown(directory.path());
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+    QTRY_VERIFY(shown.StatusLine().startsWith(QStringLiteral("file ")));
+    QVERIFY(shown.StatusLine().endsWith(QStringLiteral(" of 300")));
+    QTest::mouseClick(shown.Button("cancelButton"), Qt::LeftButton);
+    QVERIFY(WaitForRunEnd(shown.dialog));
+
+    const QString pane = shown.Pane()->toPlainText();
+    QCOMPARE(LastLine(pane), QStringLiteral("Analysis Cancelled By The User"));
+    const qsizetype listed = pane.count(QStringLiteral(".ofx\n"));
+    QVERIFY(listed > 0 && listed < kFiles);
+    const QStringList entries = EntriesIn(directory.path());
+    QCOMPARE(entries.filter(QStringLiteral(".OUT")).size(), listed);
+    QCOMPARE(entries.filter(QRegularExpression(QStringLiteral("^\\."))), QStringList{});
+    QVERIFY(seen.text.isEmpty());
+    QCOMPARE(shown.StatusLine(),
+             QStringLiteral("Cancelled; %1 of 300 files got a .OUT report").arg(listed));
+}
+
+// The pane shows the end of the growing report, unless the user has scrolled
+// up during the run: then it stays where the user put it.
+void DialogTest::paneFollowsTheEndUnlessScrolledUp() {
+    QTemporaryDir directory;
+    const QString first = CopyInto(directory, kCleanStatement, QStringLiteral("s0000.ofx"));
+    QVERIFY(LinkCopies(directory, first, 3000));
+    ShownDialog shown(directory.path());
+    QScrollBar* bar = shown.Pane()->verticalScrollBar();
+    BoxSeen seen;
+    ModalAnswers followed({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+    QVERIFY(followed.Done());
+    QVERIFY(bar->maximum() > 2000);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    shown.Pane()->clear();
+    ModalAnswers scrolled({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+    QTRY_VERIFY(bar->maximum() > 20);
+    QVERIFY(shown.dialog.RunInProgress());
+    bar->setValue(10);
+    QVERIFY(scrolled.Done());
+    QVERIFY(bar->maximum() > 2000);
+    QCOMPARE(bar->value(), 10);
+}
+
+void DialogTest::statusLineSumsUpTheRun_data() {
+    QTest::addColumn<QStringList>("files");  // copied into the test's folder
+    QTest::addColumn<bool>("directoryRun");
+    QTest::addColumn<QString>("summary");
+    const QString checks = QStringLiteral(OFX_TEST_DIR "/checks/fixtures/");
+    const QString directory = kFixtures + QStringLiteral("/directory/");
+    QTest::newRow("clean") << QStringList{kCleanStatement} << false << QStringLiteral("No findings; wrote f0.OR1");
+    QTest::newRow("four findings") << QStringList{checks + QStringLiteral("signs_payments.ofx")} << false
+                                   << QStringLiteral("4 findings; wrote f0.OR1");
+    QTest::newRow("parser failure") << QStringList{directory + QStringLiteral("broken.ofx")} << false
+                                    << QStringLiteral("The file failed the parser; wrote f0.TR1");
+    QTest::newRow("directory")
+        << QStringList{directory + QStringLiteral("broken.ofx"), directory + QStringLiteral("clean_a.ofx"),
+                       directory + QStringLiteral("duplicate_fitid.ofx")}
+        << true << QStringLiteral("2 of 3 files got a .OUT report; 1 failed the parser");
+}
+
+// The status line under the pane; the report itself is as the command line
+// writes it.
+void DialogTest::statusLineSumsUpTheRun() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, directoryRun);
+    QFETCH(QString, summary);
+    QTemporaryDir directory;
+    QString first;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString copy = CopyInto(directory, files[i], QStringLiteral("f%1.ofx").arg(i));
+        first = first.isEmpty() ? copy : first;
+    }
+    ShownDialog shown(directoryRun ? directory.path() : first);
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button(directoryRun ? "analyzeDirButton" : "analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(shown.StatusLine(), summary);
+    QVERIFY(!shown.Pane()->toPlainText().contains(summary));
+}
+
+void DialogTest::summaryTexts_data() {
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* name, const std::string& actual, const char* expected) {
+        QTest::newRow(name) << QString::fromStdString(actual) << QString::fromLatin1(expected);
+    };
+    DirectoryOutcome many;
+    many.files = 5001;
+    many.reports = 1;
+    many.failedParse = 2;
+    row("directory", DirectoryRunSummary(many), "1 of 5,001 files got a .OUT report; 2 failed the parser");
+    DirectoryOutcome one;
+    one.files = 1;
+    one.unwrittenReports = {"/x/a.OUT"};
+    one.outOfMemory = true;
+    row("one file", DirectoryRunSummary(one),
+        "0 of 1 file got a .OUT report; 1 could not be written; the memory ran out");
+    row("file progress", ProgressText({RunStage::Files, 1203, 5001}), "file 1,204 of 5,001");
+    row("last file", ProgressText({RunStage::Files, 5001, 5001}), "file 5,001 of 5,001");
+    row("check progress", ProgressText({RunStage::Checks, 2, 7}), "Check 3 of 7");
+    row("grouped", GroupedCount(1234567), "1,234,567");
+    const auto bar = [](const RunProgress& progress) {
+        const ProgressBarSteps steps = ProgressBarFor(progress);
+        return std::to_string(steps.value) + " of " + std::to_string(steps.maximum);
+    };
+    row("bar in the parser stage", bar({RunStage::Parser, 0, 0}), "0 of 0");
+    row("bar by the parser's bytes", bar({RunStage::Parser, 40 << 20, 100 << 20}), "40 of 100");
+    row("bar in the records", bar({RunStage::Records, 0, 0}), "0 of 8");
+    row("bar at the last check", bar({RunStage::Checks, 6, 7}), "7 of 8");
+    row("bar by files", bar({RunStage::Files, 1203, 5001}), "1203 of 5001");
+    row("ungrouped", GroupedCount(999), "999");
+    row("one finding",
+        FileRunSummary({RunStatus::Completed, true},
+                       "Running Data Through Parser\r\nERROR -- not a finding\r\nAnalyzing Data\r\n"
+                       "Verifying Other\r\nWARNING: Position skipped\r\n\t<ERROR>\r\n",
+                       {"a.OR1", "a.TR1"}),
+        "1 finding; wrote a.OR1 and a.TR1");
+    row("read failure", FileRunSummary({RunStatus::FailedRead, false}, "", {}), "The file could not be read");
+}
+
+void DialogTest::summaryTexts() {
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+}
+
+void DialogTest::viewFileSaysWhenTheFileCannotBeShown_data() {
+    QTest::addColumn<QString>("opener");  // the stand-in's script, or empty for none on the PATH
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no opener") << QString{}
+                               << QStringLiteral("The file cannot be shown: no desktop opener (xdg-open) could be "
+                                                 "started.\n\n/tmp/a statement.ofx");
+    QTest::newRow("opener fails") << QStringLiteral("#!/bin/sh\nexit 3\n")
+                                  << QStringLiteral("The desktop's opener (xdg-open) could not show the file (exit "
+                                                    "status 3):\n\n/tmp/a statement.ofx");
+}
+
+void DialogTest::viewFileSaysWhenTheFileCannotBeShown() {
+    QFETCH(QString, opener);
+    QFETCH(QString, expected);
+    QTemporaryDir bin;
+    if (!opener.isEmpty()) {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(opener.toLatin1());
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    ShownDialog shown(QStringLiteral("/tmp/a statement.ofx"));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("viewFileButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.text, expected);
+    QCOMPARE(seen.caption, QStringLiteral("Tallora OFX Investment Analyzer"));
+}
+
+// The pane's own menu keeps its items and adds the About item.
+void DialogTest::paneMenuOffersTheAboutBox() {
+    ShownDialog shown(QString{});
+    shown.Pane()->setPlainText(QStringLiteral("some report"));
+    QStringList menuItems;
+    QString aboutTitle;
+    ModalAnswers answers({
+        [&](QWidget* window) {
+            for (const QAction* action : window->actions()) {
+                if (!action->isSeparator()) {
+                    menuItems.append(action->text());
+                }
+            }
+            QTest::keyClick(window, Qt::Key_A);
+        },
+        [&](QWidget* window) {
+            aboutTitle = window->windowTitle();
+            QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
+        },
+    });
+    const QPoint inside(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, shown.Pane()->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(shown.Pane()->viewport(), &event);
+    QTRY_VERIFY(answers.Done());
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(menuItems.last(), QStringLiteral("&About Tallora OFX Data Analyzer..."));
+    QVERIFY(menuItems.size() > 1);
+    QCOMPARE(aboutTitle, QStringLiteral("About Tallora OFX Data Analyzer"));
+}
+
+// Every control has at least the room its text asks for, in the desktop's
+// font and in one twice as large (and, run again under QT_SCALE_FACTOR, at
+// the desktop's scale).
+void DialogTest::controlsFitTheirTexts_data() {
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("desktop font") << 1.0;
+    QTest::newRow("font twice as large") << 2.0;
+}
+
+void DialogTest::controlsFitTheirTexts() {
+    QFETCH(qreal, fontScale);
+    const QFont desktopFont = QApplication::font();
+    QFont font = desktopFont;
+    font.setPointSizeF(desktopFont.pointSizeF() * fontScale);
+    QApplication::setFont(font);
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    ShownDialog shown(QString{});
+    CAboutBox about(&shown.dialog);
+    about.show();
+    QCOMPARE(shown.dialog.font(), font);
+    QCoreApplication::processEvents();
+    for (QWidget* window : {static_cast<QWidget*>(&shown.dialog), static_cast<QWidget*>(&about)}) {
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (qobject_cast<QPushButton*>(control) == nullptr && qobject_cast<QLabel*>(control) == nullptr) {
+                continue;
+            }
+            // The text, without the mnemonic's marker, within the control's own margins.
+            const QString text = control->property("text").toString().remove(QLatin1Char('&'));
+            if (text.isEmpty()) {
+                continue;
+            }
+            const QSize needed = control->fontMetrics().size(Qt::TextSingleLine, text) +
+                                 (qobject_cast<QPushButton*>(control) ? QSize(8, 4) : QSize(0, 0));
+            QVERIFY2(control->width() >= needed.width() && control->height() >= needed.height(),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3x%4 for %5x%6")
+                                    .arg(window->windowTitle(), text)
+                                    .arg(control->width())
+                                    .arg(control->height())
+                                    .arg(needed.width())
+                                    .arg(needed.height())));
+        }
+    }
+}
+
+// Not a test but the dialog's benchmark, run by scripts/dialog-benchmark.sh
+// (OFX_DIALOG_BENCHMARK_FILES=N): a directory run over N small statements in
+// the dialog beside the command line's run over the same folder, each timed
+// five times in turn, the medians compared. The dialog is to stay within 1.5
+// times the command line's time.
+void DialogTest::directoryRunBesideTheCommandLine() {
+    const int files = qEnvironmentVariableIntValue("OFX_DIALOG_BENCHMARK_FILES");
+    if (files <= 0) {
+        QSKIP("the benchmark runs when OFX_DIALOG_BENCHMARK_FILES names a number of files");
+    }
+    QTemporaryDir directory;
+    const QString first = GenerateStatement(directory, QStringLiteral("s0000.ofx"), 5'000);
+    QVERIFY(LinkCopies(directory, first, files));
+    ShownDialog shown(directory.path());
+    std::vector<qint64> dialogTimes;
+    std::vector<qint64> commandLineTimes;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess commandLine;
+        commandLine.setStandardOutputFile(QProcess::nullDevice());
+        commandLine.start(QStringLiteral(OFX_ANALYZER), {QStringLiteral("--dir"), directory.path()});
+        QVERIFY(commandLine.waitForFinished(600000));
+        commandLineTimes.push_back(clock.elapsed());
+
+        BoxSeen seen;
+        ModalAnswers answers({AcceptBox(shown, seen)});
+        clock.restart();
+        QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+        QVERIFY(answers.Done());
+        dialogTimes.push_back(clock.elapsed());
+        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
+    }
+    const auto median = [](std::vector<qint64> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const qint64 dialogTime = median(dialogTimes);
+    const qint64 commandLineTime = median(commandLineTimes);
+    qInfo("%d files: the dialog %lld ms, the command line %lld ms (%.2f times)", files, dialogTime,
+          commandLineTime, double(dialogTime) / double(std::max<qint64>(commandLineTime, 1)));
+    QVERIFY(dialogTime * 2 <= commandLineTime * 3);
 }
 
 int main(int argc, char** argv) {

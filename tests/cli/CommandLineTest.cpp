@@ -8,34 +8,16 @@
 #include <vector>
 
 #include "support/Golden.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramResult {
-    int status = -1;
-    std::string output;
-    std::string messages;
-};
-
 // Runs the program with the given arguments, each quoted for the shell.
 ProgramResult RunProgram(const std::vector<std::string>& arguments) {
-    TempDir temp;
-    std::string command = "'" OFX_ANALYZER_PROGRAM "'";
-    for (const std::string& argument : arguments) {
-        command += " '" + argument + "'";
-    }
-    const fs::path output = temp.Path() / "out";
-    const fs::path messages = temp.Path() / "err";
-    command += " >'" + output.string() + "' 2>'" + messages.string() + "'";
-    const int raw = std::system(command.c_str());
-    ProgramResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.output = ReadBytes(output);
-    result.messages = ReadBytes(messages);
-    return result;
+    return RunProgramIn(OFX_ANALYZER_PROGRAM, {}, arguments);
 }
 
 TEST(CommandLine, ExitStatusTellsTheOutcome) {
@@ -144,9 +126,9 @@ TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
 TEST(CommandLine, VersionNamesTheProgram) {
     const ProgramResult result = RunProgram({"--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Tallora OFX Data Analyzer 1.0.3.0\n");
+    EXPECT_EQ(result.output, "Tallora OFX Data Analyzer 1.1.0.0\n");
     const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
-    EXPECT_NE(manual.find("\"ofx-analyzer 1.0.3.0\""), std::string::npos) << "the manual page's version";
+    EXPECT_NE(manual.find("\"ofx-analyzer 1.1.0.0\""), std::string::npos) << "the manual page's version";
 }
 
 }  // namespace

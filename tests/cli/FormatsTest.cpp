@@ -14,37 +14,16 @@
 #include <vector>
 
 #include "support/Golden.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramResult {
-    int status = -1;
-    std::string output;
-    std::string messages;
-};
-
-// Runs the program in folder with the given arguments, each quoted for the
-// shell; a redirection may follow them.
 ProgramResult RunIn(const fs::path& folder, const std::vector<std::string>& arguments,
                     const std::string& redirection = {}) {
-    TempDir temp;
-    std::string command = "cd '" + folder.string() + "' && '" OFX_ANALYZER_PROGRAM "'";
-    for (const std::string& argument : arguments) {
-        command += " '" + argument + "'";
-    }
-    const fs::path output = temp.Path() / "out";
-    const fs::path messages = temp.Path() / "err";
-    command += redirection.empty() ? " >'" + output.string() + "'" : " " + redirection;
-    command += " 2>'" + messages.string() + "'";
-    const int raw = std::system(command.c_str());
-    ProgramResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.output = fs::exists(output) ? ReadBytes(output) : std::string();
-    result.messages = ReadBytes(messages);
-    return result;
+    return RunProgramIn(OFX_ANALYZER_PROGRAM, folder, arguments, redirection);
 }
 
 const fs::path kFormats = kTestDir / "cli" / "formats";

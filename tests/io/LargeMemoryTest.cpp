@@ -6,13 +6,16 @@
 
 namespace {
 
-// A block is writable to its last byte, starts on a huge page and moves with
-// its owner; one that cannot be had is null, not a crash.
+// A block is writable to its last byte, starts on a huge page when it is
+// large (small ones come from the heap) and moves with its owner; one that
+// cannot be had is null, not a crash.
 TEST(LargeBlock, WholeOrNull) {
     for (const std::size_t size : {std::size_t{1}, kHugePagesFrom - 1, 5 * kHugePageBytes + 3}) {
         LargeBlock block(size);
         ASSERT_NE(block.Data(), nullptr) << size;
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kHugePageBytes, 0U) << size;
+        if (size >= kHugePagesFrom) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kHugePageBytes, 0U) << size;
+        }
         block.Data()[0] = 'a';
         block.Data()[size - 1] = 'z';
         LargeBlock moved(std::move(block));

@@ -7,7 +7,7 @@
 #include "model/AggregateTable.h"
 #include "model/BuildRecords.h"
 #include "model/Codes.h"
-#include "tokens/NormalizeSource.h"
+#include "support/ReferenceTokens.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ StatementRecords Build(std::string text) {
     text = "<OFX>" + text + "</OFX>";
     NormalizeSource(text);
     StatementRecords records;
-    BuildRecords(records, CTokenList(text, "\r\n"));
+    BuildRecords(records, SplitTokens(text, "\r\n"));
     return records;
 }
 

@@ -163,6 +163,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "needs its end tag"}),
     [](const testing::TestParamInfo<Declared>& row) { return std::string(row.param.name); });
 
+// Markup without its terminator is reported where it opens and skipped on to
+// the next "<", from where the parse goes on.
+TEST(UnterminatedMarkup, IsReportedAndSkippedToTheNextTag) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<int> codes;
+        const char* otherInfo;  // of the first error
+        const char* location;   // of the first error
+    } rows[] = {
+        {"SgmlInstructionAtTheEnd", "<OFX><A>1</A></OFX>\n<?PI", {101},
+         "a processing instruction without its end \">\"", "line 2, column 1"},
+        // The ">" of the next tag does not end an XML instruction; without it
+        // the OFX instruction counts as missing.
+        {"XmlInstructionBeforeTheRoot", "<?xml version=\"1.0\"?>\n<?OFX V=\"200\" >\n<OFX><A>1</A></OFX>", {101, 111},
+         "a processing instruction without its end \"?>\"", "line 2, column 1"},
+        {"Comment", "<OFX>\n<!-- note <A>1</A>\n</OFX>", {101}, "a comment without its end \"-->\"",
+         "line 2, column 1"},
+        {"XmlCdataSection", kXmlHeader + "<OFX>\n<![CDATA[x <A>1</A>\n</OFX>", {101},
+         "a CDATA section without its end \"]]>\"", "line 4, column 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ParsedText parsed = Parse(row.file, kWholeFile);
+        EXPECT_EQ(Codes(parsed), row.codes);
+        ASSERT_FALSE(parsed.errors.empty());
+        EXPECT_EQ(parsed.errors[0].message, "\"<\" does not begin a well-formed tag");
+        EXPECT_EQ(parsed.errors[0].otherInfo, row.otherInfo);
+        EXPECT_EQ(parsed.errors[0].location, row.location);
+    }
+}
+
 TEST(XmlBodyWrittenAsSgml, LaterElementsAreCountedInOneClosingEntry) {
     const ParsedText one = Parse(kXmlHeader + "<OFX>\n<A>1\n<B>2\n</OFX>\n", kWholeFile);
     ASSERT_EQ(Codes(one), (std::vector<int>{109, 118}));

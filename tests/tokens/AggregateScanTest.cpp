@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ReferenceTokens.h"
 #include "tokens/AggregateScan.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(AggregateScan, FindsWhatNextAggregateFindsOneByOne) {
         {"</A>\n<AB>\n<A>x\n</AB>\n<A>\n</A>\n", {{2, 5}}, {}},
     };
     for (const Case& test : cases) {
-        const CTokenList list(test.text, "\n");
+        const CTokenList list = SplitTokens(test.text, "\n");
         const std::vector<Ranges> found = Scanned(list);
         EXPECT_EQ(found[0], test.a) << test.text;
         EXPECT_EQ(found[1], test.b) << test.text;
@@ -77,7 +78,7 @@ TEST(AggregateScan, RandomListsMatchNextAggregate) {
         // Never a token of several tags last: NextAggregate would take it
         // again and again.
         text += "v";
-        const CTokenList list(text, "\r\n");
+        const CTokenList list = SplitTokens(text, "\r\n");
         const std::vector<Ranges> found = Scanned(list);
         for (std::size_t at = 0; at < kStartTags.size(); ++at) {
             ASSERT_EQ(found[at], OneByOne(list, kStartTags[at])) << kStartTags[at] << " in " << text;

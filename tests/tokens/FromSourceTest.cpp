@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "LineShapedText.h"
-#include "tokens/NormalizeSource.h"
+#include "support/ReferenceTokens.h"
 #include "tokens/TokenList.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The list made straight from a source must be the list of its normalised
-// text: the same tokens, and the same answers to every search.
+// The list made straight from a source must be the plain tokenizer's list of
+// the plainly normalised text: the same tokens, and the same answers to
+// every search.
 void ExpectSameAsNormalised(const std::string& source, const std::vector<std::string>& patterns) {
     std::string normalised = source;
     NormalizeSource(normalised);
-    const CTokenList expected(normalised, "\r\n");
+    const CTokenList expected = SplitTokens(normalised, "\r\n");
     const CTokenList direct = CTokenList::FromSource(source);
     ASSERT_EQ(direct.m_nCount, expected.m_nCount) << source;
     for (std::int32_t i = 0; i < expected.m_nCount; ++i) {

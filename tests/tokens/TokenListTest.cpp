@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ReferenceTokens.h"
 #include "tokens/TokenList.h"
 
 namespace {
@@ -16,25 +17,26 @@ std::vector<std::string> Tokens(const CTokenList& list) {
     return tokens;
 }
 
-// A list long enough that tag searches go through the tag index.
-CTokenList LongList(const std::string& tail) {
-    std::string text;
-    for (int i = 0; i < 400; ++i) {
-        text += "<FILLER>" + std::to_string(i) + "\r\n";
+// The tokens of an aggregate, as NextAggregate found it in the list.
+std::vector<std::string> Tokens(const CTokenList& list, const CTokenRange& range) {
+    std::vector<std::string> tokens;
+    for (std::int32_t i = range.First(); i <= range.Last(); ++i) {
+        tokens.push_back(list.GetToken(i));
     }
-    return CTokenList(text + tail, "\r\n");
+    return tokens;
 }
 
+// The plain tokenizer the others are checked against.
 TEST(TokenList, SplitsAtDelimiterRunsWithoutEmptyTokens) {
-    const CTokenList list("\r\na\r\n\r\nb\r\n  \r\n", "\r\n");
+    const CTokenList list = SplitTokens("\r\na\r\n\r\nb\r\n  \r\n", "\r\n");
     EXPECT_EQ(Tokens(list), (std::vector<std::string>{"a", "b", "  "}));
     EXPECT_EQ(list.m_nCount, 3);
     EXPECT_EQ(list.m_nPosition, 0);
 }
 
 TEST(TokenList, EmptyTextGivesEmptyList) {
-    CTokenList list("", "\r\n");
-    CTokenList out;
+    CTokenList list = SplitTokens("", "\r\n");
+    CTokenRange out;
     EXPECT_EQ(list.m_nCount, 0);
     EXPECT_FALSE(list.SetPosition(0));
     EXPECT_EQ(list.FindToken("<A>", 0, -1), -1);
@@ -42,7 +44,7 @@ TEST(TokenList, EmptyTextGivesEmptyList) {
 }
 
 TEST(TokenList, SetPositionAcceptsOnlyExistingIndexes) {
-    CTokenList list("a\nb\nc", "\n");
+    CTokenList list = SplitTokens("a\nb\nc", "\n");
     EXPECT_TRUE(list.SetPosition(2));
     EXPECT_EQ(list.m_nPosition, 2);
     EXPECT_FALSE(list.SetPosition(3));
@@ -50,53 +52,46 @@ TEST(TokenList, SetPositionAcceptsOnlyExistingIndexes) {
     EXPECT_EQ(list.m_nPosition, 2);
 }
 
-TEST(TokenList, CopiesAreDeepAndRangesKeepOrder) {
-    CTokenList list("a\nb\nc\nd", "\n");
+TEST(TokenList, CopiesAreDeep) {
+    CTokenList list = SplitTokens("<A>a\nb\nc\nd", "\n");
     list.SetPosition(3);
     CTokenList copy(list);
     EXPECT_EQ(copy.m_nPosition, 3);
-    list = CTokenList("x", "\n");
-    EXPECT_EQ(Tokens(copy), (std::vector<std::string>{"a", "b", "c", "d"}));
-    const CTokenList range(copy, 1, 2);
-    EXPECT_EQ(Tokens(range), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(range.m_nPosition, 0);
+    list = SplitTokens("x", "\n");
+    EXPECT_EQ(Tokens(copy), (std::vector<std::string>{"<A>a", "b", "c", "d"}));
+    std::string value;
+    EXPECT_TRUE(copy.GetElementValue("<A>", value));
+    EXPECT_EQ(value, "a");
 }
 
-// Both search paths (short lists scanned, long lists indexed) must agree.
-class FindTokenPaths : public testing::TestWithParam<bool> {
-protected:
-    CTokenList Make(const std::string& text) const {
-        return GetParam() ? LongList(text) : CTokenList(text, "\r\n");
-    }
-    std::int32_t Offset() const { return GetParam() ? 400 : 0; }
-};
+CTokenList Make(const std::string& text) { return SplitTokens(text, "\r\n"); }
 
-TEST_P(FindTokenPaths, MatchesCaseSensitiveSubstringsWithBrackets) {
+TEST(TokenList, MatchesCaseSensitiveSubstringsWithBrackets) {
     const CTokenList list = Make("<OLDUNITS>5\r\n<units>6\r\n</UNITS>\r\n<UNITS>7\r\nx<UNITS>8");
-    EXPECT_EQ(list.FindToken("<UNITS>", 0, -1), Offset() + 3);
-    EXPECT_EQ(list.FindToken("<UNITS>", Offset() + 4, -1), Offset() + 4);
-    EXPECT_EQ(list.FindToken("<UNITS>", 0, Offset() + 2), -1);
-    EXPECT_EQ(list.FindToken("</UNITS>", 0, -1), Offset() + 2);
-    EXPECT_EQ(list.FindToken("UNITS>", 0, -1), Offset() + 0);
+    EXPECT_EQ(list.FindToken("<UNITS>", 0, -1), 3);
+    EXPECT_EQ(list.FindToken("<UNITS>", 4, -1), 4);
+    EXPECT_EQ(list.FindToken("<UNITS>", 0, 2), -1);
+    EXPECT_EQ(list.FindToken("</UNITS>", 0, -1), 2);
+    EXPECT_EQ(list.FindToken("UNITS>", 0, -1), 0);
 }
 
-TEST_P(FindTokenPaths, NextAggregateTakesFirstEndTagAndMovesPast) {
+TEST(TokenList, NextAggregateTakesFirstEndTagAndMovesPast) {
     CTokenList list = Make("</A>\r\n<A>\r\n<B>1\r\n<A>\r\n</A>\r\n<A>\r\n<B>2\r\n</A>");
-    CTokenList out;
+    CTokenRange out;
     ASSERT_TRUE(list.NextAggregate("<A>", out));
-    EXPECT_EQ(Tokens(out), (std::vector<std::string>{"<A>", "<B>1", "<A>", "</A>"}));
-    EXPECT_EQ(list.m_nPosition, Offset() + 5);
+    EXPECT_EQ(Tokens(list, out), (std::vector<std::string>{"<A>", "<B>1", "<A>", "</A>"}));
+    EXPECT_EQ(list.m_nPosition, 5);
     ASSERT_TRUE(list.NextAggregate("<A>", out));
-    EXPECT_EQ(Tokens(out), (std::vector<std::string>{"<A>", "<B>2", "</A>"}));
+    EXPECT_EQ(Tokens(list, out), (std::vector<std::string>{"<A>", "<B>2", "</A>"}));
     // The aggregate ended with the last token: the position rests on it.
     EXPECT_EQ(list.m_nPosition, list.m_nCount - 1);
     EXPECT_FALSE(list.NextAggregate("<A>", out));
 }
 
-TEST_P(FindTokenPaths, UnclosedAggregateStopsTheSearchAndKeepsPosition) {
+TEST(TokenList, UnclosedAggregateStopsTheSearchAndKeepsPosition) {
     CTokenList list = Make("<A>\r\n<B>1\r\n<C>\r\n</C>");
     list.SetPosition(1);
-    CTokenList out;
+    CTokenRange out;
     EXPECT_FALSE(list.NextAggregate("<A>", out));
     EXPECT_FALSE(list.NextAggregate("<B>", out));
     EXPECT_EQ(list.m_nPosition, 1);
@@ -104,7 +99,7 @@ TEST_P(FindTokenPaths, UnclosedAggregateStopsTheSearchAndKeepsPosition) {
 
 // Tokens that are not a single leading tag and its value: the tag is found
 // wherever it stands, and the value is what follows its first occurrence.
-TEST_P(FindTokenPaths, FindsTagsAnywhereInTokensWithSeveralTags) {
+TEST(TokenList, FindsTagsAnywhereInTokensWithSeveralTags) {
     struct Case {
         std::string token;
         bool holdsUnits;
@@ -122,17 +117,15 @@ TEST_P(FindTokenPaths, FindsTagsAnywhereInTokensWithSeveralTags) {
     };
     for (const Case& test : cases) {
         const CTokenList list = Make("<OTHER>1\r\n" + test.token);
-        EXPECT_EQ(list.FindToken("<UNITS>", 0, -1), test.holdsUnits ? Offset() + 1 : -1) << test.token;
+        EXPECT_EQ(list.FindToken("<UNITS>", 0, -1), test.holdsUnits ? 1 : -1) << test.token;
         std::string value = "stale";
         EXPECT_EQ(list.GetElementValue("<UNITS>", value), test.holdsUnits) << test.token;
         EXPECT_EQ(value, test.value) << test.token;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, FindTokenPaths, testing::Bool());
-
 TEST(TokenList, GetElementValueReadsFirstOccurrenceFromTheStart) {
-    CTokenList list("<A>\r\n<NAME> Bob \r\n<NAME>Ann\r\nrest", "\r\n");
+    CTokenList list = SplitTokens("<A>\r\n<NAME> Bob \r\n<NAME>Ann\r\nrest", "\r\n");
     list.SetPosition(2);
     std::string value = "stale";
     EXPECT_TRUE(list.GetElementValue("<NAME>", value));
@@ -144,7 +137,7 @@ TEST(TokenList, GetElementValueReadsFirstOccurrenceFromTheStart) {
 // Any text is searched as a substring; the value follows its first occurrence,
 // also when the token's own tag happens to be as long as the text.
 TEST(TokenList, GetElementValueOfTextThatIsNotATag) {
-    const CTokenList list("<B>ABC\r\n<NAME>x", "\r\n");
+    const CTokenList list = SplitTokens("<B>ABC\r\n<NAME>x", "\r\n");
     std::string value;
     EXPECT_TRUE(list.GetElementValue("ABC", value));
     EXPECT_EQ(value, "");
@@ -153,7 +146,7 @@ TEST(TokenList, GetElementValueOfTextThatIsNotATag) {
 }
 
 // Searches in any order and over any range give what a plain substring scan
-// gives, on a list long enough for the index, with tokens of several tags.
+// gives, on a long list with tokens of several tags.
 TEST(TokenList, EverySearchMatchesAPlainScan) {
     std::mt19937 random(11);
     const std::vector<std::string> tokens = {"<A>1", "</A>", "<B>", "</B>", "<A><B>", "x<A>", "<C>2", "<AB>3", "v"};
@@ -163,7 +156,7 @@ TEST(TokenList, EverySearchMatchesAPlainScan) {
         expected.push_back(tokens[random() % tokens.size()]);
         text += expected.back() + "\r\n";
     }
-    const CTokenList list(text, "\r\n");
+    const CTokenList list = SplitTokens(text, "\r\n");
     ASSERT_EQ(list.m_nCount, 3000);
     const auto scan = [&](const std::string& pattern, std::int32_t first, std::int32_t last) {
         for (std::int32_t i = first; i <= last; ++i) {

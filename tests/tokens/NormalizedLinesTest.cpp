@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "LineShapedText.h"
-#include "tokens/NormalizeSource.h"
+#include "support/ReferenceTokens.h"
+#include "tokens/NormalizedLines.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ struct Case {
     std::string expected;
 };
 
+// The rule itself, in the plain normaliser the token list is checked against.
 class NormalizeSourceCases : public testing::TestWithParam<Case> {};
 
 TEST_P(NormalizeSourceCases, RewritesEveryTagOntoItsOwnLine) {
@@ -42,44 +45,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BareFragmentLosesFirstTag", "<STMTTRN><TRNAMT>5</STMTTRN>", "<TRNAMT>5\r\n</STMTTRN>"}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
-// The rule written out plainly, byte by byte, to check the fast one against.
-std::string PlainlyNormalised(const std::string& text) {
-    const auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (const char c : text) {
-        if (c != '<') {
-            piece += c;
-        } else if (!piece.empty()) {
-            pieces.push_back(piece);
-            piece.clear();
+// The normalised text as NormalizedLines::ForEach finds its lines in the
+// source, each line's shape checked on the way.
+std::string LinesOf(const std::string& text) {
+    std::string lines;
+    NormalizedLines::ForEach(text, [&lines](std::string_view piece, const ByteScan::LineShape& shape, bool last) {
+        const std::size_t lineBreak = std::min(piece.find_first_of("\r\n"), piece.size());
+        EXPECT_EQ(shape.lineBreak, lineBreak) << piece;
+        EXPECT_EQ(shape.firstClosing, piece.substr(0, lineBreak).find('>')) << piece;
+        lines.append("<").append(piece);
+        if (!last) {
+            lines.append("\r\n");
         }
-    }
-    if (!piece.empty()) {
-        pieces.push_back(piece);
-    }
-    std::string result;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        std::string trimmed = pieces[i];
-        while (!trimmed.empty() && white(trimmed.back())) {
-            trimmed.pop_back();
-        }
-        while (!trimmed.empty() && white(trimmed.front())) {
-            trimmed.erase(0, 1);
-        }
-        std::string line = "<" + trimmed + "\r\n";
-        if (i + 1 == pieces.size()) {
-            const std::size_t close = line.rfind('>');
-            line = close == std::string::npos ? "" : line.substr(0, close + 1);
-        }
-        result += line;
-    }
-    return result;
+    });
+    return lines;
+}
+
+std::string PlainlyNormalised(std::string text) {
+    NormalizeSource(text);
+    return text;
 }
 
 // Long runs of white space and long values, so that the searches that take
 // many bytes at a time meet every border.
-TEST(NormalizeSource, MatchesThePlainRuleOnRandomTexts) {
+TEST(NormalizedLines, MatchThePlainRuleOnRandomTexts) {
     std::mt19937 random(3);
     const std::string alphabet = "<<>/AB \t\r\n\v\f      x";
     for (int i = 0; i < 4000; ++i) {
@@ -88,21 +77,17 @@ TEST(NormalizeSource, MatchesThePlainRuleOnRandomTexts) {
         for (int at = 0; at < length; ++at) {
             text += alphabet[random() % alphabet.size()];
         }
-        std::string normalised = text;
-        NormalizeSource(normalised);
-        ASSERT_EQ(normalised, PlainlyNormalised(text)) << text;
+        ASSERT_EQ(LinesOf(text), PlainlyNormalised(text)) << text;
     }
 }
 
 // Texts shaped like a statement's, long enough that the lines found through
 // masks of 64 bytes at a time meet every border of those blocks.
-TEST(NormalizeSource, MatchesThePlainRuleOnLineShapedTexts) {
+TEST(NormalizedLines, MatchThePlainRuleOnLineShapedTexts) {
     std::mt19937 random(9);
     for (int i = 0; i < 2000; ++i) {
         const std::string text = LineShapedText(random, 1 + i % 40);
-        std::string normalised = text;
-        NormalizeSource(normalised);
-        ASSERT_EQ(normalised, PlainlyNormalised(text)) << text;
+        ASSERT_EQ(LinesOf(text), PlainlyNormalised(text)) << text;
     }
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Severities, as the report's headings and the findings give them.
+inline constexpr std::string_view kError = "ERROR";
+inline constexpr std::string_view kWarning = "WARNING";
+
+// Start tags of the text elements that the reports show a record by.
+namespace Tags {
+inline constexpr std::string_view DEBTTYPE = "<DEBTTYPE>";
+inline constexpr std::string_view FITID = "<FITID>";
+inline constexpr std::string_view POSTYPE = "<POSTYPE>";
+inline constexpr std::string_view SECNAME = "<SECNAME>";
+inline constexpr std::string_view SRVRTID = "<SRVRTID>";
+inline constexpr std::string_view TFERACTION = "<TFERACTION>";
+inline constexpr std::string_view TICKER = "<TICKER>";
+inline constexpr std::string_view TRNTYPE = "<TRNTYPE>";
+inline constexpr std::string_view UNIQUEID = "<UNIQUEID>";
+}  // namespace Tags
+
+// An element a block shows: its start tag and its text as the file has it.
+struct ContextField {
+    std::string_view tag;
+    std::string_view value;
+};
+
+// Appends a block of the report line by line, each line ended by "\r\n", so
+// that the code writing a block reads as the list of its lines:
+//
+//     ReportLines(text).Heading(kError, {reason}).Field(Tags::FITID, record.FITID()).End();
+class ReportLines {
+public:
+    explicit ReportLines(std::string& text) : m_text(text) {}
+
+    // A line of the pieces, in order.
+    ReportLines& Line(std::initializer_list<std::string_view> pieces) {
+        for (const std::string_view piece : pieces) {
+            m_text.append(piece);
+        }
+        m_text.append("\r\n");
+        return *this;
+    }
+
+    // The heading of a finding's block: "ERROR: what is wrong:".
+    ReportLines& Heading(std::string_view severity, std::initializer_list<std::string_view> message) {
+        m_text.append(severity).append(": ");
+        for (const std::string_view piece : message) {
+            m_text.append(piece);
+        }
+        return Line({":"});
+    }
+
+    // An element's line: a tab, the tag (or another label) and the value.
+    ReportLines& Field(std::string_view tag, std::string_view value) { return Line({"\t", tag, value}); }
+    ReportLines& Field(const ContextField& field) { return Field(field.tag, field.value); }
+
+    // A tab ahead of the next line's own, as the sign blocks write the line
+    // after their context lines.
+    ReportLines& Tab() {
+        m_text.append("\t");
+        return *this;
+    }
+
+    // The empty line that ends a block.
+    void End() { m_text.append("\r\n"); }
+
+private:
+    std::string& m_text;
+};
