@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -138,6 +139,26 @@ TEST(StatementGenerator, FaultsBecomeFindings) {
     for (const char* kind : {"ERROR in <", "ERROR: TOTAL calculation incorrect", "ERROR: Duplicate FITID"}) {
         EXPECT_NE(findings.find(kind), std::string::npos) << kind;
     }
+}
+
+// FNV-1a: the same on every platform, unlike std::hash.
+std::uint64_t Fingerprint(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// The default layout is what the benchmarks' figures and the comparisons of
+// builds were taken on: its bytes stay as they were when other layouts came.
+TEST(StatementGenerator, DefaultLayoutKeepsItsBytes) {
+    const std::string sgml = StatementText(Options(false, 0.1, 42));
+    EXPECT_EQ(sgml.size(), 302'049U);
+    EXPECT_EQ(Fingerprint(sgml), 0x76b2d5e73ec044d9ULL);
+    const std::string xml = StatementText(Options(true, 0.1, 42));
+    EXPECT_EQ(xml.size(), 318'644U);
+    EXPECT_EQ(Fingerprint(xml), 0xaf03ce5ce0c5a4b3ULL);
 }
 
 TEST(StatementGenerator, SameOptionsGiveTheSameBytesOfAboutTheSize) {
