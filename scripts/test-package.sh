@@ -91,6 +91,7 @@ usr/share/doc/ofx-analyzer/README.md
 usr/share/doc/ofx-analyzer/changelog.gz
 usr/share/doc/ofx-analyzer/copyright
 usr/share/doc/ofx-analyzer/docs/dialog.png
+usr/share/doc/ofx-analyzer/docs/performance.md
 usr/share/doc/ofx-analyzer/examples/sample.ofx
 usr/share/icons/hicolor/16x16/apps/ofx-analyzer-gui.png
 usr/share/icons/hicolor/32x32/apps/ofx-analyzer-gui.png
