@@ -129,7 +129,7 @@ check "changelog: newest version $(dpkg-parsechangelog -l "$temp/changelog" -S V
 check "changelog: signed by $(dpkg-parsechangelog -l "$temp/changelog" -S Maintainer)" \
   [ "$(dpkg-parsechangelog -l "$temp/changelog" -S Maintainer)" = "$maintainer" ]
 check "changelog: its versions differ from CHANGELOG.md's" \
-  diff <(dpkg-parsechangelog -l "$temp/changelog" --all -S Version) \
+  diff <(dpkg-parsechangelog -l "$temp/changelog" --all --format rfc822 | sed -n 's/^Version: //p') \
   <(sed -n 's/^## \([^ ]*\) (.*)$/\1/p' CHANGELOG.md)
 
 # Every program and library finds its libraries relative to itself, so the

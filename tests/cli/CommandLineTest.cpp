@@ -126,9 +126,9 @@ TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
 TEST(CommandLine, VersionNamesTheProgram) {
     const ProgramResult result = RunProgram({"--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Tallora OFX Data Analyzer 1.1.0.0\n");
+    EXPECT_EQ(result.output, "Tallora OFX Data Analyzer 1.0.3.0\n");
     const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
-    EXPECT_NE(manual.find("\"ofx-analyzer 1.1.0.0\""), std::string::npos) << "the manual page's version";
+    EXPECT_NE(manual.find("\"ofx-analyzer 1.0.3.0\""), std::string::npos) << "the manual page's version";
 }
 
 }  // namespace
