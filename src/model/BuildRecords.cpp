@@ -24,7 +24,7 @@ OfxRecord* NewRecord(RecordArena& arena, const char* text, std::string_view name
     return record;
 }
 
-void ReadSecurity(OfxRecord& record, const CTokenRange& aggregate) {
+void ReadSecurity(OfxRecord& record, const TokenRange& aggregate) {
     ReadElement(aggregate, "<UNIQUEID>", record, Field::UNIQUEID);
     ReadElement(aggregate, "<SECNAME>", record, Field::SECNAME);
     ReadElement(aggregate, "<TICKER>", record, Field::TICKER);
@@ -37,7 +37,7 @@ void ReadSecurity(OfxRecord& record, const CTokenRange& aggregate) {
     }
 }
 
-void ReadPosition(OfxRecord& record, const CTokenRange& aggregate) {
+void ReadPosition(OfxRecord& record, const TokenRange& aggregate) {
     ReadElement(aggregate, "<UNIQUEID>", record, Field::UNIQUEID);
     ReadElement(aggregate, "<POSTYPE>", record, Field::POSTYPE);
     ReadElement(aggregate, "<UNITS>", record, Field::UNITS);
@@ -50,7 +50,7 @@ void ReadPosition(OfxRecord& record, const CTokenRange& aggregate) {
     }
 }
 
-void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate) {
+void ReadTransaction(OfxRecord& record, const TokenRange& aggregate) {
     if (TokenId::IsBuyOrSell(record.tokenId)) {
         ReadTradeFields(aggregate, record);
         return;
@@ -76,13 +76,13 @@ void ReadTransaction(OfxRecord& record, const CTokenRange& aggregate) {
     }
 }
 
-void ReadStmtTran(OfxRecord& record, const CTokenRange& aggregate) {
+void ReadStmtTran(OfxRecord& record, const TokenRange& aggregate) {
     ReadElement(aggregate, "<TRNTYPE>", record, Field::TRNTYPE);
     ReadElement(aggregate, "<TRNAMT>", record, Field::TRNAMT);
     ReadElement(aggregate, "<FITID>", record, Field::FITID);
 }
 
-void ReadPayment(OfxRecord& record, const CTokenRange& aggregate) {
+void ReadPayment(OfxRecord& record, const TokenRange& aggregate) {
     ReadElement(aggregate, "<SRVRTID>", record, Field::SRVRTID);
     ReadElement(aggregate, "<TRNAMT>", record, Field::TRNAMT);
 }
@@ -105,7 +105,7 @@ std::array<std::string_view, kKindCount> StartTags() {
     return startTags;
 }
 
-OfxRecord* ReadAggregate(RecordArena& arena, const char* text, std::size_t kind, const CTokenRange& aggregate) {
+OfxRecord* ReadAggregate(RecordArena& arena, const char* text, std::size_t kind, const TokenRange& aggregate) {
     if (kind == kStmtTranKind) {
         OfxRecord* record = NewRecord(arena, text, kStmtTranTag, Category::Other, TokenId::STMTTRN);
         ReadStmtTran(*record, aggregate);
@@ -130,7 +130,7 @@ OfxRecord* ReadAggregate(RecordArena& arena, const char* text, std::size_t kind,
 
 // Reads the aggregate of the list into a new record, whose fields are
 // offsets into the list's text.
-OfxRecord* ReadAggregateAt(RecordArena& arena, const CTokenList& list, std::size_t kind, const CTokenRange& aggregate) {
+OfxRecord* ReadAggregateAt(RecordArena& arena, const CTokenList& list, std::size_t kind, const TokenRange& aggregate) {
     const char* text = list.TokenView(aggregate.First()).data() - aggregate.TextOffset();
     OfxRecord* record = ReadAggregate(arena, text, kind, aggregate);
     record->aggregateOffset = static_cast<std::uint32_t>(aggregate.TextOffset());
@@ -142,7 +142,7 @@ OfxRecord* ReadAggregateAt(RecordArena& arena, const CTokenList& list, std::size
 class RecordCollector {
 public:
     explicit RecordCollector(RecordArena& arena)
-        : m_scan(StartTags(), [this, &arena](std::size_t kind, const CTokenRange& aggregate) {
+        : m_scan(StartTags(), [this, &arena](std::size_t kind, const TokenRange& aggregate) {
               m_byKind[kind].push_back(ReadAggregateAt(arena, *m_list, kind, aggregate));
           }) {}
 

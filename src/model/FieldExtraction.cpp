@@ -22,21 +22,21 @@ constexpr std::array<NumericElement, 5> kSplitAmounts = {{
 }};
 
 template <std::size_t N>
-void ReadAmounts(const CTokenRange& tokens, const std::array<NumericElement, N>& elements,
+void ReadAmounts(const TokenRange& tokens, const std::array<NumericElement, N>& elements,
                  OfxRecord& record) {
     for (const NumericElement& element : elements) {
         ReadElement(tokens, element.tag, record, element.field);
     }
 }
 
-void ReadIdentifiers(const CTokenRange& tokens, OfxRecord& record) {
+void ReadIdentifiers(const TokenRange& tokens, OfxRecord& record) {
     ReadElement(tokens, "<FITID>", record, Field::FITID);
     ReadElement(tokens, "<UNIQUEID>", record, Field::UNIQUEID);
 }
 
 }  // namespace
 
-void ReadTradeFields(const CTokenRange& tokens, OfxRecord& record) {
+void ReadTradeFields(const TokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kTradeAmounts, record);
     if (TokenId::IsOptionTrade(record.tokenId)) {
@@ -56,24 +56,24 @@ void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
     }
 }
 
-void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record) {
+void ReadTotalFields(const TokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadElement(tokens, "<TOTAL>", record, Field::TOTAL);
 }
 
-void ReadReinvestFields(const CTokenRange& tokens, OfxRecord& record) {
+void ReadReinvestFields(const TokenRange& tokens, OfxRecord& record) {
     // A reinvestment counts as a sell when its units are negative, else as a buy.
     ReadElement(tokens, "<UNITS>", record, Field::UNITS);
     record.category = record.UNITS_value() < 0.0 ? Category::Sell : Category::Buy;
     ReadTradeFields(tokens, record);
 }
 
-void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record) {
+void ReadSplitFields(const TokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadAmounts(tokens, kSplitAmounts, record);
 }
 
-void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record) {
+void ReadTransferFields(const TokenRange& tokens, OfxRecord& record) {
     ReadIdentifiers(tokens, record);
     ReadElement(tokens, "<TFERACTION>", record, Field::TFERACTION);
     ReadElement(tokens, "<UNITS>", record, Field::UNITS);

@@ -6,11 +6,11 @@
 
 // Reads the elements an investment transaction of each kind carries from the
 // aggregate's tokens into its record.
-void ReadTradeFields(const CTokenRange& tokens, OfxRecord& record);
-void ReadTotalFields(const CTokenRange& tokens, OfxRecord& record);
-void ReadReinvestFields(const CTokenRange& tokens, OfxRecord& record);
-void ReadSplitFields(const CTokenRange& tokens, OfxRecord& record);
-void ReadTransferFields(const CTokenRange& tokens, OfxRecord& record);
+void ReadTradeFields(const TokenRange& tokens, OfxRecord& record);
+void ReadTotalFields(const TokenRange& tokens, OfxRecord& record);
+void ReadReinvestFields(const TokenRange& tokens, OfxRecord& record);
+void ReadSplitFields(const TokenRange& tokens, OfxRecord& record);
+void ReadTransferFields(const TokenRange& tokens, OfxRecord& record);
 
 // Copies a debt trade's par value and debt type from its security, or marks
 // the trade when it has none.

@@ -62,7 +62,7 @@ bool AggregateScan::End(std::size_t kind, std::int32_t token, const CTokenList& 
     }
     const std::int32_t first = pursuit.open;
     pursuit.open = kNone;
-    m_found(kind, CTokenRange(list, first, token));
+    m_found(kind, TokenRange(list, first, token));
     return true;
 }
 

@@ -21,7 +21,7 @@
 // scanned batch by batch, and what no open aggregate needs can be dropped.
 class AggregateScan {
 public:
-    using Found = std::function<void(std::size_t kind, const CTokenRange& range)>;
+    using Found = std::function<void(std::size_t kind, const TokenRange& range)>;
 
     AggregateScan(std::span<const std::string_view> startTags, Found found);
 

@@ -272,7 +272,7 @@ std::int32_t CTokenList::FindToken(std::string_view pattern, std::int32_t first,
     return -1;
 }
 
-bool CTokenList::NextAggregate(std::string_view startTag, CTokenRange& out) {
+bool CTokenList::NextAggregate(std::string_view startTag, TokenRange& out) {
     const std::int32_t start = FindToken(startTag, m_nPosition, -1);
     if (start == -1 || startTag.empty()) {
         return false;
@@ -284,13 +284,13 @@ bool CTokenList::NextAggregate(std::string_view startTag, CTokenRange& out) {
         return false;
     }
     m_nPosition = end + 1 < m_nCount ? end + 1 : m_nCount - 1;
-    out = CTokenRange(*this, start, end);
+    out = TokenRange(*this, start, end);
     return true;
 }
 
 bool CTokenList::GetElementValue(std::string_view tag, std::string& out) const {
     std::string_view value;
-    const bool found = CTokenRange(*this, 0, m_nCount - 1).GetElementValue(tag, value);
+    const bool found = TokenRange(*this, 0, m_nCount - 1).GetElementValue(tag, value);
     out.assign(value);
     return found;
 }
@@ -301,14 +301,14 @@ std::unique_ptr<const std::string> CTokenList::TakeText() {
     return text;
 }
 
-CTokenRange::CTokenRange(const CTokenList& list, std::int32_t first, std::int32_t last)
+TokenRange::TokenRange(const CTokenList& list, std::int32_t first, std::int32_t last)
     : m_list(&list), m_first(first), m_last(last) {}
 
-std::size_t CTokenRange::TextOffset() const {
+std::size_t TokenRange::TextOffset() const {
     return m_list != nullptr && m_first <= m_last ? m_list->m_spans[static_cast<std::size_t>(m_first)].offset : 0;
 }
 
-bool CTokenRange::GetElementValue(std::string_view tag, std::string_view& out) const {
+bool TokenRange::GetElementValue(std::string_view tag, std::string_view& out) const {
     const std::int32_t index = m_list != nullptr && m_first <= m_last ? m_list->FindToken(tag, m_first, m_last) : -1;
     if (index == -1) {
         out = {};

@@ -10,7 +10,7 @@
 
 #include "tokens/TagDictionary.h"
 
-class CTokenRange;
+class TokenRange;
 
 // A text split into tokens, with a current position and the searches the
 // record builder reads aggregates and elements with. Tags are found by plain,
@@ -21,7 +21,7 @@ class CTokenRange;
 // with when that is its only tag, as in every normalised line "<NAME>value",
 // so that a search for a tag ("<NAME>" or "</NAME>") compares numbers. A
 // search goes token by token; the records are read each from the range of
-// its own aggregate (CTokenRange), so reading a whole file stays linear.
+// its own aggregate (TokenRange), so reading a whole file stays linear.
 //
 // A run makes its list with FromSource. The tests check it against the plain
 // tokenizer and normaliser of tests/support/ReferenceTokens.h, which fill a
@@ -53,7 +53,7 @@ public:
     // The next aggregate from the position on: from the first token holding
     // startTag to the first after it holding its end tag. The position
     // moves past it, or onto the last token when the aggregate ends the list.
-    bool NextAggregate(std::string_view startTag, CTokenRange& out);
+    bool NextAggregate(std::string_view startTag, TokenRange& out);
     bool GetElementValue(std::string_view tag, std::string& out) const;
     // Hands over the text and leaves the list empty. Views of the tokens
     // stay valid for as long as the text lives.
@@ -63,7 +63,7 @@ public:
     std::int32_t m_nCount = 0;
 
 private:
-    friend class CTokenRange;
+    friend class TokenRange;
     friend class AggregateScan;
     friend struct ReferenceTokenizer;
 
@@ -93,10 +93,10 @@ private:
 
 // The tokens first to last of a list, as NextAggregate finds an aggregate:
 // read where they stand, for as long as the list is unchanged.
-class CTokenRange {
+class TokenRange {
 public:
-    CTokenRange() = default;
-    CTokenRange(const CTokenList& list, std::int32_t first, std::int32_t last);
+    TokenRange() = default;
+    TokenRange(const CTokenList& list, std::int32_t first, std::int32_t last);
 
     std::int32_t First() const { return m_first; }
     std::int32_t Last() const { return m_last; }

@@ -17,7 +17,7 @@ const std::vector<std::string_view> kStartTags = {"<A>", "<B>", "<C>", "<D>"};
 // The aggregates of each start tag in the order the scan gives them.
 std::vector<Ranges> Scanned(const CTokenList& list) {
     std::vector<Ranges> found(kStartTags.size());
-    AggregateScan scan(kStartTags, [&found](std::size_t kind, const CTokenRange& range) {
+    AggregateScan scan(kStartTags, [&found](std::size_t kind, const TokenRange& range) {
         found.at(kind).emplace_back(range.First(), range.Last());
     });
     scan.Scan(list);
@@ -28,7 +28,7 @@ std::vector<Ranges> Scanned(const CTokenList& list) {
 Ranges OneByOne(CTokenList list, std::string_view startTag) {
     Ranges pairs;
     list.SetPosition(0);
-    CTokenRange range;
+    TokenRange range;
     while (list.NextAggregate(startTag, range)) {
         pairs.emplace_back(range.First(), range.Last());
     }

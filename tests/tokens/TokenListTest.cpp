@@ -18,7 +18,7 @@ std::vector<std::string> Tokens(const CTokenList& list) {
 }
 
 // The tokens of an aggregate, as NextAggregate found it in the list.
-std::vector<std::string> Tokens(const CTokenList& list, const CTokenRange& range) {
+std::vector<std::string> Tokens(const CTokenList& list, const TokenRange& range) {
     std::vector<std::string> tokens;
     for (std::int32_t i = range.First(); i <= range.Last(); ++i) {
         tokens.push_back(list.GetToken(i));
@@ -36,7 +36,7 @@ TEST(TokenList, SplitsAtDelimiterRunsWithoutEmptyTokens) {
 
 TEST(TokenList, EmptyTextGivesEmptyList) {
     CTokenList list = SplitTokens("", "\r\n");
-    CTokenRange out;
+    TokenRange out;
     EXPECT_EQ(list.m_nCount, 0);
     EXPECT_FALSE(list.SetPosition(0));
     EXPECT_EQ(list.FindToken("<A>", 0, -1), -1);
@@ -77,7 +77,7 @@ TEST(TokenList, MatchesCaseSensitiveSubstringsWithBrackets) {
 
 TEST(TokenList, NextAggregateTakesFirstEndTagAndMovesPast) {
     CTokenList list = Make("</A>\r\n<A>\r\n<B>1\r\n<A>\r\n</A>\r\n<A>\r\n<B>2\r\n</A>");
-    CTokenRange out;
+    TokenRange out;
     ASSERT_TRUE(list.NextAggregate("<A>", out));
     EXPECT_EQ(Tokens(list, out), (std::vector<std::string>{"<A>", "<B>1", "<A>", "</A>"}));
     EXPECT_EQ(list.m_nPosition, 5);
@@ -91,7 +91,7 @@ TEST(TokenList, NextAggregateTakesFirstEndTagAndMovesPast) {
 TEST(TokenList, UnclosedAggregateStopsTheSearchAndKeepsPosition) {
     CTokenList list = Make("<A>\r\n<B>1\r\n<C>\r\n</C>");
     list.SetPosition(1);
-    CTokenRange out;
+    TokenRange out;
     EXPECT_FALSE(list.NextAggregate("<A>", out));
     EXPECT_FALSE(list.NextAggregate("<B>", out));
     EXPECT_EQ(list.m_nPosition, 1);
