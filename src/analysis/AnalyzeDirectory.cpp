@@ -62,12 +62,7 @@ public:
 
     DirectoryFile Run(const std::string& sourcePath) {
         DirectoryFile file;
-        if (m_collect) {
-            file.findings.path = sourcePath;
-            file.findings.parserOutcome = "not-run";
-            file.findings.readOutcome = "not-run";
-            file.findings.status = RunStatusName(RunStatus::Completed);
-        }
+        file.findings.path = sourcePath;
         // A file too large for the memory gets a report saying so, and the
         // run goes on with the next file.
         try {
@@ -113,11 +108,7 @@ private:
     // on with the next file.
     void Analyze(const std::string& sourcePath, DirectoryFile& file) {
         const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {});
-        if (m_collect) {
-            file.findings.readOutcome = loaded == LoadResult::Loaded     ? "read"
-                                        : loaded == LoadResult::TooLarge ? "too-large"
-                                                                         : "unreadable";
-        }
+        file.findings.readOutcome = LoadResultName(loaded);
         if (loaded != LoadResult::Loaded) {
             file.report += LoadFailureLine(loaded);
             file.unreadable = true;
@@ -126,11 +117,7 @@ private:
         }
         RunChecks(file.report);
         if (m_collect) {
-            const TextOrigin origin = ReadTextOrigin(sourcePath);
-            file.findings.charset = origin.charset;
-            file.findings.findings =
-                LocateFindings(m_findings, m_records.text ? *m_records.text : std::string_view(), origin);
-            m_findings.clear();
+            PlaceFindings(sourcePath, m_findings, m_records.text ? *m_records.text : std::string_view(), file.findings);
         }
     }
 

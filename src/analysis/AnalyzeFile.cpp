@@ -50,9 +50,7 @@ public:
         m_view.Progress({RunStage::Records, 0, 0});
         const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
         if (m_collect != nullptr) {
-            m_collect->readOutcome = loaded == LoadResult::Loaded     ? "read"
-                                     : loaded == LoadResult::TooLarge ? "too-large"
-                                                                      : "unreadable";
+            m_collect->readOutcome = LoadResultName(loaded);
         }
         if (loaded != LoadResult::Loaded) {
             Report(LoadFailureLine(loaded));
@@ -64,11 +62,7 @@ public:
         Say("Analyzing Data\r\n");
         const bool findings = RunChecks();
         if (m_collect != nullptr) {
-            const TextOrigin origin = ReadTextOrigin(m_fileName);
-            m_collect->charset = origin.charset;
-            m_collect->findings = LocateFindings(m_findings, m_records.text ? *m_records.text : std::string_view(),
-                                                 origin);
-            m_findings.clear();
+            PlaceFindings(m_fileName, m_findings, m_records.text ? *m_records.text : std::string_view(), *m_collect);
         }
         if (m_cancelled) {
             return {RunStatus::Cancelled, findings};
@@ -163,8 +157,6 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
     FileFindings* collect = options.collect;
     if (collect != nullptr) {
         collect->path = fileName;
-        collect->parserOutcome = "not-run";
-        collect->readOutcome = "not-run";
     }
     view.SetButtonsEnabled(false);
     view.UpdateMembers(fileName, reportText);

@@ -9,6 +9,15 @@ std::string_view LoadFailureLine(LoadResult result) {
     return result == LoadResult::TooLarge ? kTooLarge : kReadFailure;
 }
 
+const char* LoadResultName(LoadResult result) {
+    switch (result) {
+    case LoadResult::Loaded: return "read";
+    case LoadResult::TooLarge: return "too-large";
+    case LoadResult::Unreadable: break;
+    }
+    return "unreadable";
+}
+
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
                          const std::function<void(std::string_view)>& announce) {
     std::string text;

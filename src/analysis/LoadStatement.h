@@ -16,6 +16,9 @@ enum class LoadResult { Loaded, Unreadable, TooLarge };
 // The report line of a file that could not be loaded.
 std::string_view LoadFailureLine(LoadResult result);
 
+// The outcome of loading as the findings' forms name it.
+const char* LoadResultName(LoadResult result);
+
 // Reads a file, normalises and tokenizes its text and builds its records.
 // announce is called with the progress line of each stage as it begins
 // ("Tokenizing Data", "Initializing Data Structures"). A file that cannot be

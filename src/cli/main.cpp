@@ -267,24 +267,20 @@ struct FileResult {
     FileFindings findings;
 };
 
+// One file's findings in the format asked for other than text.
+std::string FindingsOutput(Format format, const FileFindings& findings) {
+    return format == Format::Json ? JsonReport(findings) : GnuReport(findings);
+}
+
 void WriteFileOutput(const Options& options, std::size_t fileCount, const std::string& path,
                      const FileResult& result, bool first) {
-    switch (options.format) {
-    case Format::Text: {
+    if (options.format != Format::Text) {
+        WriteAndFlush(stdout, FindingsOutput(options.format, result.findings));
+    } else {
         if (fileCount > 1) {
             WriteAndFlush(stdout, (first ? "" : "\r\n") + ("==> " + path + " <==\r\n"));
         }
         WriteAndFlush(stdout, result.report);
-        break;
-    }
-    case Format::Json: {
-        WriteAndFlush(stdout, JsonReport(result.findings));
-        break;
-    }
-    case Format::Gnu: {
-        WriteAndFlush(stdout, GnuReport(result.findings));
-        break;
-    }
     }
     for (const std::string& message : result.messages) {
         WriteAndFlush(stderr, message + "\n");
@@ -325,7 +321,7 @@ int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
     directoryOptions.jobs = options.jobs;
     if (options.format != Format::Text) {
         directoryOptions.findings = [&options](FileFindings& findings) {
-            WriteAndFlush(stdout, options.format == Format::Json ? JsonReport(findings) : GnuReport(findings));
+            WriteAndFlush(stdout, FindingsOutput(options.format, findings));
         };
     }
     if (options.format == Format::Text && !options.quiet) {

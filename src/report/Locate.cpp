@@ -160,6 +160,13 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
     return located;
 }
 
+void PlaceFindings(const std::string& path, std::vector<Finding>& found, std::string_view text, FileFindings& out) {
+    const TextOrigin origin = ReadTextOrigin(path);
+    out.charset = origin.charset;
+    out.findings = LocateFindings(found, text, origin);
+    found.clear();
+}
+
 std::vector<ParserFinding> ParserFindingsOf(std::string_view parserReport) {
     std::vector<ParserFinding> errors;
     ParserFinding* current = nullptr;

@@ -27,6 +27,11 @@ TextOrigin ReadTextOrigin(const std::string& path);
 std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings, std::string_view text,
                                            const TextOrigin& origin);
 
+// Places the findings the checks kept in the file at path, whose text the
+// records' fields view, into out (with the header's CHARSET); found is
+// emptied.
+void PlaceFindings(const std::string& path, std::vector<Finding>& found, std::string_view text, FileFindings& out);
+
 // The parser component's errors in the parser stage's part of a report:
 // each trace entry's code, severity, type, message, other information and
 // "Error Location = line N, column M".

@@ -45,11 +45,11 @@ struct ParserFinding {
 // What one file's run gives a program that reads findings.
 struct FileFindings {
     std::string path;
-    std::string parserOutcome;  // "passed", "failed" or "not-run"
+    std::string parserOutcome = "not-run";  // "passed", "failed" or "not-run"
     std::string parserReport;   // the parser stage's text in the report
     std::vector<ParserFinding> parserErrors;
-    std::string readOutcome;  // "read", "unreadable", "too-large" or "not-run"
-    std::string status;       // "completed", "failed-parse", "failed-read", "out-of-memory", "cancelled"
+    std::string readOutcome = "not-run";  // "read", "unreadable", "too-large" or "not-run"
+    std::string status = "completed";  // "completed", "failed-parse", "failed-read", "out-of-memory", "cancelled"
     std::string charset;      // the header's CHARSET, where it gives one
     std::vector<LocatedFinding> findings;
 };
