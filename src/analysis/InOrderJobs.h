@@ -29,10 +29,15 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
         }
         return;
     }
-    const std::size_t window = std::size_t{jobs} * 2;
+    const std::size_t window = std::size_t{jobs} * 4;
     std::vector<std::optional<Result>> slots(window);
     std::mutex mutex;
-    std::condition_variable changed;
+    // Two waits, each woken only when it can go on: a worker when the window
+    // has room for one more index, the caller when the result it waits for
+    // (the one after those delivered) is there. Waking everyone on every
+    // result costs more than the work of a small file.
+    std::condition_variable room;
+    std::condition_variable ready;
     std::size_t next = 0;       // the next index a worker takes
     std::size_t delivered = 0;  // how many results the caller has had
     bool stop = false;
@@ -42,7 +47,7 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
             std::size_t index = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= count || next < delivered + window; });
+                room.wait(lock, [&] { return stop || next >= count || next < delivered + window; });
                 if (stop || next >= count) {
                     return;
                 }
@@ -55,12 +60,15 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
                 // A result that could not be made ends the run for everyone.
                 std::lock_guard lock(mutex);
                 stop = true;
-                changed.notify_all();
+                room.notify_all();
+                ready.notify_all();
                 return;
             }
             std::lock_guard lock(mutex);
             slots[index % window] = std::move(result);
-            changed.notify_all();
+            if (index == delivered) {
+                ready.notify_one();
+            }
         }
     };
     std::vector<std::thread> threads;
@@ -74,7 +82,7 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
         std::optional<Result> result;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stop || slots[index % window].has_value(); });
+            ready.wait(lock, [&] { return stop || slots[index % window].has_value(); });
             if (!slots[index % window].has_value()) {
                 failed = true;
                 break;
@@ -85,9 +93,11 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
         try {
             deliver(index, *result);
         } catch (...) {
-            std::lock_guard lock(mutex);
-            stop = true;
-            changed.notify_all();
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            room.notify_all();
             for (std::thread& thread : threads) {
                 thread.join();
             }
@@ -95,7 +105,7 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
         }
         std::lock_guard lock(mutex);
         ++delivered;
-        changed.notify_all();
+        room.notify_one();
     }
     for (std::thread& thread : threads) {
         thread.join();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "io/ProcessGuard.h"
@@ -30,19 +31,49 @@ std::string TemporaryName(const std::string& target, std::mt19937& random) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target) : m_target(std::move(target)) {}
+ReplacingFile::ReplacingFile(std::string target, TemporaryKind temporaryKind)
+    : m_target(std::move(target)), m_temporaryKind(temporaryKind) {}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Open() {
     Discard();
+    struct stat older {};
+    m_replaces = ::stat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode);
+    if (!OpenUnnamed() && !OpenNamed()) {
+        return false;
+    }
+    m_written = 0;
+    m_writtenBack = 0;
+    // An older file keeps its permissions; a new one gets the usual ones
+    // (0666 less the umask), given at the creation.
+    if (m_replaces) {
+        ::fchmod(m_descriptor, older.st_mode & 07777);
+    }
+    return true;
+}
+
+bool ReplacingFile::OpenUnnamed() {
+    // The file is linked in through its name under /proc/self/fd.
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    if (m_temporaryKind != TemporaryKind::Unnamed || !linkable) {
+        return false;
+    }
+    const std::size_t slash = m_target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
+    // Fails where the file system has no unnamed files; the named temporary
+    // file then serves.
+    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    m_unnamed = m_descriptor >= 0;
+    return m_unnamed;
+}
+
+bool ReplacingFile::OpenNamed() {
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = TemporaryName(m_target, random);
         // Created and registered for removal before an interrupt can come.
         const InterruptHold held;
-        // The usual permissions (0666 less the umask), as the target itself
-        // would get them when new.
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             if (errno != EEXIST) {
@@ -51,15 +82,39 @@ bool ReplacingFile::Open() {
             continue;
         }
         m_descriptor = descriptor;
+        m_unnamed = false;
         m_temporary = std::move(name);
         m_removal = std::make_unique<InterruptRemoval>(m_temporary.c_str());
-        m_written = 0;
-        m_writtenBack = 0;
-        // An older file keeps its permissions.
-        struct stat older {};
-        if (::stat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode)) {
-            ::fchmod(m_descriptor, older.st_mode & 07777);
+        return true;
+    }
+    return false;
+}
+
+bool ReplacingFile::NameUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
+    if (!m_replaces) {
+        // A new target takes the file's first name: one change of the folder
+        // instead of a creation and a rename.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_linkedAsTarget = true;
+            return true;
         }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = TemporaryName(m_target, random);
+        const InterruptHold held;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST) {
+                return false;
+            }
+            continue;
+        }
+        m_temporary = std::move(name);
+        m_removal = std::make_unique<InterruptRemoval>(m_temporary.c_str());
         return true;
     }
     return false;
@@ -99,8 +154,22 @@ bool ReplacingFile::Commit() {
         Discard();
         return false;
     }
+    if (m_unnamed && !NameUnnamed()) {
+        Discard();
+        return false;
+    }
     const int descriptor = std::exchange(m_descriptor, -1);
-    if (::close(descriptor) != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const bool closed = ::close(descriptor) == 0;
+    if (m_linkedAsTarget) {
+        // There was no older file to keep: a target whose bytes the close
+        // says were not all stored is removed again.
+        m_linkedAsTarget = false;
+        if (!closed) {
+            ::unlink(m_target.c_str());
+        }
+        return closed;
+    }
+    if (!closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         Discard();
         return false;
     }
@@ -114,6 +183,7 @@ void ReplacingFile::Discard() {
         ::close(m_descriptor);
         m_descriptor = -1;
     }
+    m_unnamed = false;
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
         m_removal.reset();

@@ -7,18 +7,28 @@
 
 class InterruptRemoval;
 
-// A file that replaces its target only once it is wholly written: the bytes
-// go to a temporary file beside the target, ".partial-XXXXXX" in the same
-// folder (a short fixed pattern, so that it fits wherever the target's name
-// does, and no name a directory run takes for a statement), which Commit
-// renames into place. A file not committed is removed, also when the process
-// is ended by SIGINT, SIGTERM or SIGHUP (see PrepareProcess), so a failed or
-// interrupted write never leaves a truncated file where a good one was, nor a
-// partial one beside it. The replaced file's permissions are kept; a new
-// file gets the usual ones (0666 less the umask).
+// A file that replaces its target only once it is wholly written. The bytes
+// go to an unnamed file in the target's folder (O_TMPFILE), which Commit
+// links in: as the target itself when there is none yet, else under a
+// temporary name that it then renames over the target. Where the file system
+// has no unnamed files, the bytes go to the temporary name from the start.
+// That name is ".partial-XXXXXX" beside the target (a short fixed pattern,
+// so that it fits wherever the target's name does, and no name a directory
+// run takes for a statement). A file not committed is removed, also when the
+// process is ended by SIGINT, SIGTERM or SIGHUP (see PrepareProcess); an
+// unnamed one goes with the process however it ends. So a failed or
+// interrupted write never leaves a truncated file where a good one was, nor
+// a partial one beside it. Each folder change locks the folder against every
+// other writer in it; a new target takes one change, not two, which is what
+// lets parallel jobs writing into one folder scale. The replaced file's
+// permissions are kept; a new file gets the usual ones (0666 less the umask).
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::string target);
+    // Named: the named temporary file from the start, as where the file
+    // system has no unnamed files.
+    enum class TemporaryKind { Unnamed, Named };
+
+    explicit ReplacingFile(std::string target, TemporaryKind temporaryKind = TemporaryKind::Unnamed);
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile();
@@ -28,7 +38,7 @@ public:
     // False when the bytes could not all be written (a full disk, the file
     // size limit).
     bool Write(const char* bytes, std::size_t count);
-    // Closes the temporary file and renames it to the target; false, with
+    // Links or renames the temporary file to the target; false, with
     // the temporary file removed, when the close reports an error (as a file
     // system may for bytes it could not store) or the target cannot be
     // replaced (a folder of that name, say).
@@ -39,7 +49,17 @@ public:
     const std::string& Target() const { return m_target; }
 
 private:
+    bool OpenUnnamed();
+    bool OpenNamed();
+    // Gives the unnamed file its name: the target's when there is no older
+    // file, else a temporary one.
+    bool NameUnnamed();
+
     std::string m_target;
+    TemporaryKind m_temporaryKind;
+    bool m_replaces = false;        // an older regular file is at the target
+    bool m_unnamed = false;         // the open file has no name yet
+    bool m_linkedAsTarget = false;  // ... and has now been linked in as the target
     std::string m_temporary;  // empty when there is none
     std::unique_ptr<InterruptRemoval> m_removal;
     int m_descriptor = -1;

@@ -36,7 +36,7 @@ struct Invocation {
     bool withoutStandardDescriptors = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
     mode_t umask = 022;
-    int signal = 0;  // sent once this many temporary files show in watched
+    int signal = 0;  // sent once the program has this many temporary files in watched
     std::size_t temporaries = 1;
     fs::path watched;
 };
@@ -48,11 +48,18 @@ struct Ended {
     std::string messages;
 };
 
-std::size_t TemporaryFiles(const fs::path& folder) {
+// The temporary files the program has in the folder: those named there, and
+// its unnamed ones, which its descriptors show as "FOLDER/#INODE (deleted)".
+std::size_t TemporaryFiles(const fs::path& folder, pid_t program) {
     std::size_t count = 0;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         count += entry.path().filename().string().starts_with(".partial-") ? 1 : 0;
+    }
+    const std::string unnamed = (folder / "#").string();
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(program) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        count += target.starts_with(unnamed) && target.ends_with(" (deleted)") ? 1 : 0;
     }
     return count;
 }
@@ -93,7 +100,7 @@ Ended RunProgram(const Invocation& run) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool sent = false;
         while (!sent && std::chrono::steady_clock::now() < deadline && ::waitpid(child, &raw, WNOHANG) == 0) {
-            if (TemporaryFiles(run.watched) >= run.temporaries) {
+            if (TemporaryFiles(run.watched, child) >= run.temporaries) {
                 sent = ::kill(child, run.signal) == 0;
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));

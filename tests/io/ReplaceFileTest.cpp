@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "io/ProcessGuard.h"
@@ -68,13 +69,14 @@ TEST(ReplacingFile, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(ModeOf(temp.Path() / "private.OR1"), 0600U);
 }
 
-// The temporary file lies beside the target under a short fixed pattern, so
-// a target whose name takes all 255 bytes a name may have is written too.
+// The named temporary file lies beside the target under a short fixed
+// pattern, so a target whose name takes all 255 bytes a name may have is
+// written too.
 TEST(ReplacingFile, TemporaryNameIsShortAndBesideTheTarget) {
     TempDir temp;
     const std::string longest(255 - 4, 'n');
     const fs::path target = temp.Path() / (longest + ".OUT");
-    ReplacingFile file(target.string());
+    ReplacingFile file(target.string(), ReplacingFile::TemporaryKind::Named);
     ASSERT_TRUE(file.Open());
     ASSERT_TRUE(file.Write("text", 4));
     const std::vector<std::string> during = FilesIn(temp.Path());
@@ -84,30 +86,63 @@ TEST(ReplacingFile, TemporaryNameIsShortAndBesideTheTarget) {
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(ReadBytes(target), "text");
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
-    ReplacingFile dropped((temp.Path() / "dropped").string());
+    ReplacingFile dropped((temp.Path() / "dropped").string(), ReplacingFile::TemporaryKind::Named);
     ASSERT_TRUE(dropped.Open());
     dropped.Discard();
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
+}
+
+// An unnamed file shows in the folder only once committed, as a new target
+// or in place of an older one (through the temporary name, so again with a
+// target's name of 255 bytes); one discarded never shows.
+TEST(ReplacingFile, UnnamedFileShowsOnlyOnceCommitted) {
+    TempDir temp;
+    const std::string longest(255 - 4, 'n');
+    const fs::path target = temp.Path() / (longest + ".OUT");
+    for (const char* text : {"new", "replacing"}) {
+        ReplacingFile file(target.string());
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write(text, std::char_traits<char>::length(text)));
+        const std::vector<std::string> before =
+            std::string(text) == "new" ? std::vector<std::string>{} : std::vector<std::string>{longest + ".OUT"};
+        EXPECT_EQ(FilesIn(temp.Path()), before) << text;
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(ReadBytes(target), text);
+        EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
+    }
+    ReplacingFile dropped((temp.Path() / "dropped").string());
+    ASSERT_TRUE(dropped.Open());
+    ASSERT_TRUE(dropped.Write("x", 1));
+    dropped.Discard();
+    EXPECT_FALSE(dropped.Commit());
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
 }
 
 // Several writers on several threads, each with its temporary file open,
 // and one that has committed: an interrupting signal removes every temporary
 // file, leaves the committed one, and ends the process by that signal.
-class InterruptedWriters : public testing::TestWithParam<int> {};
+// For both kinds of temporary file; each writer was to replace an older
+// file, which stays as it was.
+class InterruptedWriters : public testing::TestWithParam<std::tuple<int, ReplacingFile::TemporaryKind>> {};
 
 TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
     TempDir temp;
-    const int signal = GetParam();
+    const auto [signal, kind] = GetParam();
+    constexpr int kWriters = 8;
+    std::vector<std::string> older;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        older.push_back("out" + std::to_string(writer));
+        ASSERT_TRUE(ReplaceFileWith((temp.Path() / older.back()).string(), "older"));
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         PrepareProcess();
-        constexpr int kWriters = 8;
         std::atomic<int> open{0};
         std::atomic<bool> forever{true};
         std::vector<std::thread> writers;
         for (int writer = 0; writer < kWriters; ++writer) {
             writers.emplace_back([&, writer] {
-                ReplacingFile file((temp.Path() / ("out" + std::to_string(writer))).string());
+                ReplacingFile file((temp.Path() / older[static_cast<std::size_t>(writer)]).string(), kind);
                 if (!file.Open() || !file.Write("partial", 7)) {
                     ::_exit(3);
                 }
@@ -117,7 +152,8 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
                 }
             });
         }
-        if (!ReplaceFileWith((temp.Path() / "committed").string(), "whole")) {
+        ReplacingFile committed((temp.Path() / "committed").string(), kind);
+        if (!committed.Open() || !committed.Write("whole", 5) || !committed.Commit()) {
             ::_exit(3);
         }
         while (open < kWriters) {
@@ -133,11 +169,22 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"committed"}));
+    std::vector<std::string> left = older;
+    left.insert(left.begin(), "committed");
+    EXPECT_EQ(FilesIn(temp.Path()), left);
     EXPECT_EQ(ReadBytes(temp.Path() / "committed"), "whole");
+    for (const std::string& name : older) {
+        EXPECT_EQ(ReadBytes(temp.Path() / name), "older") << name;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWriters, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& row) { return std::string(sigabbrev_np(row.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedWriters,
+    testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP),
+                     testing::Values(ReplacingFile::TemporaryKind::Unnamed, ReplacingFile::TemporaryKind::Named)),
+    [](const testing::TestParamInfo<std::tuple<int, ReplacingFile::TemporaryKind>>& row) {
+        return std::string(sigabbrev_np(std::get<0>(row.param))) +
+               (std::get<1>(row.param) == ReplacingFile::TemporaryKind::Named ? "_Named" : "_Unnamed");
+    });
 
 }  // namespace
