@@ -363,9 +363,21 @@ void DirectoryRun(benchmark::State& state) {
     }
     // The second argument: files analysed at once (0: one per processor).
     const std::string jobs = std::to_string(state.range(1));
+    // The third: 0 replaces the outputs of the run before, as a rerun does;
+    // 1 writes the parser's into a new folder, as a first run does.
+    const bool newOutputs = state.range(2) != 0;
+    const fs::path outputs = ScratchFolder() / "directory-outputs";
     std::int64_t peak = 0;
     for (auto _ : state) {
-        peak = std::max(peak, RunProgram(AnalyzerProgram(), {"-j", jobs, "--dir", folder.string()}));
+        std::vector<std::string> arguments = {"-j", jobs, "--dir", folder.string()};
+        if (newOutputs) {
+            state.PauseTiming();
+            fs::remove_all(outputs);
+            fs::create_directories(outputs);
+            arguments.push_back("--parser-output=" + outputs.string());
+            state.ResumeTiming();
+        }
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments));
     }
     state.counters["processors"] = static_cast<double>(std::thread::hardware_concurrency());
     CountBytes(state, bytes);
@@ -418,8 +430,9 @@ void RegisterBenchmarks() {
     perLayout("Grep", Grep, kLayouts.size());
     for (const int jobs : {1, 0}) {
         benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
-            ->Args({DirectoryFilesFromEnvironment(), jobs})
-            ->ArgNames({"files", "jobs"})
+            ->Args({DirectoryFilesFromEnvironment(), jobs, 0})
+            ->Args({DirectoryFilesFromEnvironment(), jobs, 1})
+            ->ArgNames({"files", "jobs", "new_outputs"})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -154,6 +154,12 @@ bool ReplacingFile::Commit() {
         Discard();
         return false;
     }
+    if (m_replaces && m_written > m_writtenBack) {
+        // The rename over the older file would start storing the rest of
+        // this one (see Write) while it holds the folder's lock against every
+        // other writer there; started here, that happens outside the lock.
+        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), 0, SYNC_FILE_RANGE_WRITE);
+    }
     if (m_unnamed && !NameUnnamed()) {
         Discard();
         return false;
