@@ -81,10 +81,10 @@ public:
 private:
     void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
-        const bool passed = m_parse(sourcePath, checkText);
+        ParserErrors errors;
+        const bool passed = m_parse(sourcePath, checkText, errors);
         if (m_collect) {
-            file.findings.parserOutcome = passed ? "passed" : "failed";
-            file.findings.parserReport = checkText;
+            CollectParserStage(file.findings, passed, checkText, errors);
         }
         if (!passed) {
             // The parser's own text follows, so the report says why.

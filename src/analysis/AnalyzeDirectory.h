@@ -32,4 +32,4 @@ struct DirectoryOptions {
 // single-file run, and each file's findings are written to a .OUT file
 // beside it. The pane lists the files processed.
 DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
-                                  const ParserStage& parse = ParseAndReport, const DirectoryOptions& options = {});
+                                  const ParserStage& parse = ParserStageInto({}), const DirectoryOptions& options = {});

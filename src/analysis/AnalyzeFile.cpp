@@ -29,10 +29,10 @@ public:
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
-        const bool passed = m_parse ? m_parse(m_fileName, m_report) : ParseTellingProgress();
+        ParserErrors errors;
+        const bool passed = m_parse ? m_parse(m_fileName, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
-            m_collect->parserOutcome = passed ? "passed" : "failed";
-            m_collect->parserReport.assign(m_report, parserBegin);
+            CollectParserStage(*m_collect, passed, std::string_view(m_report).substr(parserBegin), errors);
         }
         if (passed && m_quiet) {
             m_report.resize(parserBegin);
@@ -107,11 +107,14 @@ private:
         return m_cancelled;
     }
 
-    bool ParseTellingProgress() {
-        return ParseAndReportInto(m_fileName, m_report, {}, [this](std::uint64_t written, std::uint64_t fileBytes) {
-            m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
-                             static_cast<std::size_t>(fileBytes)});
-        });
+    bool ParseTellingProgress(ParserErrors& errors) {
+        return ParseAndReportInto(
+            m_fileName, m_report, {},
+            [this](std::uint64_t written, std::uint64_t fileBytes) {
+                m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
+                                 static_cast<std::size_t>(fileBytes)});
+            },
+            &errors);
     }
 
     // A progress line, left out of a quiet run's report.
@@ -150,6 +153,22 @@ const char* RunStatusName(RunStatus status) {
     case RunStatus::Cancelled: return "cancelled";
     }
     return "";
+}
+
+void CollectParserStage(FileFindings& out, bool passed, std::string_view report, const ParserErrors& errors) {
+    out.parserOutcome = passed ? "passed" : "failed";
+    out.parserReport.assign(report);
+    out.parserErrors.clear();
+    out.parserErrors.reserve(errors.size());
+    for (const ParserErrorEntry& error : errors) {
+        ParserFinding& finding = out.parserErrors.emplace_back();
+        finding.code = error.code;
+        finding.severity = error.severity != '\0' ? std::string(1, error.severity) : std::string();
+        finding.type = error.type != '\0' ? std::string(1, error.type) : std::string();
+        finding.message = error.message;
+        finding.otherInfo = error.otherInfo;
+        finding.place = {error.line, error.column};
+    }
 }
 
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
@@ -16,7 +17,7 @@ struct RunOutcome {
 // The single-file analysis started by the Analyze button: every stage of the
 // pipeline over the file named in fileName, its progress and findings
 // appended to reportText and shown through the view as the run goes. An
-// empty parse is the parser stage itself (ParseAndReport), which then tells
+// empty parse is the parser stage itself (beside the file), which then tells
 // the view how far it has come.
 struct FileRunOptions {
     // When set, the run also gives the parser outcome, the read outcome and
@@ -31,3 +32,7 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
 
 // The status of a run as the findings' forms name it.
 const char* RunStatusName(RunStatus status);
+
+// Records the parser stage in what a collecting run gives: its outcome, its
+// text in the report, and each error with its place.
+void CollectParserStage(FileFindings& out, bool passed, std::string_view report, const ParserErrors& errors);

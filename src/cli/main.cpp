@@ -339,12 +339,7 @@ int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
 }
 
 int Run(const Options& options) {
-    const ParserStage parse = options.parserOutput.empty()
-                                  ? ParserStage(ParseAndReport)
-                                  : ParserStage([folder = options.parserOutput](const std::string& path,
-                                                                                std::string& report) {
-                                        return ParseAndReportInto(path, report, folder);
-                                    });
+    const ParserStage parse = ParserStageInto(options.parserOutput);
     if (options.directory) {
         return AnalyzeDirectoryFiles(options, parse);
     }

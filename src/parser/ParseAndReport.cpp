@@ -1,6 +1,7 @@
 #include "parser/ParseAndReport.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "parser/IOfxParser.h"
 #include "parser/ParserOutputNames.h"
@@ -38,8 +39,17 @@ public:
 
 bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
 
+ParserStage ParserStageInto(std::string outputFolder) {
+    return [folder = std::move(outputFolder)](const std::string& path, std::string& report, ParserErrors& errors) {
+        return ParseAndReportInto(path, report, folder, {}, &errors);
+    };
+}
+
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
-                        const ParserProgress& progress) {
+                        const ParserProgress& progress, ParserErrors* errors) {
+    if (errors != nullptr) {
+        errors->clear();
+    }
     std::string base = ParserOutputBase(path);
     if (!base.empty() && !outputFolder.empty()) {
         base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
@@ -59,8 +69,11 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
         return false;
     }
     const LoadedParserScope loaded;
-    const ParserRun run = RunParser(path, or1Name, tr1Name, progress);
+    ParserRun run = RunParser(path, or1Name, tr1Name, progress);
     report += run.errorText;
+    if (errors != nullptr) {
+        *errors = std::move(run.errors);
+    }
     switch (run.status) {
     case ParserRunStatus::Passed:
         report += kNoParseErrors;

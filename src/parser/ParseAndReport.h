@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "parser/ParserError.h"
+
 // The parser stage: passes the file through the OFX parser component, writes
 // its regenerated text beside the file (NAME.OR1) and, when the parse fails,
 // its trace (NAME.TR1), and appends exactly one outcome to the report,
@@ -18,8 +20,15 @@ bool ParseAndReport(const std::string& path, std::string& report);
 // line is about as long as the file; of a denser one, longer).
 using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t fileBytes)>;
 
+// errors, when given, receives a failed parse's errors as values (the
+// trace's entries), and is emptied otherwise.
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
-                        const ParserProgress& progress = {});
+                        const ParserProgress& progress = {}, ParserErrors* errors = nullptr);
 
-// The parser stage as the runs call it; tests may stand in their own.
-using ParserStage = std::function<bool(const std::string& path, std::string& report)>;
+// The parser stage as the runs call it, giving its errors as values beside
+// the report; tests may stand in their own.
+using ParserStage = std::function<bool(const std::string& path, std::string& report, ParserErrors& errors)>;
+
+// The parser stage writing beside the file, or into outputFolder when that
+// is not empty.
+ParserStage ParserStageInto(std::string outputFolder);

@@ -31,8 +31,3 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
 // records' fields view, into out (with the header's CHARSET); found is
 // emptied.
 void PlaceFindings(const std::string& path, std::vector<Finding>& found, std::string_view text, FileFindings& out);
-
-// The parser component's errors in the parser stage's part of a report:
-// each trace entry's code, severity, type, message, other information and
-// "Error Location = line N, column M".
-std::vector<ParserFinding> ParserFindingsOf(std::string_view parserReport);

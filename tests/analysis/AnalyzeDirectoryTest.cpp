@@ -140,7 +140,7 @@ TEST(AnalyzeDirectory, AFileFailingTheParserGetsTheParserText) {
 
 // Stands in for the parser stage: passes every file, but takes away the one
 // named b.ofx first, as another program might between the two stages.
-bool PassAfterRemovingB(const std::string& path, std::string& report) {
+bool PassAfterRemovingB(const std::string& path, std::string& report, ParserErrors&) {
     if (fs::path(path).filename() == "b.ofx") {
         fs::remove(path);
     }

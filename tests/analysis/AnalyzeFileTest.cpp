@@ -29,7 +29,7 @@ struct FileRunResult {
     RunOutcome outcome;
 };
 
-FileRunResult AnalyzeInView(const fs::path& file, ParserStage parse = ParseAndReport) {
+FileRunResult AnalyzeInView(const fs::path& file, ParserStage parse = ParserStageInto({})) {
     FileRunResult run;
     run.view.fieldText = file.string();
     run.view.paneText = "report of an earlier run\r\n";
@@ -79,7 +79,7 @@ TEST(AnalyzeFile, RepaintsAfterEveryLineAndEveryCheck) {
 
 // Stands in for the parser stage: passes the file, then takes it away, as
 // another program might between the two stages.
-bool PassThenRemove(const std::string& path, std::string& report) {
+bool PassThenRemove(const std::string& path, std::string& report, ParserErrors&) {
     fs::remove(path);
     report += "No Parse Errors\r\n\r\n";
     return true;

@@ -19,7 +19,7 @@ const fs::path kStatement = kTestDir / "analysis" / "fixtures" / "directory" / "
 // What another program does to the file after the parser stage passed it.
 std::function<void(const fs::path&)> changeAfterParse;
 
-bool ParseThenChange(const std::string& path, std::string& report) {
+bool ParseThenChange(const std::string& path, std::string& report, ParserErrors&) {
     const bool passed = ParseAndReport(path, report);
     changeAfterParse(path);
     return passed;

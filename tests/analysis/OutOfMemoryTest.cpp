@@ -34,7 +34,7 @@ constexpr std::size_t kPaddedSize = 256 << 10;
 // Allocations fail above this size once the parser stage has passed the file.
 std::size_t failAfterParse = 0;
 
-bool ParseThenExhaustMemory(const std::string& path, std::string& report) {
+bool ParseThenExhaustMemory(const std::string& path, std::string& report, ParserErrors&) {
     FailAllocationsOver(0);
     const bool passed = ParseAndReport(path, report);
     if (fs::path(path).filename() == "padded.ofx") {

@@ -107,6 +107,37 @@ TEST(Formats, JsonFindingsPointAtTheirTagsAndQuoteTheReport) {
     }
 }
 
+// A failed parse gives each of the parser's errors, at the file's own line
+// (the header's lines counted) and column, in every form: the same places as
+// the report's "Error Location" lines, and the same status.
+TEST(Formats, ParserErrorsStandAtTheirPlacesInEveryForm) {
+    TempDir temp;
+    const std::string name = "parser_errors.ofx";
+    fs::copy_file(kFormats / name, temp.Path() / name);
+    const std::string file = ReadBytes(kFormats / name);
+    const ProgramResult text = RunIn(temp.Path(), {name});
+    const ProgramResult json = RunIn(temp.Path(), {"--format=json", name});
+    const ProgramResult gnu = RunIn(temp.Path(), {"--format=gnu", name});
+    ExpectMatchesGolden(kFormats / "parser_errors.json", json.output);
+    ExpectMatchesGolden(kFormats / "parser_errors.gnu", gnu.output);
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(json.status, text.status);
+    EXPECT_EQ(gnu.status, text.status);
+    const nlohmann::json object = nlohmann::json::parse(json.output);
+    const nlohmann::json& errors = object["parser"]["errors"];
+    ASSERT_EQ(errors.size(), 2u);
+    const std::vector<std::string> gnuLines = Lines(gnu.output);
+    ASSERT_EQ(gnuLines.size(), errors.size());
+    const char* starts[] = {"code>", "</SIGNON>"};
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        const std::string line = std::to_string(errors[i]["line"].get<int>());
+        const std::string column = std::to_string(errors[i]["column"].get<int>());
+        EXPECT_NE(text.output.find("Error Location = line " + line + ", column " + column + "\r\n"), std::string::npos);
+        EXPECT_EQ(gnuLines[i].rfind(name + ":" + line + ":" + column + ": error: ", 0), 0u) << gnuLines[i];
+        EXPECT_EQ(At(file, errors[i]["line"], errors[i]["column"]).rfind(starts[i], 0), 0u) << errors[i].dump();
+    }
+}
+
 // Bytes outside UTF-8 are decoded by the header's CHARSET, or written as
 // private-use code points that give the bytes back.
 TEST(Formats, ValuesAreValidUtf8ThatKeepsTheirBytes) {

@@ -24,7 +24,7 @@ const fs::path kInputs = kTestDir / "regression" / "inputs";
 
 // Stands in for the parser stage: every file passes, so that any bytes reach
 // the analysis.
-bool PassWithoutParsing(const std::string&, std::string& report) {
+bool PassWithoutParsing(const std::string&, std::string& report, ParserErrors&) {
     report += "No Parse Errors\r\n\r\n";
     return true;
 }
@@ -61,13 +61,13 @@ TEST_P(Regression, RunsToTheirReports) {
     TempDir temp;
     const fs::path copy = temp.Path() / (GetParam() + ".ofx");
     fs::copy_file(kInputs / (GetParam() + ".ofx"), copy);
-    const std::string report = ReportOf(copy, ParseAndReport);
+    const std::string report = ReportOf(copy, ParserStageInto({}));
     ExpectMatchesGolden(kInputs / (GetParam() + ".expected"), report);
     ExpectMatchesGolden(kInputs / (GetParam() + ".analysis"), ReportOf(copy, PassWithoutParsing));
     const fs::path regenerated = temp.Path() / "regenerated.ofx";
     if (fs::exists(fs::path(copy).replace_extension(".OR1"))) {
         fs::copy_file(fs::path(copy).replace_extension(".OR1"), regenerated);
-        EXPECT_EQ(ReportOf(regenerated, ParseAndReport), report) << "the .OR1 text analyses otherwise";
+        EXPECT_EQ(ReportOf(regenerated, ParserStageInto({})), report) << "the .OR1 text analyses otherwise";
     }
 }
 
