@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include "StatementGenerator.h"
 #include "analysis/CheckSequence.h"
 #include "analysis/ReadSourceFile.h"
+#include "io/ReplaceFile.h"
 #include "model/StatementRecords.h"
 #include "model/BuildRecords.h"
 #include "parser/ParseAndReport.h"
@@ -384,6 +387,43 @@ void DirectoryRun(benchmark::State& state) {
     ReportPeakMemory(state, peak, bytes);
 }
 
+// The file system's own part of a directory run: as many files of an .OR1's
+// size as the folder run writes, replaced in one folder by the safe-replace
+// writer on this many threads, and nothing else. What a run with as many jobs
+// cannot go below.
+void ReplaceInOneFolder(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const unsigned threads = static_cast<unsigned>(state.range(1));
+    const fs::path folder = ScratchFolder() / "replaced";
+    fs::create_directories(folder);
+    const std::string bytes(6700, 'x');
+    const auto writeAll = [&] {
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        std::vector<std::thread> workers;
+        for (unsigned thread = 0; thread < threads; ++thread) {
+            workers.emplace_back([&] {
+                for (int file = next++; file < files; file = next++) {
+                    if (!ReplaceFileWith((folder / ("statement" + std::to_string(file) + ".OR1")).string(), bytes)) {
+                        failed = true;
+                    }
+                }
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        if (failed) {
+            throw std::runtime_error("cannot write the replaced files");
+        }
+    };
+    writeAll();  // the older files to replace
+    for (auto _ : state) {
+        writeAll();
+    }
+    state.counters["processors"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
 std::vector<std::int64_t> SizesFromEnvironment() {
     const char* setting = std::getenv("OFX_BENCH_SIZES");
     std::string sizes = setting != nullptr ? setting : "1,10,100";
@@ -433,6 +473,13 @@ void RegisterBenchmarks() {
             ->Args({DirectoryFilesFromEnvironment(), jobs, 0})
             ->Args({DirectoryFilesFromEnvironment(), jobs, 1})
             ->ArgNames({"files", "jobs", "new_outputs"})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (const int threads : {1, static_cast<int>(std::max(1U, std::thread::hardware_concurrency()))}) {
+        benchmark::RegisterBenchmark("ReplaceInOneFolder", ReplaceInOneFolder)
+            ->Args({DirectoryFilesFromEnvironment(), threads})
+            ->ArgNames({"files", "threads"})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -4,7 +4,8 @@
 # multiple of grep's over the same file, measured in turns) and grep as the
 # yardstick, over generated statements of 1, 10 and 100 MB in the layouts
 # lines, dense, xml (and oneline for the whole run), then the directory run
-# over 10,000 statements of about 5 KB with one job and one per processor.
+# over 10,000 statements of about 5 KB with one job and one per processor, and
+# the file system's part of it alone (as many files replaced in one folder).
 #   --large   also 1000 MB, for the growth from 100 MB to 1 GB
 #   --smoke   one quick pass at 1 MB and 200 files, as CI runs it
 # Further arguments go to the benchmark (for example --benchmark_filter=Whole).
