@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,11 +93,25 @@ TEST(ReplacingFile, TemporaryNameIsShortAndBesideTheTarget) {
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
 }
 
+// Whether the folder's file system makes unnamed files (O_TMPFILE) that
+// can be linked in through /proc.
+bool MakesUnnamedFiles(const fs::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
 // An unnamed file shows in the folder only once committed, as a new target
 // or in place of an older one (through the temporary name, so again with a
 // target's name of 255 bytes); one discarded never shows.
 TEST(ReplacingFile, UnnamedFileShowsOnlyOnceCommitted) {
     TempDir temp;
+    if (!MakesUnnamedFiles(temp.Path())) {
+        GTEST_SKIP() << "no unnamed files here; the named temporary file serves, tested above";
+    }
     const std::string longest(255 - 4, 'n');
     const fs::path target = temp.Path() / (longest + ".OUT");
     for (const char* text : {"new", "replacing"}) {
