@@ -142,7 +142,8 @@ class InterruptedWriters : public testing::TestWithParam<std::tuple<int, Replaci
 
 TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
     TempDir temp;
-    const auto [signal, kind] = GetParam();
+    const int signal = std::get<0>(GetParam());
+    const ReplacingFile::TemporaryKind kind = std::get<1>(GetParam());
     constexpr int kWriters = 8;
     std::vector<std::string> older;
     for (int writer = 0; writer < kWriters; ++writer) {
