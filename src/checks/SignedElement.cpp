@@ -23,8 +23,13 @@ void ReportSignFindings(FindingSink out, const OfxRecord& record, std::string_vi
         return;
     }
     for (const SignFindings::Break& broken : findings.breaks) {
+        // "... skipped." reads as "... skipped in <POSMF>" with its place.
+        std::string_view message = broken.message;
+        if (message.ends_with('.')) {
+            message.remove_suffix(1);
+        }
         out.Add({CheckIds::kSign, severity, &record, broken.element, broken.value, {},
-                 std::string(broken.message).append(" in ").append(record.aggregateName), {}},
+                 std::string(message).append(" in ").append(record.aggregateName), {}},
                 begin);
     }
 }

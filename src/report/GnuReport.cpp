@@ -1,5 +1,8 @@
 #include "report/GnuReport.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 void AppendLine(std::string& out, const std::string& path, const FilePlace& place, std::string_view kind,
@@ -32,8 +35,25 @@ std::string GnuReport(const FileFindings& file) {
                                                     : "File Too Large To Analyze",
                    "read");
     }
+    // In the file's order, as a compiler lists them, so that stepping
+    // through them in an editor goes down the file; findings of one place
+    // keep the report's order.
+    const auto placeOf = [](const LocatedFinding& finding) -> const FilePlace& {
+        return finding.elementPlace.line != 0 ? finding.elementPlace : finding.place;
+    };
+    std::vector<const LocatedFinding*> inOrder;
+    inOrder.reserve(file.findings.size());
     for (const LocatedFinding& finding : file.findings) {
-        const FilePlace& place = finding.elementPlace.line != 0 ? finding.elementPlace : finding.place;
+        inOrder.push_back(&finding);
+    }
+    std::stable_sort(inOrder.begin(), inOrder.end(), [&](const LocatedFinding* left, const LocatedFinding* right) {
+        const FilePlace& a = placeOf(*left);
+        const FilePlace& b = placeOf(*right);
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    for (const LocatedFinding* found : inOrder) {
+        const LocatedFinding& finding = *found;
+        const FilePlace& place = placeOf(finding);
         std::string message = finding.message;
         if (finding.hasFitid) {
             message.append(" (FITID ").append(finding.fitid).append(")");

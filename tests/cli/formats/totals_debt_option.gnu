@@ -1,5 +1,5 @@
-totals_debt_option.ofx:220:1: error: <TOTAL> should be greater than or equal to zero in <SELLSTOCK> (FITID T10) [sign]
 totals_debt_option.ofx:68:1: error: TOTAL calculation incorrect for <BUYDEBT> (FITID T2) [total]
 totals_debt_option.ofx:104:1: error: TOTAL calculation incorrect for <BUYDEBT> (FITID T4) [total]
 totals_debt_option.ofx:142:1: error: TOTAL calculation incorrect for <BUYOPT> (FITID T6) [total]
 totals_debt_option.ofx:200:1: error: TOTAL calculation incorrect for <SELLSTOCK> (FITID T9) [total]
+totals_debt_option.ofx:220:1: error: <TOTAL> should be greater than or equal to zero in <SELLSTOCK> (FITID T10) [sign]
