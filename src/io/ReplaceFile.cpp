@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr int kNameAttempts = 100;
+
+// Cleared when linking an unnamed file in failed for a reason of the system
+// (a sandbox's /proc, say): later files then take the named temporary file
+// from the start.
+std::atomic<bool> g_unnamedLinkWorks{true};
 constexpr std::size_t kWriteBackEvery = std::size_t{8} << 20;
 
 // "FOLDER/.partial-XXXXXX" for a target in FOLDER, the X random letters or digits.
@@ -56,14 +62,14 @@ bool ReplacingFile::Open() {
 bool ReplacingFile::OpenUnnamed() {
     // The file is linked in through its name under /proc/self/fd.
     static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-    if (m_temporaryKind != TemporaryKind::Unnamed || !linkable) {
+    if (m_temporaryKind != TemporaryKind::Unnamed || !linkable || !g_unnamedLinkWorks.load(std::memory_order_relaxed)) {
         return false;
     }
     const std::size_t slash = m_target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
     // Fails where the file system has no unnamed files; the named temporary
-    // file then serves.
-    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // file then serves. Readable too, for CopyUnnamedToNamed.
+    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     m_unnamed = m_descriptor >= 0;
     return m_unnamed;
 }
@@ -160,7 +166,7 @@ bool ReplacingFile::Commit() {
         // other writer there; started here, that happens outside the lock.
         ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), 0, SYNC_FILE_RANGE_WRITE);
     }
-    if (m_unnamed && !NameUnnamed()) {
+    if (m_unnamed && !NameUnnamed() && !CopyUnnamedToNamed()) {
         Discard();
         return false;
     }
@@ -182,6 +188,33 @@ bool ReplacingFile::Commit() {
     m_removal.reset();
     m_temporary.clear();
     return true;
+}
+
+bool ReplacingFile::CopyUnnamedToNamed() {
+    g_unnamedLinkWorks.store(false, std::memory_order_relaxed);
+    const int unnamed = std::exchange(m_descriptor, -1);
+    m_unnamed = false;
+    bool copied = OpenNamed();
+    char buffer[64 * 1024];
+    for (off_t at = 0; copied && at < static_cast<off_t>(m_written);) {
+        const ssize_t got = ::pread(unnamed, buffer, sizeof buffer, at);
+        if (got <= 0) {
+            copied = got < 0 && errno == EINTR;
+            continue;
+        }
+        for (ssize_t put = 0; copied && put < got;) {
+            const ssize_t wrote = ::write(m_descriptor, buffer + put, static_cast<std::size_t>(got - put));
+            copied = wrote >= 0 || errno == EINTR;
+            put += wrote > 0 ? wrote : 0;
+        }
+        at += got;
+    }
+    struct stat status {};
+    if (copied && m_replaces && ::fstat(unnamed, &status) == 0) {
+        ::fchmod(m_descriptor, status.st_mode & 07777);
+    }
+    ::close(unnamed);
+    return copied;
 }
 
 void ReplacingFile::Discard() {

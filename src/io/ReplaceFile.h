@@ -54,6 +54,9 @@ private:
     // Gives the unnamed file its name: the target's when there is no older
     // file, else a temporary one.
     bool NameUnnamed();
+    // Where an unnamed file cannot be linked in, copies what was written into
+    // a named temporary file, which then takes its place.
+    bool CopyUnnamedToNamed();
 
     std::string m_target;
     TemporaryKind m_temporaryKind;

@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -131,6 +138,51 @@ TEST(ReplacingFile, UnnamedFileShowsOnlyOnceCommitted) {
     dropped.Discard();
     EXPECT_FALSE(dropped.Commit());
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
+}
+
+// Where the system will not link an unnamed file in (here linkat fails, as
+// a sandbox may make it), the bytes written go to the named temporary file
+// and arrive all the same, new targets and replaced ones alike, the older
+// file's permissions kept; later files take the named file from the start.
+TEST(ReplacingFile, UnnamedFilesThatCannotBeLinkedAreCopied) {
+    TempDir temp;
+    if (!MakesUnnamedFiles(temp.Path())) {
+        GTEST_SKIP() << "no unnamed files here";
+    }
+    const fs::path kept = temp.Path() / "kept.OR1";
+    ASSERT_TRUE(ReplaceFileWith(kept.string(), "older"));
+    ::chmod(kept.c_str(), 0640);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(offsetof(seccomp_data, nr))),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(__NR_linkat), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+            ::_exit(4);
+        }
+        const std::string many(3 * 65536 + 17, 'm');
+        const bool written = ReplaceFileWith((temp.Path() / "new.OR1").string(), many) &&
+                             ReplaceFileWith(kept.string(), "newer") &&
+                             ReplaceFileWith((temp.Path() / "later.OR1").string(), "later");
+        ::_exit(written ? 0 : 3);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4) {
+        GTEST_SKIP() << "no system call filter here";
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(temp.Path() / "new.OR1"), std::string(3 * 65536 + 17, 'm'));
+    EXPECT_EQ(ReadBytes(kept), "newer");
+    EXPECT_EQ(ModeOf(kept), 0640U);
+    EXPECT_EQ(ReadBytes(temp.Path() / "later.OR1"), "later");
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"kept.OR1", "later.OR1", "new.OR1"}));
 }
 
 // Several writers on several threads, each with its temporary file open,
