@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -219,6 +220,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
                              return std::string(sigabbrev_np(row.param.signal)) +
                                     (row.param.directory ? "_Directory" : "_File");
                          });
+
+// Killed outright while its .OR1 is being written, the program can remove
+// nothing, and need not: the .OR1 is an unnamed file until it is whole.
+TEST_F(GeneratedStatements, KilledRunLeavesNoPartialFile) {
+    TempDir temp;
+    const int probe = ::open(temp.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        GTEST_SKIP() << "no unnamed files here: a killed run leaves its named temporary file";
+    }
+    ::close(probe);
+    const fs::path file = Holding(temp, "large.ofx");
+    Invocation run;
+    run.arguments = {file.string()};
+    run.signal = SIGKILL;
+    run.watched = temp.Path();
+    const Ended ended = RunProgram(run);
+    EXPECT_FALSE(ended.exited);
+    EXPECT_EQ(ended.status, SIGKILL);
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"large.ofx"}));
+}
 
 // Several workers, each writing its own .OR1: one interrupt removes every
 // temporary file, the workers' slots being independent.
