@@ -22,7 +22,7 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
                 const std::function<Result(std::size_t)>& work,
                 const std::function<void(std::size_t, Result&)>& deliver) {
     if (jobs <= 1 || count <= 1) {
-        const Hold hold = startThread();
+        [[maybe_unused]] const Hold hold = startThread();
         for (std::size_t index = 0; index < count; ++index) {
             Result result = work(index);
             deliver(index, result);
@@ -42,7 +42,7 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Hold()>& s
     std::size_t delivered = 0;  // how many results the caller has had
     bool stop = false;
     auto worker = [&] {
-        const Hold hold = startThread();
+        [[maybe_unused]] const Hold hold = startThread();
         for (;;) {
             std::size_t index = 0;
             {
