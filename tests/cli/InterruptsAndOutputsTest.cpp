@@ -57,7 +57,8 @@ std::size_t TemporaryFiles(const fs::path& folder, pid_t program) {
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         count += entry.path().filename().string().starts_with(".partial-") ? 1 : 0;
     }
-    const std::string unnamed = (folder / "#").string();
+    // The descriptors name the folder by its real path.
+    const std::string unnamed = (fs::canonical(folder, error) / "#").string();
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(program) + "/fd", error)) {
         const std::string target = fs::read_symlink(entry.path(), error).string();
         count += target.starts_with(unnamed) && target.ends_with(" (deleted)") ? 1 : 0;
