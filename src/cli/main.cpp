@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "analysis/AnalyzeDirectory.h"
@@ -230,7 +229,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& proble
                 problem = "--jobs takes a number of files from 0 (one per processor) to 1024";
                 return false;
             }
-            options.jobs = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(jobs);
+            options.jobs = jobs == 0 ? ProcessorsAvailable() : static_cast<unsigned>(jobs);
         } else if (IsOption(argument, "--parser-output")) {
             if (!TakeValue(argument, "--parser-output", at, argc, argv, value, problem)) {
                 return false;

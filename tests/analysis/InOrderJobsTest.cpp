@@ -3,6 +3,9 @@
 // the run instead of leaving threads waiting.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <new>
@@ -79,6 +82,30 @@ TEST(RunInOrder, WorkOutOfMemoryEndsTheRunAfterTheResultsBeforeIt) {
     for (std::size_t index = 0; index < delivered.size(); ++index) {
         EXPECT_EQ(delivered[index], index);
     }
+}
+
+// One job per processor counts the processors the process may run on: a
+// process narrowed to one (taskset -c 0) gets one job.
+TEST(ProcessorsAvailable, CountsTheProcessorsOfTheAffinityMask) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(ProcessorsAvailable(), static_cast<unsigned>(CPU_COUNT(&set)));
+    int first = 0;
+    while (!CPU_ISSET(first, &set)) {
+        ++first;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ::_exit(::sched_setaffinity(0, sizeof one, &one) == 0 && ProcessorsAvailable() == 1 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
