@@ -32,6 +32,7 @@
 
 #include "StatementGenerator.h"
 #include "analysis/CheckSequence.h"
+#include "analysis/InOrderJobs.h"
 #include "analysis/ReadSourceFile.h"
 #include "io/ReplaceFile.h"
 #include "model/StatementRecords.h"
@@ -382,7 +383,7 @@ void DirectoryRun(benchmark::State& state) {
         }
         peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments));
     }
-    state.counters["processors"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["processors"] = static_cast<double>(ProcessorsAvailable());
     CountBytes(state, bytes);
     ReportPeakMemory(state, peak, bytes);
 }
@@ -421,7 +422,7 @@ void ReplaceInOneFolder(benchmark::State& state) {
     for (auto _ : state) {
         writeAll();
     }
-    state.counters["processors"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["processors"] = static_cast<double>(ProcessorsAvailable());
 }
 
 std::vector<std::int64_t> SizesFromEnvironment() {
@@ -476,7 +477,7 @@ void RegisterBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    for (const int threads : {1, static_cast<int>(std::max(1U, std::thread::hardware_concurrency()))}) {
+    for (const int threads : {1, static_cast<int>(ProcessorsAvailable())}) {
         benchmark::RegisterBenchmark("ReplaceInOneFolder", ReplaceInOneFolder)
             ->Args({DirectoryFilesFromEnvironment(), threads})
             ->ArgNames({"files", "threads"})

@@ -195,7 +195,6 @@ private:
         m_pane += "\t" + sourcePath + "\r\n";
         Refresh();
         if (file.unreadable) {
-            m_outcome.anyUnreadable = true;
             m_outcome.unreadableFiles.push_back(sourcePath);
         }
         m_outcome.outOfMemory = m_outcome.outOfMemory || file.outOfMemory;
@@ -206,7 +205,6 @@ private:
         if (file.report.empty()) {
             return;  // an earlier report of this name stays as it is
         }
-        m_outcome.anyReport = true;
         ++m_outcome.reports;
         if (!WriteReportFile(outputPath, file.report)) {
             m_outcome.unwrittenReports.push_back(outputPath);

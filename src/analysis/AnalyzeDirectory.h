@@ -10,15 +10,16 @@
 
 struct DirectoryOutcome {
     bool searched = false;       // the directory could be searched
-    bool anyReport = false;      // some file got a .OUT report
-    bool anyUnreadable = false;  // some file could not be read, by the parser stage or the analysis
-    std::vector<std::string> unreadableFiles;   // those files, in file order
+    std::vector<std::string> unreadableFiles;   // files that could not be read, by the parser stage or the analysis, in file order
     bool outOfMemory = false;    // memory gave out on a file (its report says so) or ended the run
     bool cancelled = false;      // the user stopped the run before its last file
     std::size_t files = 0;       // .ofx files found
     std::size_t reports = 0;     // files that got a .OUT report
     std::size_t failedParse = 0; // files that failed the parser stage
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
+
+    bool AnyReport() const { return reports > 0; }  // some file got a .OUT report
+    bool AnyUnreadable() const { return !unreadableFiles.empty(); }
 };
 
 struct DirectoryOptions {

@@ -133,11 +133,11 @@ int ExitStatus(const DirectoryOutcome& outcome) {
     if (!outcome.searched) {
         std::fputs("ofx-analyzer: the directory could not be searched\n", stderr);
     }
-    if (!outcome.searched || outcome.anyUnreadable || outcome.outOfMemory ||
+    if (!outcome.searched || outcome.AnyUnreadable() || outcome.outOfMemory ||
         !outcome.unwrittenReports.empty()) {
         return kExitFailed;
     }
-    return outcome.anyReport ? kExitFindings : kExitClean;
+    return outcome.AnyReport() ? kExitFindings : kExitClean;
 }
 
 enum class Format { Text, Json, Gnu };

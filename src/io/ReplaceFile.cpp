@@ -74,26 +74,37 @@ bool ReplacingFile::OpenUnnamed() {
     return m_unnamed;
 }
 
-bool ReplacingFile::OpenNamed() {
+template <typename Make>
+bool ReplacingFile::TakeTemporaryName(Make make) {
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = TemporaryName(m_target, random);
-        // Created and registered for removal before an interrupt can come.
+        // Made and registered for removal before an interrupt can come.
         const InterruptHold held;
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0) {
+        if (!make(name.c_str())) {
             if (errno != EEXIST) {
                 return false;
             }
             continue;
         }
-        m_descriptor = descriptor;
-        m_unnamed = false;
         m_temporary = std::move(name);
         m_removal = std::make_unique<InterruptRemoval>(m_temporary.c_str());
         return true;
     }
     return false;
+}
+
+bool ReplacingFile::OpenNamed() {
+    int descriptor = -1;
+    const bool named = TakeTemporaryName([&descriptor](const char* name) {
+        descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return descriptor >= 0;
+    });
+    if (named) {
+        m_descriptor = descriptor;
+        m_unnamed = false;
+    }
+    return named;
 }
 
 bool ReplacingFile::NameUnnamed() {
@@ -109,21 +120,9 @@ bool ReplacingFile::NameUnnamed() {
             return false;
         }
     }
-    std::mt19937 random(std::random_device{}());
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = TemporaryName(m_target, random);
-        const InterruptHold held;
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno != EEXIST) {
-                return false;
-            }
-            continue;
-        }
-        m_temporary = std::move(name);
-        m_removal = std::make_unique<InterruptRemoval>(m_temporary.c_str());
-        return true;
-    }
-    return false;
+    return TakeTemporaryName([&self](const char* name) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 bool ReplacingFile::Write(const char* bytes, std::size_t count) {
@@ -143,16 +142,23 @@ bool ReplacingFile::Write(const char* bytes, std::size_t count) {
         m_written += static_cast<std::size_t>(written);
     }
     if (m_written - m_writtenBack >= kWriteBackEvery) {
-        // Starts storing what was written, without waiting for it. ext4
-        // flushes a new file renamed over an older one at the rename (its
-        // auto_da_alloc heuristic against zero-length files after a crash);
-        // without this, the rename of a file of a gigabyte would wait while
-        // all of it is stored. A failure here is no failure of the write.
+        // ext4 flushes a new file renamed over an older one at the rename
+        // (its auto_da_alloc heuristic against zero-length files after a
+        // crash); without this, the rename of a file of a gigabyte would
+        // wait while all of it is stored.
+        StartWriteBack();
+    }
+    return true;
+}
+
+void ReplacingFile::StartWriteBack() {
+    // Starts storing what was written since the last call, without waiting
+    // for it. A failure here is no failure of the write.
+    if (m_written > m_writtenBack) {
         ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), static_cast<off_t>(m_written - m_writtenBack),
                           SYNC_FILE_RANGE_WRITE);
         m_writtenBack = m_written;
     }
-    return true;
 }
 
 bool ReplacingFile::Commit() {
@@ -160,11 +166,11 @@ bool ReplacingFile::Commit() {
         Discard();
         return false;
     }
-    if (m_replaces && m_written > m_writtenBack) {
+    if (m_replaces) {
         // The rename over the older file would start storing the rest of
         // this one (see Write) while it holds the folder's lock against every
         // other writer there; started here, that happens outside the lock.
-        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), 0, SYNC_FILE_RANGE_WRITE);
+        StartWriteBack();
     }
     if (m_unnamed && !NameUnnamed() && !CopyUnnamedToNamed()) {
         Discard();
@@ -193,21 +199,15 @@ bool ReplacingFile::Commit() {
 bool ReplacingFile::CopyUnnamedToNamed() {
     g_unnamedLinkWorks.store(false, std::memory_order_relaxed);
     const int unnamed = std::exchange(m_descriptor, -1);
+    const std::size_t bytes = m_written;
     m_unnamed = false;
+    m_written = 0;
+    m_writtenBack = 0;
     bool copied = OpenNamed();
     char buffer[64 * 1024];
-    for (off_t at = 0; copied && at < static_cast<off_t>(m_written);) {
-        const ssize_t got = ::pread(unnamed, buffer, sizeof buffer, at);
-        if (got <= 0) {
-            copied = got < 0 && errno == EINTR;
-            continue;
-        }
-        for (ssize_t put = 0; copied && put < got;) {
-            const ssize_t wrote = ::write(m_descriptor, buffer + put, static_cast<std::size_t>(got - put));
-            copied = wrote >= 0 || errno == EINTR;
-            put += wrote > 0 ? wrote : 0;
-        }
-        at += got;
+    while (copied && m_written < bytes) {
+        const ssize_t got = ::pread(unnamed, buffer, sizeof buffer, static_cast<off_t>(m_written));
+        copied = got > 0 ? Write(buffer, static_cast<std::size_t>(got)) : got < 0 && errno == EINTR;
     }
     struct stat status {};
     if (copied && m_replaces && ::fstat(unnamed, &status) == 0) {

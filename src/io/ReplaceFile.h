@@ -57,6 +57,13 @@ private:
     // Where an unnamed file cannot be linked in, copies what was written into
     // a named temporary file, which then takes its place.
     bool CopyUnnamedToNamed();
+    // Makes the temporary file's name with make(name), which creates or
+    // links a file there and is tried again under another name while the
+    // name is taken (EEXIST); the name is registered for removal on an
+    // interrupt.
+    template <typename Make>
+    bool TakeTemporaryName(Make make);
+    void StartWriteBack();
 
     std::string m_target;
     TemporaryKind m_temporaryKind;

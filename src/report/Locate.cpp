@@ -88,7 +88,6 @@ TextOrigin ReadTextOrigin(const std::string& path) {
         return origin;
     }
     std::string header;
-    LineCounter lines(origin.place);
     char chunk[kHeaderChunk];
     for (;;) {
         const ssize_t got = ::read(descriptor, chunk, sizeof chunk);

@@ -55,7 +55,7 @@ TEST(AnalyzeDirectory, ListsOfxFilesByNameAndWritesNoReportForCleanFiles) {
     EXPECT_EQ(run.view.paneText, run.reportText);
     EXPECT_EQ(run.view.repaints.front(), kPaneIntroduction);
     EXPECT_TRUE(run.outcome.searched);
-    EXPECT_FALSE(run.outcome.anyReport);
+    EXPECT_FALSE(run.outcome.AnyReport());
     for (const std::string& name : FilesIn(temp.Path())) {
         EXPECT_EQ(name.find(".OUT"), std::string::npos) << name;
     }
@@ -115,8 +115,8 @@ TEST(AnalyzeDirectory, OnlyAFileWithFindingsGetsAReport) {
     EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "clean_a.ofx\r\n" +
                                   "\t" + directory + "clean_b.ofx\r\n" + "\t" + directory +
                                   "duplicate_fitid.ofx\r\n");
-    EXPECT_TRUE(run.outcome.anyReport);
-    EXPECT_FALSE(run.outcome.anyUnreadable);
+    EXPECT_TRUE(run.outcome.AnyReport());
+    EXPECT_FALSE(run.outcome.AnyUnreadable());
     ExpectMatchesGolden(kDirectoryFixtures / "duplicate_fitid.OUT.expected",
                         ReadBytes(temp.Path() / "duplicate_fitid.OUT"));
     EXPECT_FALSE(fs::exists(temp.Path() / "clean_a.OUT"));
@@ -135,7 +135,7 @@ TEST(AnalyzeDirectory, AFileFailingTheParserGetsTheParserText) {
     ExpectMatchesGolden(kDirectoryFixtures / "duplicate_fitid.OUT.expected",
                         ReadBytes(temp.Path() / "duplicate_fitid.OUT"));
     EXPECT_TRUE(fs::exists(temp.Path() / "broken.TR1"));
-    EXPECT_FALSE(run.outcome.anyUnreadable);
+    EXPECT_FALSE(run.outcome.AnyUnreadable());
 }
 
 // Stands in for the parser stage: passes every file, but takes away the one
@@ -158,7 +158,7 @@ TEST(AnalyzeDirectory, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     RecordingView view;
     view.fieldText = fileName;
     const DirectoryOutcome outcome = AnalyzeDirectory(fileName, reportText, view, PassAfterRemovingB);
-    EXPECT_TRUE(outcome.anyUnreadable);
+    EXPECT_TRUE(outcome.AnyUnreadable());
     EXPECT_EQ(ReadBytes(temp.Path() / "b.OUT"), "Failed to Open Source File\r\n");
     EXPECT_EQ(ReadBytes(temp.Path() / "a.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
     EXPECT_EQ(ReadBytes(temp.Path() / "c.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));

@@ -98,7 +98,7 @@ TEST_F(OutOfMemory, DirectoryRunGoesOnWithTheNextFile) {
     const DirectoryOutcome outcome = AnalyzeDirectory(fileName, reportText, view, ParseThenExhaustMemory);
     FailAllocationsOver(0);
     EXPECT_TRUE(outcome.outOfMemory);
-    EXPECT_TRUE(outcome.anyReport);
+    EXPECT_TRUE(outcome.AnyReport());
     EXPECT_EQ(ReadBytes(folder / "padded.OUT"), kOutOfMemoryLine);
     const std::string expected = ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected");
     EXPECT_EQ(ReadBytes(folder / "a.OUT"), expected);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -226,11 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
 // nothing, and need not: the .OR1 is an unnamed file until it is whole.
 TEST_F(GeneratedStatements, KilledRunLeavesNoPartialFile) {
     TempDir temp;
-    const int probe = ::open(temp.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (probe < 0) {
+    if (!MakesUnnamedFiles(temp.Path())) {
         GTEST_SKIP() << "no unnamed files here: a killed run leaves its named temporary file";
     }
-    ::close(probe);
     const fs::path file = Holding(temp, "large.ofx");
     Invocation run;
     run.arguments = {file.string()};

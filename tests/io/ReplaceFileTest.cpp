@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -98,17 +97,6 @@ TEST(ReplacingFile, TemporaryNameIsShortAndBesideTheTarget) {
     ASSERT_TRUE(dropped.Open());
     dropped.Discard();
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
-}
-
-// Whether the folder's file system makes unnamed files (O_TMPFILE) that
-// can be linked in through /proc.
-bool MakesUnnamedFiles(const fs::path& folder) {
-    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        return false;
-    }
-    ::close(descriptor);
-    return ::access("/proc/self/fd", X_OK) == 0;
 }
 
 // An unnamed file shows in the folder only once committed, as a new target

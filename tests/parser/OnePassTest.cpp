@@ -13,21 +13,11 @@
 #include "components/TaskMemory.h"
 #include "parser/ErrorTrace.h"
 #include "parser/ParserSession.h"
+#include "support/Golden.h"
 
 namespace {
 
 const std::string kXmlProlog = "<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?>\n";
-
-std::string WithCrLf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) {
-        if (c == '\n') {
-            converted += '\r';
-        }
-        converted += c;
-    }
-    return converted;
-}
 
 // Collects what the parser writes; fails the write numbered failAt (from 1).
 class RecordingSink final : public IOfxTextSink {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ParsedText.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ const std::string kSgmlHeader =
     "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n";
 const std::string kXmlHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\"?>\n";
-
-std::string WithCrLf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) {
-        if (c == '\n') {
-            converted += '\r';
-        }
-        converted += c;
-    }
-    return converted;
-}
 
 std::vector<int> Codes(const ParsedText& parsed) {
     std::vector<int> codes;

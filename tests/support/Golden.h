@@ -10,6 +10,9 @@
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// The text with every line feed preceded by a carriage return.
+std::string WithCrLf(std::string_view text);
+
 // Fails with the first differing line when the texts differ. With the
 // environment variable OFX_UPDATE_GOLDEN=1 the expected file is rewritten
 // from the actual text instead (review the diff before committing it).

@@ -21,3 +21,7 @@ private:
 
 // The names of the entries of a folder, in order.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
+// Whether the folder's file system makes unnamed files (O_TMPFILE) that can
+// be linked in through /proc, as the program's outputs are written there.
+bool MakesUnnamedFiles(const std::filesystem::path& folder);
