@@ -58,7 +58,8 @@ bool HasBytesToRead(const std::string& path) {
 // One file's stages, owning everything the file needs while they run.
 class DirectoryFileRun {
 public:
-    DirectoryFileRun(const ParserStage& parse, bool collect) : m_parse(parse), m_collect(collect) {}
+    DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom)
+        : m_parse(parse), m_collect(collect), m_aheadFrom(analyseAheadFrom) {}
 
     DirectoryFile Run(const std::string& sourcePath) {
         DirectoryFile file;
@@ -82,6 +83,7 @@ private:
     void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
         ParserErrors errors;
+        AnalysisAhead ahead(sourcePath, m_aheadFrom, m_collect);
         const bool passed = m_parse(sourcePath, checkText, errors);
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
@@ -101,13 +103,13 @@ private:
         file.report += std::string_view(checkText).starts_with(kParseSuccess)
                            ? std::string_view(checkText).substr(kParseSuccess.size())
                            : std::string_view(checkText);
-        Analyze(sourcePath, file);
+        Analyze(sourcePath, ahead, file);
     }
 
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
-    void Analyze(const std::string& sourcePath, DirectoryFile& file) {
-        const LoadResult loaded = LoadStatement(sourcePath, m_records, [](std::string_view) {});
+    void Analyze(const std::string& sourcePath, AnalysisAhead& ahead, DirectoryFile& file) {
+        const LoadResult loaded = ahead.Load(m_records, [](std::string_view) {});
         file.findings.readOutcome = LoadResultName(loaded);
         if (loaded != LoadResult::Loaded) {
             file.report += LoadFailureLine(loaded);
@@ -115,7 +117,7 @@ private:
             file.findings.status = RunStatusName(RunStatus::FailedRead);
             return;
         }
-        RunChecks(file.report);
+        RunChecks(ahead, file.report);
         if (m_collect) {
             PlaceFindings(sourcePath, m_findings, m_records.text ? *m_records.text : std::string_view(), file.findings);
         }
@@ -123,12 +125,12 @@ private:
 
     // Each check writes into its own text; only a check that found something
     // leaves its heading in the file's report.
-    void RunChecks(std::string& fileReport) {
+    void RunChecks(AnalysisAhead& ahead, std::string& fileReport) {
         std::string checkText;
-        for (const CheckStep& step : kCheckSequence) {
-            step.run(m_records, FindingSink(checkText, m_collect ? &m_findings : nullptr));
+        for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
+            ahead.Check(step, m_records, FindingSink(checkText, m_collect ? &m_findings : nullptr));
             if (!checkText.empty()) {
-                fileReport.append(step.heading).append(checkText);
+                fileReport.append(kCheckSequence[step].heading).append(checkText);
                 checkText.clear();
             }
         }
@@ -136,6 +138,7 @@ private:
 
     const ParserStage& m_parse;
     bool m_collect;
+    std::uint64_t m_aheadFrom;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
 };
@@ -154,6 +157,7 @@ public:
         Refresh();
         m_outcome.files = names.size();
         const bool collect = static_cast<bool>(m_options.findings);
+        const std::uint64_t analyseAheadFrom = m_options.jobs == 1 ? m_options.analyseAheadFrom : UINT64_MAX;
         // Each thread keeps the parser's library loaded for all its files,
         // and each file's stages own their memory.
         RunInOrder<DirectoryFile, std::unique_ptr<ParserLibraryHold>>(
@@ -166,7 +170,7 @@ public:
                     skipped.cancelled = true;
                     return skipped;
                 }
-                return DirectoryFileRun(m_parse, collect).Run(m_directory + names[index]);
+                return DirectoryFileRun(m_parse, collect, analyseAheadFrom).Run(m_directory + names[index]);
             },
             [&](std::size_t index, DirectoryFile& file) {
                 if (file.cancelled) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisView.h"
+#include "analysis/AnalysisAhead.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
 
@@ -26,6 +28,10 @@ struct DirectoryOptions {
     unsigned jobs = 1;  // files analysed at once; reports and outputs come in file order all the same
     // Given every file's findings with their places, in file order, when set.
     std::function<void(FileFindings&)> findings;
+    // With one job, a file of at least this size is analysed while the
+    // parser stage runs (AnalysisAhead); with more, the jobs keep the
+    // processors busy already.
+    std::uint64_t analyseAheadFrom = kAnalyseAheadFrom;
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

@@ -20,7 +20,7 @@ public:
     FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
             const FileRunOptions& options)
         : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse), m_collect(options.collect),
-          m_quiet(options.quiet) {}
+          m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom) {}
 
     RunOutcome Run() {
         m_report.clear();
@@ -29,6 +29,7 @@ public:
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
+        AnalysisAhead ahead(m_fileName, m_aheadFrom, m_collect != nullptr);
         ParserErrors errors;
         const bool passed = m_parse ? m_parse(m_fileName, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
@@ -48,7 +49,7 @@ public:
         }
         Say("Reading Data Into Buffer\r\n");
         m_view.Progress({RunStage::Records, 0, 0});
-        const LoadResult loaded = LoadStatement(m_fileName, m_records, [this](std::string_view line) { Say(line); });
+        const LoadResult loaded = ahead.Load(m_records, [this](std::string_view line) { Say(line); });
         if (m_collect != nullptr) {
             m_collect->readOutcome = LoadResultName(loaded);
         }
@@ -60,7 +61,7 @@ public:
             return {RunStatus::Cancelled, false};
         }
         Say("Analyzing Data\r\n");
-        const bool findings = RunChecks();
+        const bool findings = RunChecks(ahead);
         if (m_collect != nullptr) {
             PlaceFindings(m_fileName, m_findings, m_records.text ? *m_records.text : std::string_view(), *m_collect);
         }
@@ -77,7 +78,7 @@ public:
     void FreeRecords() { m_records.Free(); }
 
 private:
-    bool RunChecks() {
+    bool RunChecks(AnalysisAhead& ahead) {
         bool findings = false;
         for (std::size_t i = 0; i < kCheckSequence.size(); ++i) {
             const CheckStep& step = kCheckSequence[i];
@@ -90,7 +91,7 @@ private:
                 Say(step.progressLine);
             }
             const std::size_t before = m_report.size();
-            step.run(m_records, FindingSink(m_report, m_collect != nullptr ? &m_findings : nullptr));
+            ahead.Check(i, m_records, FindingSink(m_report, m_collect != nullptr ? &m_findings : nullptr));
             findings = findings || m_report.size() != before;
             Refresh();
         }
@@ -137,6 +138,7 @@ private:
     const ParserStage& m_parse;
     FileFindings* m_collect;
     bool m_quiet;
+    std::uint64_t m_aheadFrom;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
     bool m_cancelled = false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "analysis/AnalysisView.h"
+#include "analysis/AnalysisAhead.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
 
@@ -26,6 +28,9 @@ struct FileRunOptions {
     // Only findings and failures: no progress lines, no "No Parse Errors"
     // and no message of a completed run.
     bool quiet = false;
+    // A file of at least this size is analysed while the parser stage runs
+    // (AnalysisAhead).
+    std::uint64_t analyseAheadFrom = kAnalyseAheadFrom;
 };
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
                        const ParserStage& parse = {}, const FileRunOptions& options = {});

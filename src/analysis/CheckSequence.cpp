@@ -48,6 +48,6 @@ const std::array<CheckStep, 7> kCheckSequence = {{
     {"Verifying FITID Uniqueness\r\n", "Verifying Inv FITID Uniqueness\r\n", RunInvTranFitidUniqueness},
     {"", "Verifying Stmt FITID Uniqueness\r\n", RunStmtTranFitidUniqueness},
     {"Verifying Sign Correctness\r\n", "Verifying Sign Correctness\r\n", RunSignCheck},
-    {"Verifying Total Calculations\r\n", "Verifying Total Calculations\r\n", RunTotals},
-    {"Verifying Other\r\n", "Verifying Other\r\n", RunAccruedInterest},
+    {"Verifying Total Calculations\r\n", "Verifying Total Calculations\r\n", RunTotals, true},
+    {"Verifying Other\r\n", "Verifying Other\r\n", RunAccruedInterest, true},
 }};

@@ -19,9 +19,9 @@ const char* LoadResultName(LoadResult result) {
 }
 
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce) {
+                         const std::function<void(std::string_view)>& announce, FileIdentity* identity) {
     std::string text;
-    switch (ReadSourceFile(path, text)) {
+    switch (ReadSourceFile(path, text, identity)) {
     case SourceRead::Read:
         break;
     case SourceRead::CannotOpen:

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/WholeFile.h"
 #include "model/StatementRecords.h"
 
 // The report line of a run whose file cannot be read.
@@ -22,6 +23,7 @@ const char* LoadResultName(LoadResult result);
 // Reads a file, normalises and tokenizes its text and builds its records.
 // announce is called with the progress line of each stage as it begins
 // ("Tokenizing Data", "Initializing Data Structures"). A file that cannot be
-// read, or is too large, gives no records.
+// read, or is too large, gives no records. identity, when given, receives
+// the file's identity as it was opened for the reading.
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce);
+                         const std::function<void(std::string_view)>& announce, FileIdentity* identity = nullptr);

@@ -1,8 +1,12 @@
 #include "analysis/ReadSourceFile.h"
 
-SourceRead ReadSourceFile(const std::string& path, std::string& text) {
+SourceRead ReadSourceFile(const std::string& path, std::string& text, FileIdentity* identity) {
     FileFacts facts;
-    switch (ReadWholeFile(path, text, facts)) {
+    const FileRead read = ReadWholeFile(path, text, facts);
+    if (identity != nullptr) {
+        *identity = facts.identity;
+    }
+    switch (read) {
     case FileRead::Read:
         break;
     case FileRead::TooLarge:

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,13 @@ struct Finding {
     std::string message;         // one line saying what is wrong
     std::string text;            // the report's own text of the finding
 };
+
+// Records code as the last finding against record. Checks that do not read
+// the findings recorded by others may run at once over the same records, so
+// the store is atomic; a check that reads them runs after those before it.
+inline void RecordFinding(OfxRecord& record, std::int32_t code) {
+    std::atomic_ref<std::int32_t>(record.findingCode).store(code, std::memory_order_relaxed);
+}
 
 // Stable identifiers of the checks.
 namespace CheckIds {
@@ -48,6 +58,15 @@ public:
             finding.text.assign(*m_text, begin);
             m_findings->push_back(std::move(finding));
         }
+    }
+
+    // Adds findings made into another sink, whose text the caller appends.
+    void Take(std::vector<Finding>& findings) const {
+        if (m_findings != nullptr) {
+            m_findings->insert(m_findings->end(), std::make_move_iterator(findings.begin()),
+                               std::make_move_iterator(findings.end()));
+        }
+        findings.clear();
     }
 
 private:

@@ -19,7 +19,7 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out) {
         if (seen.Insert(record->FITID())) {
             continue;
         }
-        record->findingCode = FindingCode::DuplicateFitid;
+        RecordFinding(*record, FindingCode::DuplicateFitid);
         const std::size_t begin = reportText.size();
         ReportLines(reportText)
             .Heading(kError, {kDuplicate, record->aggregateName})

@@ -90,7 +90,7 @@ void AppendBlock(const OfxRecord& record, const SignFindings& findings, FindingS
 void ReportAndMark(OfxRecord& record, const SignFindings& findings, FindingSink out) {
     if (!findings.empty()) {
         AppendBlock(record, findings, out);
-        record.findingCode = FindingCode::Sign;
+        RecordFinding(record, FindingCode::Sign);
     }
 }
 

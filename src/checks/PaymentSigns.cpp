@@ -9,7 +9,7 @@ void CheckPaymentSigns(RecordList& payments, FindingSink out) {
         CheckElementSign(*record, NumericElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);
         if (!findings.empty()) {
             ReportSignErrors(out, *record, ContextIndent::Tab, {{Tags::SRVRTID, record->SRVRTID()}}, findings);
-            record->findingCode = FindingCode::Sign;
+            RecordFinding(*record, FindingCode::Sign);
         }
     }
 }

@@ -24,7 +24,7 @@ void CheckPositionSigns(RecordList& positions, FindingSink out) {
                     .Field(Tags::UNIQUEID, record->UNIQUEID())
                     .Tab();
                 ReportSignFindings(out, *record, kWarning, header, findings);
-                record->findingCode = FindingCode::Sign;
+                RecordFinding(*record, FindingCode::Sign);
             }
         } else {
             // SHORT, an absent type and "LONG" in any other case alike.
@@ -33,7 +33,7 @@ void CheckPositionSigns(RecordList& positions, FindingSink out) {
                 .End();
             findings.breaks.push_back({Tags::POSTYPE, record->POSTYPE(), std::string(kShort)});
             ReportSignFindings(out, *record, kWarning, header, findings);
-            record->findingCode = FindingCode::NotLong;
+            RecordFinding(*record, FindingCode::NotLong);
         }
     }
 }

@@ -33,7 +33,7 @@ void CheckSecuritySigns(RecordList& securities, FindingSink out) {
         if (!findings.empty()) {
             ReportSignErrors(out, *record, ContextIndent::Tab,
                              {{Tags::FITID, record->FITID()}, {Tags::UNIQUEID, record->UNIQUEID()}}, findings);
-            record->findingCode = FindingCode::Sign;
+            RecordFinding(*record, FindingCode::Sign);
         }
     }
 }

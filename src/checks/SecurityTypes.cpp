@@ -127,7 +127,7 @@ void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, const Checked
     if (code == FindingCode::None) {
         return;
     }
-    record.findingCode = code;
+    RecordFinding(record, code);
     std::string& reportText = out.Text();
     const std::size_t begin = reportText.size();
     const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kind.mismatch;

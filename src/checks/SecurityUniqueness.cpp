@@ -43,13 +43,13 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
 
     for (OfxRecord* security : securities) {
         if (!identifiers.Insert(security->UNIQUEID())) {
-            security->findingCode = FindingCode::DuplicateUniqueId;
+            RecordFinding(*security, FindingCode::DuplicateUniqueId);
             Report(out, *security, Tags::UNIQUEID, security->UNIQUEID());
         } else if (!tickers.Insert(security->TICKER())) {
-            security->findingCode = FindingCode::DuplicateTicker;
+            RecordFinding(*security, FindingCode::DuplicateTicker);
             Report(out, *security, Tags::TICKER, security->TICKER());
         } else if (!names.Insert(std::string_view(security->SECNAME()).substr(0, kNameLength))) {
-            security->findingCode = FindingCode::DuplicateSecname;
+            RecordFinding(*security, FindingCode::DuplicateSecname);
             Report(out, *security, Tags::SECNAME, security->SECNAME());
         }
     }

@@ -70,7 +70,7 @@ void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out) {
         if (!findings.empty()) {
             ReportSignErrors(out, *record, ContextIndent::Tab,
                              {{Tags::FITID, record->FITID()}, {Tags::TRNTYPE, record->TRNTYPE()}}, findings);
-            record->findingCode = FindingCode::Sign;
+            RecordFinding(*record, FindingCode::Sign);
         }
     }
 }

@@ -73,6 +73,6 @@ void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const Re
                      std::string(kIncorrect).append(trade->aggregateName), {}},
                     begin);
         }
-        trade->findingCode = FindingCode::Total;
+        RecordFinding(*trade, FindingCode::Total);
     }
 }

@@ -127,6 +127,21 @@ ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t
     return static_cast<ssize_t>(filled);
 }
 
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileIdentity IdentityFrom(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modified = Nanoseconds(status.st_mtim);
+    identity.changed = Nanoseconds(status.st_ctim);
+    identity.known = true;
+    return identity;
+}
+
 FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
     facts = {};
     // Without blocking, so that a named pipe put in the file's place is
@@ -137,6 +152,7 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         return FileRead::CannotOpen;
     }
     facts.fileBytes = static_cast<std::uint64_t>(status.st_size);
+    facts.identity = IdentityFrom(status);
     if (facts.fileBytes > kLargestFileBytes) {
         return FileRead::TooLarge;
     }
@@ -208,6 +224,14 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
 }
 
 }  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {};
+    }
+    return IdentityFrom(status);
+}
 
 FileRead ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts) {
     StringRoom room(text);

@@ -20,10 +20,30 @@ enum class FileRead {
     Failed,       // a read failed midway
 };
 
+// What tells one state of a file from another: the file (device and inode),
+// its size and its last modification and change times. A write, a
+// truncation or a rename over the path changes at least one of them (the
+// kernel gives a change that follows a look at the times a distinct time).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // nanoseconds
+    bool known = false;         // false when the file could not be looked at
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the regular file at path now; not known when there is
+// none.
+FileIdentity IdentityOf(const std::string& path);
+
 // What a read gave besides the text.
 struct FileFacts {
     std::uint64_t fileBytes = 0;  // the file's size when it was opened
     bool fromTag = false;         // the text starts at the file's first "<"
+    FileIdentity identity;        // the file as it was when opened
 };
 
 // Reads a file's text as a zero-terminated text holds it: up to its first

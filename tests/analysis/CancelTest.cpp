@@ -46,11 +46,15 @@ struct FileRun {
     std::string report;
 };
 
-FileRun RunOn(const fs::path& file, std::size_t cancelAt) {
+// aheadFrom: the file is analysed while the parser stage runs from this
+// size on (0: always).
+FileRun RunOn(const fs::path& file, std::size_t cancelAt, std::uint64_t aheadFrom = kAnalyseAheadFrom) {
     FileRun run(cancelAt);
     run.view.fieldText = file.string();
     std::string fileName;
-    run.outcome = AnalyzeFile(fileName, run.report, run.view);
+    FileRunOptions options;
+    options.analyseAheadFrom = aheadFrom;
+    run.outcome = AnalyzeFile(fileName, run.report, run.view, {}, options);
     return run;
 }
 
@@ -80,11 +84,15 @@ TEST(CancelFileRun, StopsAtEachStageBoundary) {
                              "Verifying Sign Correctness\r\n", "Verifying Total Calculations\r\n",
                              "Verifying Other\r\n"}));
 
-    for (std::size_t at = 1; at <= full.view.reportAtQuestion.size(); ++at) {
-        SCOPED_TRACE("stopped at boundary " + std::to_string(at));
-        const FileRun run = RunOn(file, at);
+    for (std::size_t at = 1; at <= 2 * full.view.reportAtQuestion.size(); ++at) {
+        // Each boundary twice: then with the file analysed while the parser
+        // stage ran.
+        const std::size_t boundary = (at - 1) % full.view.reportAtQuestion.size() + 1;
+        const bool ahead = at > full.view.reportAtQuestion.size();
+        SCOPED_TRACE("stopped at boundary " + std::to_string(boundary) + (ahead ? ", analysed ahead" : ""));
+        const FileRun run = RunOn(file, boundary, ahead ? 0 : UINT64_MAX);
         EXPECT_EQ(run.outcome.status, RunStatus::Cancelled);
-        EXPECT_EQ(run.report, full.view.reportAtQuestion[at - 1] + std::string(kCancelled));
+        EXPECT_EQ(run.report, full.view.reportAtQuestion[boundary - 1] + std::string(kCancelled));
         EXPECT_EQ(run.view.paneText, run.report);
         EXPECT_TRUE(run.view.messages.empty());
         EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));

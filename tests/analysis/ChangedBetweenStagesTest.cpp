@@ -25,6 +25,16 @@ bool ParseThenChange(const std::string& path, std::string& report, ParserErrors&
     return passed;
 }
 
+// Each case runs with the analysis after the parser stage, and with it
+// running while the parser stage runs.
+constexpr std::uint64_t kAheadOrNot[] = {UINT64_MAX, 0};
+
+FileRunOptions Ahead(std::uint64_t from) {
+    FileRunOptions options;
+    options.analyseAheadFrom = from;
+    return options;
+}
+
 struct Case {
     const char* name;
     std::function<void(const fs::path&)> change;
@@ -47,22 +57,49 @@ TEST(ChangedBetweenStages, TheReportSaysWhyTheRunStopped) {
          "ERROR -- File Too Large To Analyze (2 GiB or more)\r\n"},
     };
     for (const Case& test : cases) {
-        TempDir temp;
+        for (const std::uint64_t aheadFrom : kAheadOrNot) {
+            SCOPED_TRACE(std::string(test.name) + (aheadFrom == 0 ? ", analysed ahead" : ""));
+            TempDir temp;
+            const fs::path file = temp.Path() / "statement.ofx";
+            fs::copy_file(kStatement, file);
+            changeAfterParse = test.change;
+            RecordingView view;
+            view.fieldText = file.string();
+            std::string fileName;
+            std::string reportText;
+            const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange, Ahead(aheadFrom));
+            EXPECT_EQ(outcome.status, RunStatus::FailedRead);
+            EXPECT_EQ(reportText,
+                      "Running Data Through Parser\r\nNo Parse Errors\r\n\r\nReading Data Into Buffer\r\n" +
+                          test.lastLine);
+            EXPECT_EQ(view.paneText, reportText);
+            EXPECT_TRUE(view.buttonsEnabled);
+        }
+    }
+}
+
+// A file written over with another statement between the parser stage and
+// the reading: the findings are those of the statement it now holds, also
+// when the old one was analysed while the parser stage ran.
+TEST(ChangedBetweenStages, TheAnalysisReadsTheFileAsItNowIs) {
+    const fs::path other = kTestDir / "checks" / "fixtures" / "fitid_duplicates.ofx";
+    TempDir temp;
+    const fs::path alone = temp.Path() / "other.ofx";
+    fs::copy_file(other, alone);
+    const std::string expected = AnalyzeToReport(alone);
+    ASSERT_NE(expected.find("FITID"), std::string::npos);
+    for (const std::uint64_t aheadFrom : kAheadOrNot) {
+        SCOPED_TRACE(aheadFrom == 0 ? "analysed ahead" : "analysed after");
         const fs::path file = temp.Path() / "statement.ofx";
-        fs::copy_file(kStatement, file);
-        changeAfterParse = test.change;
+        fs::copy_file(kStatement, file, fs::copy_options::overwrite_existing);
+        changeAfterParse = [&](const fs::path& path) { WriteBytes(path, ReadBytes(other)); };
         RecordingView view;
         view.fieldText = file.string();
         std::string fileName;
         std::string reportText;
-        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange);
-        EXPECT_EQ(outcome.status, RunStatus::FailedRead) << test.name;
-        EXPECT_EQ(reportText,
-                  "Running Data Through Parser\r\nNo Parse Errors\r\n\r\nReading Data Into Buffer\r\n" +
-                      test.lastLine)
-            << test.name;
-        EXPECT_EQ(view.paneText, reportText) << test.name;
-        EXPECT_TRUE(view.buttonsEnabled) << test.name;
+        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange, Ahead(aheadFrom));
+        EXPECT_EQ(outcome.status, RunStatus::Completed);
+        EXPECT_EQ(reportText, expected);
     }
 }
 

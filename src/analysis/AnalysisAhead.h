@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "analysis/CheckSequence.h"
+#include "analysis/LoadStatement.h"
+#include "checks/Finding.h"
+#include "io/WholeFile.h"
+#include "model/StatementRecords.h"
+
+// Files of at least this size are analysed ahead by default: below it the
+// analysis takes a few milliseconds, about what starting a thread saves.
+inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
+
+// The analysis of a statement after its parser stage: loading it
+// (LoadStatement) and the checks of kCheckSequence. For a large file they run
+// on a thread of their own while the parser stage runs on the caller's, so
+// that the run takes about the time of the longer of the two instead of
+// their sum; the caller then takes the records, the announced lines and each
+// check's findings in the order a sequential run makes them.
+//
+// The run still analyses the file as it stands after the parser stage: what
+// was found ahead serves only when the file is still the one it was read
+// from (FileIdentity), and otherwise the file is loaded and checked again
+// then, as it is for a small file. Everything, the thread too, belongs to
+// this object and so to the run that made it.
+class AnalysisAhead {
+public:
+    // Starts the analysis of path when it is a regular file of at least from
+    // bytes. collect: the checks give their findings (FindingSink) besides
+    // their text.
+    AnalysisAhead(const std::string& path, std::uint64_t from, bool collect);
+    AnalysisAhead(const AnalysisAhead&) = delete;
+    AnalysisAhead& operator=(const AnalysisAhead&) = delete;
+    // Stops an analysis still going at its next check, and waits for it.
+    ~AnalysisAhead();
+
+    // The load of the run, once the parser stage has passed the file: as
+    // LoadStatement into records, which must be empty, with the same lines
+    // announced in the same order.
+    LoadResult Load(StatementRecords& records, const std::function<void(std::string_view)>& announce);
+
+    // Check step of kCheckSequence over the records Load gave, into out,
+    // which collects findings when the constructor's collect said so.
+    void Check(std::size_t step, StatementRecords& records, FindingSink out);
+
+private:
+    void AnalyseNow();
+    // Runs checks first to end (not included) of kCheckSequence at the same
+    // time, each into its own text and findings.
+    void RunAtOnce(std::size_t first, std::size_t end);
+
+    std::string m_path;
+    bool m_collect;
+    StatementRecords m_records;
+    FileIdentity m_identity;
+    std::vector<std::string> m_lines;  // what the load announced, in order
+    std::array<std::string, kCheckSequence.size()> m_texts;
+    std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
+    bool m_analysed = false;  // the thread loaded the file and ran every check
+    bool m_serves = false;    // what the thread found is the run's
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,134 @@
+// A file analysed while its parser stage runs gives what the run after the
+// parser stage gives: the same report, the same findings, the same outputs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/AnalyzeDirectory.h"
+#include "analysis/AnalyzeFile.h"
+#include "support/Golden.h"
+#include "support/RecordingView.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file analysed ahead, however small, or none.
+constexpr std::uint64_t kAlwaysAhead = 0;
+constexpr std::uint64_t kNeverAhead = UINT64_MAX;
+
+struct Collected {
+    std::string report;
+    RunOutcome outcome;
+    FileFindings findings;
+    std::vector<std::string> repaints;
+};
+
+Collected RunCollecting(const fs::path& file, std::uint64_t aheadFrom) {
+    Collected run;
+    RecordingView view;
+    view.fieldText = file.string();
+    std::string fileName;
+    FileRunOptions options;
+    options.collect = &run.findings;
+    options.analyseAheadFrom = aheadFrom;
+    run.outcome = AnalyzeFile(fileName, run.report, view, {}, options);
+    run.repaints = view.repaints;
+    return run;
+}
+
+// Every field of a finding, one line, so that two lists compare whole.
+std::vector<std::string> Lines(const FileFindings& findings) {
+    std::vector<std::string> lines;
+    for (const LocatedFinding& f : findings.findings) {
+        lines.push_back(f.check + "|" + f.severity + "|" + f.aggregate + "|" + f.fitid + "|" + f.uniqueid + "|" +
+                        f.element + "|" + f.value + "|" + f.calculated + "|" + f.message + "|" + f.text + "|" +
+                        std::to_string(f.place.line) + ":" + std::to_string(f.place.column) + "|" +
+                        std::to_string(f.elementPlace.line) + ":" + std::to_string(f.elementPlace.column));
+    }
+    return lines;
+}
+
+class AheadFixture : public testing::TestWithParam<std::string> {};
+
+// The golden report, its repaints and its findings, from each fixture of the
+// checks and of the runs.
+TEST_P(AheadFixture, GivesTheReportAndFindingsOfTheRunAfterTheParser) {
+    const fs::path source = kTestDir / GetParam();
+    TempDir temp;
+    const fs::path copy = temp.Path() / source.filename();
+    fs::copy_file(source, copy);
+    const Collected after = RunCollecting(copy, kNeverAhead);
+    const Collected ahead = RunCollecting(copy, kAlwaysAhead);
+    fs::path expected = source;
+    ExpectMatchesGolden(expected.replace_extension(".expected"), ahead.report);
+    EXPECT_EQ(ahead.report, after.report);
+    EXPECT_EQ(ahead.outcome.status, after.outcome.status);
+    EXPECT_EQ(ahead.outcome.findings, after.outcome.findings);
+    EXPECT_EQ(ahead.repaints, after.repaints);
+    EXPECT_EQ(Lines(ahead.findings), Lines(after.findings));
+    EXPECT_EQ(ahead.findings.status, after.findings.status);
+    EXPECT_EQ(ahead.findings.readOutcome, after.findings.readOutcome);
+}
+
+std::vector<std::string> Fixtures() {
+    std::vector<std::string> cases;
+    for (const char* folder : {"checks/fixtures", "analysis/fixtures"}) {
+        for (const std::string& name : GoldenCases(kTestDir / folder)) {
+            cases.push_back(std::string(folder) + "/" + name + ".ofx");
+        }
+    }
+    return cases;
+}
+
+std::string FixtureName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(0, info.param.size() - 4);
+    for (char& c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AheadFixture, testing::ValuesIn(Fixtures()), FixtureName);
+
+// A directory run with one job writes the same .OUT files and pane.
+TEST(AheadDirectory, WritesTheReportsOfTheRunAfterTheParser) {
+    std::vector<std::string> panes;
+    std::vector<std::vector<std::string>> outputs;
+    for (const std::uint64_t from : {kNeverAhead, kAlwaysAhead}) {
+        TempDir temp;
+        for (const std::string& name : GoldenCases(kTestDir / "checks" / "fixtures")) {
+            fs::copy_file(kTestDir / "checks" / "fixtures" / (name + ".ofx"), temp.Path() / (name + ".ofx"));
+        }
+        RecordingView view;
+        view.fieldText = temp.Path().string();
+        std::string fileName;
+        std::string pane;
+        DirectoryOptions options;
+        options.analyseAheadFrom = from;
+        const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view, ParserStageInto({}), options);
+        EXPECT_GT(outcome.reports, 0U);
+        // The two runs' folders differ by name only.
+        const std::string folder = temp.Path().string();
+        for (std::size_t at = pane.find(folder); at != std::string::npos; at = pane.find(folder, at)) {
+            pane.replace(at, folder.size(), "DIR");
+        }
+        panes.push_back(pane);
+        std::vector<std::string> reports;
+        for (const std::string& name : FilesIn(temp.Path())) {
+            if (name.ends_with(".OUT")) {
+                reports.push_back(name + "\n" + ReadBytes(temp.Path() / name));
+            }
+        }
+        outputs.push_back(reports);
+    }
+    EXPECT_EQ(panes[1], panes[0]);
+    EXPECT_EQ(outputs[1], outputs[0]);
+}
+
+}  // namespace
