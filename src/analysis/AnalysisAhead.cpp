@@ -6,10 +6,26 @@
 #include <utility>
 #include <vector>
 
+#include "io/LargeMemory.h"
+
+namespace {
+
+// The memory analysing ahead takes at most, per byte of the file.
+constexpr std::uint64_t kAheadMemoryPerByte = 4;
+
+}  // namespace
+
 AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, bool collect)
     : m_path(path), m_collect(collect) {
     const FileIdentity now = IdentityOf(path);
     if (!now.known || now.size < from || now.size > kLargestFileBytes) {
+        return;
+    }
+    // Both stages at once hold the parser's copy of the file beside the
+    // analysis's memory (up to three times the file): where the system
+    // cannot give that, one stage after the other keeps to what a run
+    // needs at most.
+    if (MemoryAvailable() / kAheadMemoryPerByte < now.size) {
         return;
     }
     try {

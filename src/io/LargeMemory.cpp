@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
@@ -79,4 +81,22 @@ void LargeBlock::Free() {
         m_data = nullptr;
         m_size = 0;
     }
+}
+
+std::uint64_t MemoryAvailable() {
+    std::FILE* info = std::fopen("/proc/meminfo", "re");
+    if (info == nullptr) {
+        return UINT64_MAX;
+    }
+    std::uint64_t available = UINT64_MAX;
+    char line[256];
+    while (std::fgets(line, sizeof line, info) != nullptr) {
+        unsigned long long kibibytes = 0;
+        if (std::strncmp(line, "MemAvailable:", 13) == 0 && std::sscanf(line + 13, "%llu", &kibibytes) == 1) {
+            available = static_cast<std::uint64_t>(kibibytes) * 1024;
+            break;
+        }
+    }
+    std::fclose(info);
+    return available;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The size, and the alignment, of a huge page.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
@@ -52,3 +53,7 @@ private:
     char* m_data = nullptr;
     std::size_t m_size = 0;
 };
+
+// The memory the system can give without swapping (MemAvailable of
+// /proc/meminfo), in bytes; UINT64_MAX when it does not say.
+std::uint64_t MemoryAvailable();
