@@ -226,7 +226,7 @@ void Check(benchmark::State& state, std::size_t step, std::size_t layout) {
     BuildRecords(checked.records, CTokenList::FromSource(SourceText(Megabytes(state), layout)));
     std::string report;
     for (std::size_t earlier = 0; earlier < step; ++earlier) {
-        kCheckSequence[earlier].run(checked.records, report);
+        kCheckSequence[earlier].Run(checked.records, report);
     }
     ForEachRecord(checked.records, [&](const OfxRecord& record) {
         checked.findingCodes.push_back(record.findingCode);
@@ -241,7 +241,7 @@ void Check(benchmark::State& state, std::size_t step, std::size_t layout) {
         });
         report.clear();
         state.ResumeTiming();
-        kCheckSequence[step].run(checked.records, report);
+        kCheckSequence[step].Run(checked.records, report);
         benchmark::DoNotOptimize(report.data());
     }
     CountBytes(state, FileBytes(Megabytes(state), layout));

@@ -1,17 +1,25 @@
 #include "analysis/AnalysisAhead.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "analysis/InOrderJobs.h"
 #include "io/LargeMemory.h"
 
 namespace {
 
 // The memory analysing ahead takes at most, per byte of the file.
 constexpr std::uint64_t kAheadMemoryPerByte = 4;
+
+// A check by record goes through pieces of at least this many records: a
+// piece takes a few milliseconds, well over what handing it out costs.
+constexpr std::size_t kLeastPieceRecords = 4096;
 
 }  // namespace
 
@@ -49,14 +57,16 @@ void AnalysisAhead::AnalyseNow() {
         if (result != LoadResult::Loaded) {
             return;
         }
-        // Each check that reads the findings of those before it begins a
-        // group; the checks of a group run at once.
+        // A check that reads the findings of those before it, or follows one
+        // that changes the records, begins a group; the checks of a group
+        // run at once.
         for (std::size_t first = 0; first < kCheckSequence.size();) {
             if (m_stop) {
                 return;
             }
             std::size_t end = first + 1;
-            while (end < kCheckSequence.size() && !kCheckSequence[end].readsEarlierFindings) {
+            while (end < kCheckSequence.size() && !kCheckSequence[end].readsEarlierFindings &&
+                   !kCheckSequence[end - 1].changesRecords) {
                 ++end;
             }
             RunAtOnce(first, end);
@@ -71,32 +81,71 @@ void AnalysisAhead::AnalyseNow() {
 }
 
 void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end) {
-    std::vector<std::exception_ptr> failures(end - first);
-    const auto run = [&](std::size_t step) {
-        try {
-            kCheckSequence[step].run(m_records, FindingSink(m_texts[step], m_collect ? &m_findings[step] : nullptr));
-        } catch (...) {
-            failures[step - first] = std::current_exception();
+    // The group's passes, a pass by record cut into pieces, in the order a
+    // sequential run makes them.
+    struct Task {
+        std::size_t step;
+        const CheckPart* part;
+        RecordSpan piece;
+        std::string text;
+        std::vector<Finding> findings;
+        std::exception_ptr failure;
+    };
+    const unsigned processors = ProcessorsAvailable();
+    std::vector<Task> tasks;
+    for (std::size_t step = first; step < end; ++step) {
+        for (const CheckPart& part : kCheckSequence[step].parts) {
+            const RecordSpan all = m_records.*part.collection;
+            const std::size_t pieces =
+                part.byRecord ? std::clamp<std::size_t>(all.size() / kLeastPieceRecords, 1, processors) : 1;
+            for (std::size_t piece = 0; piece < pieces; ++piece) {
+                const std::size_t from = all.size() * piece / pieces;
+                const std::size_t to = all.size() * (piece + 1) / pieces;
+                tasks.push_back({step, &part, all.subspan(from, to - from), {}, {}, {}});
+            }
+        }
+    }
+    // The largest first, so that no large one is left to run alone at the end.
+    std::vector<Task*> byLength;
+    byLength.reserve(tasks.size());
+    for (Task& task : tasks) {
+        byLength.push_back(&task);
+    }
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const Task* a, const Task* b) { return a->piece.size() > b->piece.size(); });
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t at = next++; at < byLength.size(); at = next++) {
+            Task& task = *byLength[at];
+            try {
+                task.part->run(m_records, task.piece, FindingSink(task.text, m_collect ? &task.findings : nullptr));
+            } catch (...) {
+                task.failure = std::current_exception();
+            }
         }
     };
     {
-        // Each but the last on a thread of its own; the threads are joined
-        // as they go out of scope.
+        // This thread works too; the others are joined as they go out of
+        // scope.
         std::vector<std::jthread> threads;
-        threads.reserve(end - first);
-        for (std::size_t step = first; step + 1 < end; ++step) {
+        const std::size_t helpers = std::min<std::size_t>(tasks.size(), processors) - 1;
+        threads.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i) {
             try {
-                threads.emplace_back(run, step);
+                threads.emplace_back(work);
             } catch (const std::system_error&) {
-                run(step);
+                break;  // fewer threads take the same tasks
             }
         }
-        run(end - 1);
+        work();
     }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
+    for (Task& task : tasks) {
+        if (task.failure) {
+            std::rethrow_exception(task.failure);
         }
+        m_texts[task.step].append(task.text);
+        m_findings[task.step].insert(m_findings[task.step].end(), std::make_move_iterator(task.findings.begin()),
+                                     std::make_move_iterator(task.findings.end()));
     }
 }
 
@@ -118,7 +167,7 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
 
 void AnalysisAhead::Check(std::size_t step, StatementRecords& records, FindingSink out) {
     if (!m_serves) {
-        kCheckSequence[step].run(records, out);
+        kCheckSequence[step].Run(records, out);
         return;
     }
     out.Text().append(m_texts[step]);

@@ -40,7 +40,7 @@ void Report(FindingSink out, const OfxRecord& trade, std::string_view reason, co
 
 }  // namespace
 
-void CheckAccruedInterest(const RecordList& invTrans, const RecordList& /*positions*/,
+void CheckAccruedInterest(RecordSpan invTrans, const RecordList& /*positions*/,
                           const RecordList& /*securities*/, const RecordList& /*stmtTrans*/,
                           FindingSink out) {
     for (const OfxRecord* trade : invTrans) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct Finding {
     std::string message;         // one line saying what is wrong
     std::string text;            // the report's own text of the finding
 };
+
+// The records a check goes through: a whole collection, or a piece of one.
+using RecordSpan = std::span<OfxRecord* const>;
 
 // Records code as the last finding against record. Checks that do not read
 // the findings recorded by others may run at once over the same records, so

@@ -144,7 +144,7 @@ void CheckTransferSigns(OfxRecord& record, FindingSink out) {
 
 }  // namespace
 
-void CheckInvTranSigns(RecordList& invTrans, FindingSink out) {
+void CheckInvTranSigns(RecordSpan invTrans, FindingSink out) {
     for (OfxRecord* record : invTrans) {
         if (TokenId::IsTrade(record->tokenId)) {
             CheckTradeSigns(*record, out);

@@ -7,4 +7,4 @@
 
 // Sign rules of the investment transactions: each record goes to the rule set
 // of its kind, and a record that breaks a rule is reported and marked.
-void CheckInvTranSigns(RecordList& invTrans, FindingSink out);
+void CheckInvTranSigns(RecordSpan invTrans, FindingSink out);

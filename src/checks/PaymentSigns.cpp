@@ -3,7 +3,7 @@
 #include "checks/SignedElement.h"
 #include "model/Codes.h"
 
-void CheckPaymentSigns(RecordList& payments, FindingSink out) {
+void CheckPaymentSigns(RecordSpan payments, FindingSink out) {
     for (OfxRecord* record : payments) {
         SignFindings findings;
         CheckElementSign(*record, NumericElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);

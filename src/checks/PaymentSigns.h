@@ -6,4 +6,4 @@
 #include "model/OfxRecord.h"
 
 // Sign rule of the payments: the amount is never negative.
-void CheckPaymentSigns(RecordList& payments, FindingSink out);
+void CheckPaymentSigns(RecordSpan payments, FindingSink out);

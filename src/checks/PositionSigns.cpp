@@ -12,7 +12,7 @@ constexpr std::string_view kShort = "SHORT positions skipped.";
 
 }  // namespace
 
-void CheckPositionSigns(RecordList& positions, FindingSink out) {
+void CheckPositionSigns(RecordSpan positions, FindingSink out) {
     for (OfxRecord* record : positions) {
         SignFindings findings;
         std::string header;

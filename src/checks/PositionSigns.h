@@ -7,4 +7,4 @@
 
 // Sign rules of the positions: only long positions with units of zero or more
 // are accepted; every other position is reported as skipped.
-void CheckPositionSigns(RecordList& positions, FindingSink out);
+void CheckPositionSigns(RecordSpan positions, FindingSink out);

@@ -22,7 +22,7 @@ constexpr std::array<SecurityRule, 2> kSecurityRules = {{
 
 }  // namespace
 
-void CheckSecuritySigns(RecordList& securities, FindingSink out) {
+void CheckSecuritySigns(RecordSpan securities, FindingSink out) {
     for (OfxRecord* record : securities) {
         SignFindings findings;
         for (const SecurityRule& row : kSecurityRules) {

@@ -7,4 +7,4 @@
 
 // Sign rules of the security descriptions: a debt's par value and an
 // option's shares per contract must be positive.
-void CheckSecuritySigns(RecordList& securities, FindingSink out);
+void CheckSecuritySigns(RecordSpan securities, FindingSink out);

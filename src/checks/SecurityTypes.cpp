@@ -151,6 +151,11 @@ void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, const Checked
 
 void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const RecordList& securities,
                         FindingSink out) {
+    CheckTransactionSecurityTypes(invTrans, securities, out);
+    CheckPositionSecurityTypes(positions, securities, out);
+}
+
+void CheckTransactionSecurityTypes(RecordSpan invTrans, const RecordList& securities, FindingSink out) {
     const SecurityIndex index(securities);
     for (OfxRecord* transaction : invTrans) {
         if (transaction->tokenId == TokenId::MARGININTEREST) {
@@ -161,6 +166,10 @@ void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const Recor
             CheckSecurityOf(*transaction, security, kTransaction, out);
         }
     }
+}
+
+void CheckPositionSecurityTypes(RecordSpan positions, const RecordList& securities, FindingSink out) {
+    const SecurityIndex index(securities);
     for (OfxRecord* position : positions) {
         CheckSecurityOf(*position, FindSecurity(position->UNIQUEID(), index), kPosition, out);
     }

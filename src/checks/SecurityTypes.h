@@ -10,3 +10,8 @@
 // accepted and re-typed as BUYMF or SELLMF.
 void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const RecordList& securities,
                         FindingSink out);
+
+// Its two passes: the transactions, then the positions. Each record's
+// findings depend on it and the securities alone.
+void CheckTransactionSecurityTypes(RecordSpan invTrans, const RecordList& securities, FindingSink out);
+void CheckPositionSecurityTypes(RecordSpan positions, const RecordList& securities, FindingSink out);

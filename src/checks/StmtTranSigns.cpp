@@ -60,7 +60,7 @@ TrnType TrnTypeFromText(std::string_view text) {
     return TrnType::OTHER;
 }
 
-void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out) {
+void CheckStmtTranSigns(RecordSpan stmtTrans, FindingSink out) {
     for (OfxRecord* record : stmtTrans) {
         SignFindings findings;
         const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE()));

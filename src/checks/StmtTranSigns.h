@@ -34,4 +34,4 @@ TrnType TrnTypeFromText(std::string_view text);
 
 // Sign rules of the banking transactions: the sign of TRNAMT must agree with
 // the direction of TRNTYPE.
-void CheckStmtTranSigns(RecordList& stmtTrans, FindingSink out);
+void CheckStmtTranSigns(RecordSpan stmtTrans, FindingSink out);

@@ -47,7 +47,7 @@ double ToleranceOf(std::int32_t tokenId) {
 
 }  // namespace
 
-void CheckTotals(RecordList& invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
+void CheckTotals(RecordSpan invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
                  FindingSink out) {
     std::string& reportText = out.Text();
     for (OfxRecord* trade : invTrans) {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "StatementGenerator.h"
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
 #include "support/Golden.h"
@@ -95,6 +97,39 @@ std::string FixtureName(const testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AheadFixture, testing::ValuesIn(Fixtures()), FixtureName);
+
+// Statements large enough that each check by record goes through its
+// collections in pieces, with a fault in one transaction of fifty, in the
+// layouts real files use: the same report and findings, piece for piece.
+TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
+    for (const StatementLayout layout : {StatementLayout::Lines, StatementLayout::Dense}) {
+        for (const bool xml : {false, true}) {
+            SCOPED_TRACE(std::string(layout == StatementLayout::Dense ? "dense" : "lines") + (xml ? ", xml" : ""));
+            StatementOptions options;
+            options.layout = layout;
+            options.xml = xml;
+            options.targetBytes = layout == StatementLayout::Dense ? 6'000'000 : 14'000'000;
+            options.faultShare = 0.02;
+            options.securities = 500;
+            TempDir temp;
+            const fs::path file = temp.Path() / "generated.ofx";
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            const StatementSummary summary = WriteStatement(options, out);
+            ASSERT_EQ(std::fclose(out), 0);
+            // Enough investment transactions, which four checks by record
+            // go through, for two pieces or more (of 4,096 records at least).
+            ASSERT_GT(summary.investmentTransactions, 2 * 4096U);
+            const Collected after = RunCollecting(file, kNeverAhead);
+            const Collected ahead = RunCollecting(file, kAlwaysAhead);
+            ASSERT_EQ(after.outcome.status, RunStatus::Completed);
+            EXPECT_GT(after.findings.findings.size(), 100U);
+            EXPECT_EQ(ahead.report, after.report);
+            EXPECT_EQ(ahead.repaints, after.repaints);
+            EXPECT_EQ(Lines(ahead.findings), Lines(after.findings));
+        }
+    }
+}
 
 // A directory run with one job writes the same .OUT files and pane.
 TEST(AheadDirectory, WritesTheReportsOfTheRunAfterTheParser) {

@@ -47,7 +47,7 @@ std::string Findings(const StatementOptions& options) {
     EXPECT_EQ(LoadStatement(file.string(), records, [](std::string_view) {}), LoadResult::Loaded);
     std::string findings;
     for (const CheckStep& step : kCheckSequence) {
-        step.run(records, findings);
+        step.Run(records, findings);
     }
     EXPECT_FALSE(records.invTrans.empty());
     EXPECT_FALSE(records.stmtTrans.empty());
