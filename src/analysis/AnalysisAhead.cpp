@@ -37,23 +37,19 @@ AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, bool c
         return;
     }
     try {
-        m_thread = std::thread([this] { AnalyseNow(); });
+        m_thread = std::jthread([this](std::stop_token stop) { AnalyseNow(stop); });
     } catch (const std::system_error&) {
         // No thread to spare: the file is analysed after the parser stage.
     }
 }
 
-AnalysisAhead::~AnalysisAhead() {
-    m_stop = true;
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
-}
+// The thread, a std::jthread, is asked to stop and joined as it goes.
+AnalysisAhead::~AnalysisAhead() = default;
 
-void AnalysisAhead::AnalyseNow() {
+void AnalysisAhead::AnalyseNow(std::stop_token stop) {
     try {
         const LoadResult result = LoadStatement(
-            m_path, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, &m_identity);
+            m_path, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, &m_identity, stop);
         if (result != LoadResult::Loaded) {
             return;
         }
@@ -61,7 +57,7 @@ void AnalysisAhead::AnalyseNow() {
         // that changes the records, begins a group; the checks of a group
         // run at once.
         for (std::size_t first = 0; first < kCheckSequence.size();) {
-            if (m_stop) {
+            if (stop.stop_requested()) {
                 return;
             }
             std::size_t end = first + 1;
@@ -69,8 +65,11 @@ void AnalysisAhead::AnalyseNow() {
                    !kCheckSequence[end - 1].changesRecords) {
                 ++end;
             }
-            RunAtOnce(first, end);
+            RunAtOnce(first, end, stop);
             first = end;
+        }
+        if (stop.stop_requested()) {
+            return;  // a group may have been left short
         }
         m_analysed = true;
     } catch (...) {
@@ -80,7 +79,7 @@ void AnalysisAhead::AnalyseNow() {
     }
 }
 
-void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end) {
+void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, std::stop_token stop) {
     // The group's passes, a pass by record cut into pieces, in the order a
     // sequential run makes them.
     struct Task {
@@ -115,7 +114,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end) {
                      [](const Task* a, const Task* b) { return a->piece.size() > b->piece.size(); });
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t at = next++; at < byLength.size(); at = next++) {
+        for (std::size_t at = next++; at < byLength.size() && !stop.stop_requested(); at = next++) {
             Task& task = *byLength[at];
             try {
                 task.part->run(m_records, task.piece, FindingSink(task.text, m_collect ? &task.findings : nullptr));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,7 +24,9 @@ inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 // on a thread of their own while the parser stage runs on the caller's, so
 // that the run takes about the time of the longer of the two instead of
 // their sum; the caller then takes the records, the announced lines and each
-// check's findings in the order a sequential run makes them.
+// check's findings in the order a sequential run makes them. There, checks
+// that may run at once (CheckStep) do, their passes by record in pieces, on
+// the processors the process may use.
 //
 // The run still analyses the file as it stands after the parser stage: what
 // was found ahead serves only when the file is still the one it was read
@@ -39,7 +41,8 @@ public:
     AnalysisAhead(const std::string& path, std::uint64_t from, bool collect);
     AnalysisAhead(const AnalysisAhead&) = delete;
     AnalysisAhead& operator=(const AnalysisAhead&) = delete;
-    // Stops an analysis still going at its next check, and waits for it.
+    // Stops an analysis still going at its next batch of lines or check, and
+    // waits for it.
     ~AnalysisAhead();
 
     // The load of the run, once the parser stage has passed the file: as
@@ -52,10 +55,11 @@ public:
     void Check(std::size_t step, StatementRecords& records, FindingSink out);
 
 private:
-    void AnalyseNow();
+    void AnalyseNow(std::stop_token stop);
     // Runs checks first to end (not included) of kCheckSequence at the same
-    // time, each into its own text and findings.
-    void RunAtOnce(std::size_t first, std::size_t end);
+    // time, each into its own text and findings; a stop asked for leaves
+    // the tasks not yet begun.
+    void RunAtOnce(std::size_t first, std::size_t end, std::stop_token stop);
 
     std::string m_path;
     bool m_collect;
@@ -66,6 +70,5 @@ private:
     std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
     bool m_analysed = false;  // the thread loaded the file and ran every check
     bool m_serves = false;    // what the thread found is the run's
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::jthread m_thread;  // last: it goes first, while what it fills is still here
 };

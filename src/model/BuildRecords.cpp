@@ -194,17 +194,29 @@ void BuildRecords(StatementRecords& records, CTokenList tokens) {
     records.text = tokens.TakeText();
 }
 
-void BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized) {
+bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
+                            std::stop_token stop) {
+    // Thrown out of the tokenizer's batch to end it.
+    struct Stopped {};
     RecordCollector collector(records.arena);
-    // The aggregates are read batch by batch as the text is tokenized, and
-    // the tokens read are dropped, so the whole list is never held.
-    CTokenList tokens = CTokenList::FromSource(std::move(source), [&](CTokenList& list, bool complete) {
-        if (complete) {
-            tokenized();
-        }
-        collector.Scan(list);
-        collector.DropScanned(list);
-    });
-    collector.Deliver(records);
-    records.text = tokens.TakeText();
+    try {
+        // The aggregates are read batch by batch as the text is tokenized,
+        // and the tokens read are dropped, so the whole list is never held.
+        CTokenList tokens = CTokenList::FromSource(std::move(source), [&](CTokenList& list, bool complete) {
+            if (stop.stop_requested()) {
+                throw Stopped{};
+            }
+            if (complete) {
+                tokenized();
+            }
+            collector.Scan(list);
+            collector.DropScanned(list);
+        });
+        collector.Deliver(records);
+        records.text = tokens.TakeText();
+    } catch (const Stopped&) {
+        records.Free();
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <string>
 
 #include "model/StatementRecords.h"
@@ -20,5 +21,8 @@ void BuildRecords(StatementRecords& records, CTokenList tokens);
 // The same records from a file's source text, tokenized as BuildRecords'
 // list is by CTokenList::FromSource, without holding all its tokens at once:
 // the aggregates are read as the text is tokenized. tokenized() is called
-// once the whole text is, before the last of them are read.
-void BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized);
+// once the whole text is, before the last of them are read. A stop asked
+// for through stop ends the work at the next batch of lines, with false
+// and no records.
+bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
+                            std::stop_token stop = {});

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "StatementGenerator.h"
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
+#include "analysis/LoadStatement.h"
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
@@ -128,6 +130,44 @@ TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
             EXPECT_EQ(ahead.repaints, after.repaints);
             EXPECT_EQ(Lines(ahead.findings), Lines(after.findings));
         }
+    }
+}
+
+// A load asked to stop ends at its next batch of lines without records,
+// whether asked before the reading or while the text is tokenized.
+TEST(AheadStop, AStoppedLoadGivesNoRecords) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "generated.ofx";
+    StatementOptions options;
+    options.targetBytes = 3'000'000;
+    WriteBytes(file, StatementText(options));
+    {
+        std::stop_source stop;
+        stop.request_stop();
+        StatementRecords records;
+        EXPECT_EQ(LoadStatement(file.string(), records, [](std::string_view) {}, nullptr, stop.get_token()),
+                  LoadResult::Stopped);
+        EXPECT_TRUE(records.invTrans.empty());
+        EXPECT_EQ(records.text, nullptr);
+    }
+    {
+        // Asked once tokenizing has begun: it stops before the text is
+        // wholly tokenized, at a batch, so the line of its end never comes.
+        std::stop_source stop;
+        std::vector<std::string> lines;
+        StatementRecords records;
+        const LoadResult result = LoadStatement(
+            file.string(), records,
+            [&](std::string_view line) {
+                lines.emplace_back(line);
+                stop.request_stop();
+            },
+            nullptr, stop.get_token());
+        EXPECT_EQ(result, LoadResult::Stopped);
+        EXPECT_EQ(lines, std::vector<std::string>{"Tokenizing Data\r\n"});
+        EXPECT_TRUE(records.invTrans.empty());
+        EXPECT_TRUE(records.positions.empty());
+        EXPECT_EQ(records.text, nullptr);
     }
 }
 
