@@ -115,7 +115,7 @@ private:
                 m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
                                  static_cast<std::size_t>(fileBytes)});
             },
-            &errors);
+            &errors, &m_closer);
     }
 
     // A progress line, left out of a quiet run's report.
@@ -142,6 +142,8 @@ private:
     std::vector<Finding> m_findings;
     StatementRecords m_records;
     bool m_cancelled = false;
+    // Lets an older .OR1 go while the analysis finishes.
+    FileCloser m_closer;
 };
 
 }  // namespace

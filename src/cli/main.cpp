@@ -2,6 +2,7 @@
 // directory, on the command line.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "analysis/InOrderJobs.h"
 #include "cli/CommandLineView.h"
 #include "cli/StandardOutput.h"
+#include "io/FileCloser.h"
 #include "io/ProcessGuard.h"
 #include "parser/ParserSession.h"
 #include "report/GnuReport.h"
@@ -286,6 +288,12 @@ void WriteFileOutput(const Options& options, std::size_t fileCount, const std::s
     }
 }
 
+// Whether the run analyses one file at a time, leaving processors free for
+// the work of one file.
+bool OneAtATime(const Options& options) {
+    return options.jobs == 1 || (!options.directory && options.files.size() == 1);
+}
+
 // Every named file in turn (on up to options.jobs threads), each file's
 // output written in the order of the names; the worst status of them.
 int AnalyzeFiles(const Options& options, const ParserStage& parse) {
@@ -300,6 +308,10 @@ int AnalyzeFiles(const Options& options, const ParserStage& parse) {
             FileRunOptions runOptions;
             runOptions.collect = collect ? &result.findings : nullptr;
             runOptions.quiet = options.quiet;
+            // Jobs at once keep the processors busy already.
+            if (!OneAtATime(options)) {
+                runOptions.analyseAheadFrom = UINT64_MAX;
+            }
             result.outcome = AnalyzeFile(fileName, result.report, view, parse, runOptions);
             result.messages = std::move(view.messages);
             return result;
@@ -338,7 +350,11 @@ int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
 }
 
 int Run(const Options& options) {
-    const ParserStage parse = ParserStageInto(options.parserOutput);
+    // One file at a time, an older .OR1 that a file's replaces is let go on
+    // a thread of its own while the run goes on; jobs at once each let
+    // their own go, which keeps the disk's waits apart.
+    FileCloser closer;
+    const ParserStage parse = ParserStageInto(options.parserOutput, OneAtATime(options) ? &closer : nullptr);
     if (options.directory) {
         return AnalyzeDirectoryFiles(options, parse);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "io/FileCloser.h"
 #include "io/ProcessGuard.h"
 
 namespace {
@@ -187,9 +188,18 @@ bool ReplacingFile::Commit() {
         }
         return closed;
     }
+    // A reference to the older file keeps it from being freed in the rename;
+    // the closer frees it after.
+    const int older = m_closer != nullptr ? ::open(m_target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (!closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        if (older >= 0) {
+            ::close(older);
+        }
         Discard();
         return false;
+    }
+    if (older >= 0) {
+        m_closer->Close(older);
     }
     m_removal.reset();
     m_temporary.clear();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "io/FileCloser.h"
 #include "parser/ParserError.h"
 
 // The parser stage: passes the file through the OFX parser component, writes
@@ -21,14 +22,18 @@ bool ParseAndReport(const std::string& path, std::string& report);
 using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t fileBytes)>;
 
 // errors, when given, receives a failed parse's errors as values (the
-// trace's entries), and is emptied otherwise.
+// trace's entries), and is emptied otherwise. closer, when given, lets an
+// older .OR1 go on a thread of its own (ReplacingFile::LetReplacedGoThrough),
+// for a run that has other work to do meanwhile.
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
-                        const ParserProgress& progress = {}, ParserErrors* errors = nullptr);
+                        const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
+                        FileCloser* closer = nullptr);
 
 // The parser stage as the runs call it, giving its errors as values beside
 // the report; tests may stand in their own.
 using ParserStage = std::function<bool(const std::string& path, std::string& report, ParserErrors& errors)>;
 
 // The parser stage writing beside the file, or into outputFolder when that
-// is not empty.
-ParserStage ParserStageInto(std::string outputFolder);
+// is not empty; with closer (which must outlive the stage), as
+// ParseAndReportInto's.
+ParserStage ParserStageInto(std::string outputFolder, FileCloser* closer = nullptr);

@@ -101,7 +101,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
 }  // namespace
 
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress) {
+                    const ParserProgress& progress, FileCloser* closer) {
     ParserRun run;
     IOfxParser* loaded = LoadedParser();
     void* interface = nullptr;
@@ -117,6 +117,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         return run;
     }
     ReplacingFile or1(or1Name);
+    or1.LetReplacedGoThrough(closer);
     OutputFileSink sink(or1, progress, source.text.size());
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "io/FileCloser.h"
 #include "parser/ErrorTrace.h"
 #include "parser/ParseAndReport.h"
 
@@ -34,5 +35,6 @@ struct ParserRun {
 // file only once wholly written; the source file is only read.
 // progress, when set, is told every few megabytes of regenerated text how
 // many bytes of it were written, with the size of the file.
+// closer, when given, lets an older .OR1 go (ReplacingFile::LetReplacedGoThrough).
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress = {});
+                    const ParserProgress& progress = {}, FileCloser* closer = nullptr);

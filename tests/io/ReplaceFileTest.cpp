@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -23,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "io/FileCloser.h"
 #include "io/ProcessGuard.h"
 #include "io/ReplaceFile.h"
 #include "support/Golden.h"
@@ -59,6 +61,75 @@ TEST(ReplacingFile, ManyMegabytesArriveWhole) {
 }
 
 // A replaced file keeps its mode; a new one gets 0666 less the umask.
+// The descriptors of this process that still hold a file removed from the
+// folder under this name.
+std::size_t HeldRemoved(const fs::path& file) {
+    const std::string removed = fs::canonical(file.parent_path()).string() + "/" + file.filename().string() + " (deleted)";
+    std::size_t held = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error).string() == removed) {
+            ++held;
+        }
+    }
+    return held;
+}
+
+// Let go through a closer, the older file is held past the rename and freed
+// by the closer at the latest as it goes; the target holds the new bytes
+// all the while.
+TEST(ReplacingFile, AnOlderFileLetGoThroughACloserIsFreedThere) {
+    TempDir temp;
+    const fs::path target = temp.Path() / "out.OR1";
+    for (int round = 0; round < 3; ++round) {
+        const std::string older(100000, static_cast<char>('a' + round));
+        WriteBytes(target, older);
+        {
+            FileCloser closer;
+            ReplacingFile file(target.string());
+            file.LetReplacedGoThrough(&closer);
+            ASSERT_TRUE(file.Open());
+            ASSERT_TRUE(file.Write("new bytes", 9));
+            ASSERT_TRUE(file.Commit());
+            EXPECT_EQ(ReadBytes(target), "new bytes");
+            EXPECT_LE(HeldRemoved(target), 1U);
+        }
+        EXPECT_EQ(HeldRemoved(target), 0U);
+        EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::string>{"out.OR1"});
+    }
+    // Without an older file there is nothing to let go.
+    fs::remove(target);
+    FileCloser closer;
+    ReplacingFile file(target.string());
+    file.LetReplacedGoThrough(&closer);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("first", 5));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadBytes(target), "first");
+    EXPECT_EQ(HeldRemoved(target), 0U);
+}
+
+// Descriptors handed over are all closed when the closer goes, however many
+// and however fast they come.
+TEST(FileCloser, ClosesEveryDescriptorHandedOver) {
+    std::vector<int> descriptors;
+    {
+        FileCloser closer;
+        for (int i = 0; i < 200; ++i) {
+            const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(descriptor, 0);
+            descriptors.push_back(descriptor);
+            closer.Close(descriptor);
+        }
+        closer.Close(-1);  // nothing to close
+    }
+    std::size_t open = 0;
+    for (const int descriptor : descriptors) {
+        open += ::fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
+    }
+    EXPECT_EQ(open, 0U);
+}
+
 TEST(ReplacingFile, KeepsTheModeOfTheFileItReplaces) {
     TempDir temp;
     const fs::path kept = temp.Path() / "kept.OR1";
