@@ -2,10 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 void AdviseHugePages(const void* data, std::size_t bytes) {
@@ -83,7 +86,74 @@ void LargeBlock::Free() {
     }
 }
 
-std::uint64_t MemoryAvailable() {
+namespace {
+
+// The first number in the file at path, or UINT64_MAX when there is none
+// (a missing file, or "max").
+std::uint64_t NumberIn(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "re");
+    if (file == nullptr) {
+        return UINT64_MAX;
+    }
+    unsigned long long number = 0;
+    const bool read = std::fscanf(file, "%llu", &number) == 1;
+    std::fclose(file);
+    return read ? static_cast<std::uint64_t>(number) : UINT64_MAX;
+}
+
+// Whether a comma-separated list of version 1 controllers holds "memory".
+bool NamesMemory(std::string_view controllers) {
+    while (!controllers.empty()) {
+        const std::size_t comma = controllers.find(',');
+        if (controllers.substr(0, comma) == "memory") {
+            return true;
+        }
+        controllers = comma == std::string_view::npos ? std::string_view() : controllers.substr(comma + 1);
+    }
+    return false;
+}
+
+// The room left under the memory limit of the process's control group
+// (version 2, else the version 1 memory controller); UINT64_MAX without a
+// limit.
+std::uint64_t RoomUnderGroupLimit() {
+    std::FILE* groups = std::fopen("/proc/self/cgroup", "re");
+    if (groups == nullptr) {
+        return UINT64_MAX;
+    }
+    std::uint64_t room = UINT64_MAX;
+    char line[4096];
+    while (std::fgets(line, sizeof line, groups) != nullptr) {
+        // "ID:CONTROLLERS:PATH"
+        std::string_view entry(line);
+        while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) {
+            entry.remove_suffix(1);
+        }
+        const std::size_t first = entry.find(':');
+        const std::size_t second = first == std::string_view::npos ? first : entry.find(':', first + 1);
+        if (second == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view controllers = entry.substr(first + 1, second - first - 1);
+        const std::string path(entry.substr(second + 1));
+        std::uint64_t limit = UINT64_MAX;
+        std::uint64_t used = 0;
+        if (controllers.empty()) {
+            limit = NumberIn("/sys/fs/cgroup" + path + "/memory.max");
+            used = NumberIn("/sys/fs/cgroup" + path + "/memory.current");
+        } else if (NamesMemory(controllers)) {
+            limit = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes");
+            used = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes");
+        }
+        if (limit != UINT64_MAX && used != UINT64_MAX) {
+            room = std::min(room, limit > used ? limit - used : 0);
+        }
+    }
+    std::fclose(groups);
+    return room;
+}
+
+std::uint64_t SystemMemoryAvailable() {
     std::FILE* info = std::fopen("/proc/meminfo", "re");
     if (info == nullptr) {
         return UINT64_MAX;
@@ -100,3 +170,7 @@ std::uint64_t MemoryAvailable() {
     std::fclose(info);
     return available;
 }
+
+}  // namespace
+
+std::uint64_t MemoryAvailable() { return std::min(SystemMemoryAvailable(), RoomUnderGroupLimit()); }

@@ -54,6 +54,7 @@ private:
     std::size_t m_size = 0;
 };
 
-// The memory the system can give without swapping (MemAvailable of
-// /proc/meminfo), in bytes; UINT64_MAX when it does not say.
+// The memory the process can be given without swapping, in bytes: what the
+// system has available (MemAvailable of /proc/meminfo), or less where the
+// process's control group has a memory limit; UINT64_MAX when neither says.
 std::uint64_t MemoryAvailable();
