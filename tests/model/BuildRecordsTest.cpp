@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "model/AggregateTable.h"
 #include "model/BuildRecords.h"
 #include "model/Codes.h"
+#include "KindFields.h"
 #include "support/ReferenceTokens.h"
 
 namespace {
@@ -78,6 +80,54 @@ TEST(BuildRecords, FieldsLieInTheKeptTextAndTellEmptyFromAbsent) {
     EXPECT_EQ(trade.PARVALUE().data(), records.securities[0]->PARVALUE().data());
     EXPECT_EQ(trade.DEBTTYPE().data(), nullptr);
     EXPECT_EQ(trade.PARVALUE_value(), 1000.0);
+}
+
+// Every kind of aggregate with every element in it, all found, all empty or
+// all missing: its record has a slot for exactly the fields its kind reads,
+// holding the aggregate's values (a debt trade's par value and debt type its
+// security's, the first DEBTINFO), and no other field.
+TEST(BuildRecords, EachKindHasSlotsForTheFieldsItReadsAndNoOther) {
+    enum class Value { Found, Empty, Absent };
+    for (const Value value : {Value::Found, Value::Empty, Value::Absent}) {
+        std::string source;
+        for (const auto& kind : kind_fields::kKinds) {
+            source.append("<").append(kind.name).append(">");
+            for (const std::string_view name : kind_fields::kFieldNames) {
+                if (value != Value::Absent) {
+                    source.append("<").append(name).append(">").append(value == Value::Found ? "v" : "");
+                    source.append(value == Value::Found ? name : "");
+                }
+            }
+            source.append("</").append(kind.name).append(">");
+        }
+        const StatementRecords records = Build(source);
+        std::size_t count = 0;
+        for (const RecordList* list : {&records.invTrans, &records.positions, &records.securities,
+                                       &records.stmtTrans, &records.payments}) {
+            for (const OfxRecord* record : *list) {
+                ++count;
+                const std::string_view tag = record->aggregateName;
+                const auto kind = std::find_if(kind_fields::kKinds.begin(), kind_fields::kKinds.end(), [&](const auto& row) {
+                    return tag.size() == row.name.size() + 2 && tag.substr(1, row.name.size()) == row.name;
+                });
+                ASSERT_NE(kind, kind_fields::kKinds.end()) << record->aggregateName;
+                const std::string what = std::string(kind->name) + " with values " + std::to_string(static_cast<int>(value));
+                EXPECT_EQ(record->FieldMask(), kind->mask) << what;
+                for (std::size_t index = 0; index < kFieldCount; ++index) {
+                    const std::string_view text = record->Text(kind_fields::FieldAt(index));
+                    const std::string_view field = kind_fields::kFieldNames[index];
+                    if ((kind->mask & FieldBit(kind_fields::FieldAt(index))) == 0 || value == Value::Absent) {
+                        EXPECT_EQ(text.data(), nullptr) << what << ", " << field << ": " << text;
+                    } else {
+                        EXPECT_NE(text.data(), nullptr) << what << ", " << field;
+                        const std::string expected = value == Value::Found ? std::string("v").append(field) : std::string();
+                        EXPECT_EQ(text, expected) << what << ", " << field;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(count, kind_fields::kKinds.size());
+    }
 }
 
 TEST(BuildRecords, ReadsElementsFromNestedAggregatesAndKeepsTextAsWritten) {
