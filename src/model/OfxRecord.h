@@ -106,14 +106,16 @@ private:
 //
 // A large file holds millions of records, and their memory is most of a
 // run's, so a record stores little. It has a slot only for the fields its
-// kind reads (a banking transaction 3, a payment 2, a trade up to 14), packed
-// in Field order behind the record, and a mask of the fields that have one.
-// Each slot is the offset and length of the value in the file's text (8
-// bytes, where a view would take 16), and each number is converted from its
-// text when a check asks instead of being stored. A record takes its 40
-// bytes and 8 a slot: 64 bytes for a banking transaction, 136 for a trade
-// with its 12 fields. The file's text, which the run keeps for as long as
-// the records (see BuildRecords), is under 4 GiB.
+// kind reads (a payment 2, a banking transaction 3, a security 4 to 6, a
+// position 5 or 6, a trade 12 to 15), packed in Field order right behind the
+// record, and a mask of the fields that have one. Each slot is the offset
+// and length of the value in the file's text (8 bytes, where a view would
+// take 16), and each number is converted from its text when a check asks
+// instead of being stored. A record takes 40 bytes and 8 a slot: 64 for a
+// banking transaction, 136 for a stock trade, 160 for a debt trade, where a
+// record with room for every field would take 272. The file's text, which
+// the run keeps for as long as the records (see BuildRecords), is under
+// 4 GiB.
 //
 // Records are made only by RecordArena::New, which gives each the room for
 // its slots.
@@ -231,7 +233,9 @@ private:
 
     // The slot of a field the record has one for: as many slots precede it
     // as the record has for the fields before it.
-    std::size_t SlotIndex(std::uint32_t bit) const { return static_cast<std::size_t>(std::popcount(m_mask & (bit - 1))); }
+    std::size_t SlotIndex(std::uint32_t bit) const {
+        return static_cast<std::size_t>(std::popcount(m_mask & (bit - 1)));
+    }
 
     // The slots lie right after the record, in the same block of the arena.
     FieldSpan* Slots() { return reinterpret_cast<FieldSpan*>(reinterpret_cast<std::byte*>(this) + sizeof(OfxRecord)); }

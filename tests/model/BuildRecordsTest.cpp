@@ -87,15 +87,19 @@ TEST(BuildRecords, FieldsLieInTheKeptTextAndTellEmptyFromAbsent) {
 // holding the aggregate's values (a debt trade's par value and debt type its
 // security's, the first DEBTINFO), and no other field.
 TEST(BuildRecords, EachKindHasSlotsForTheFieldsItReadsAndNoOther) {
+    using namespace kind_fields;
     enum class Value { Found, Empty, Absent };
     for (const Value value : {Value::Found, Value::Empty, Value::Absent}) {
+        // Each element's value, when found, is "v" and its name.
+        const auto valueOf = [value](std::string_view name) {
+            return value == Value::Found ? std::string("v").append(name) : std::string();
+        };
         std::string source;
-        for (const auto& kind : kind_fields::kKinds) {
+        for (const KindFields& kind : kKinds) {
             source.append("<").append(kind.name).append(">");
-            for (const std::string_view name : kind_fields::kFieldNames) {
+            for (const std::string_view name : kFieldNames) {
                 if (value != Value::Absent) {
-                    source.append("<").append(name).append(">").append(value == Value::Found ? "v" : "");
-                    source.append(value == Value::Found ? name : "");
+                    source.append("<").append(name).append(">").append(valueOf(name));
                 }
             }
             source.append("</").append(kind.name).append(">");
@@ -106,27 +110,25 @@ TEST(BuildRecords, EachKindHasSlotsForTheFieldsItReadsAndNoOther) {
                                        &records.stmtTrans, &records.payments}) {
             for (const OfxRecord* record : *list) {
                 ++count;
-                const std::string_view tag = record->aggregateName;
-                const auto kind = std::find_if(kind_fields::kKinds.begin(), kind_fields::kKinds.end(), [&](const auto& row) {
-                    return tag.size() == row.name.size() + 2 && tag.substr(1, row.name.size()) == row.name;
+                const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindFields& row) {
+                    return std::string("<").append(row.name).append(">") == std::string_view(record->aggregateName);
                 });
-                ASSERT_NE(kind, kind_fields::kKinds.end()) << record->aggregateName;
-                const std::string what = std::string(kind->name) + " with values " + std::to_string(static_cast<int>(value));
+                ASSERT_NE(kind, kKinds.end()) << record->aggregateName;
+                const std::string what = std::string(kind->name) + ", values " + std::to_string(int(value));
                 EXPECT_EQ(record->FieldMask(), kind->mask) << what;
                 for (std::size_t index = 0; index < kFieldCount; ++index) {
-                    const std::string_view text = record->Text(kind_fields::FieldAt(index));
-                    const std::string_view field = kind_fields::kFieldNames[index];
-                    if ((kind->mask & FieldBit(kind_fields::FieldAt(index))) == 0 || value == Value::Absent) {
+                    const std::string_view text = record->Text(FieldAt(index));
+                    const std::string_view field = kFieldNames[index];
+                    if ((kind->mask & FieldBit(FieldAt(index))) == 0 || value == Value::Absent) {
                         EXPECT_EQ(text.data(), nullptr) << what << ", " << field << ": " << text;
                     } else {
                         EXPECT_NE(text.data(), nullptr) << what << ", " << field;
-                        const std::string expected = value == Value::Found ? std::string("v").append(field) : std::string();
-                        EXPECT_EQ(text, expected) << what << ", " << field;
+                        EXPECT_EQ(text, valueOf(field)) << what << ", " << field;
                     }
                 }
             }
         }
-        EXPECT_EQ(count, kind_fields::kKinds.size());
+        EXPECT_EQ(count, kKinds.size());
     }
 }
 

@@ -100,7 +100,7 @@ TEST(RecordArena, EachKindsRecordReadsBackItsDraftInTheRoomOfItsSlots) {
     std::size_t previousBytes = 0;
     for (const auto& kind : kKinds) {
         for (const Value value : {Value::Found, Value::Empty, Value::Absent, Value::Mixed}) {
-            const std::string what = std::string(kind.name) + " with values " + std::to_string(static_cast<int>(value));
+            const std::string what = std::string(kind.name) + ", values " + std::to_string(int(value));
             const RecordDraft draft = Draft(kind.mask, value);
             const OfxRecord* record = arena.New(draft);
             ExpectAsDraft(*record, draft, what);
@@ -195,8 +195,8 @@ TEST(RecordArena, ARecordThatDoesNotFitStartsTheNextBlock) {
             EXPECT_EQ(afterAt, lastAt + OfxRecord::BytesFor(boundary));
         }
         // Nothing made later wrote over an earlier record.
-        for (const auto& [record, draft] : made) {
-            ExpectAsDraft(*record, draft, "record " + std::to_string(&draft - &made.front().second));
+        for (std::size_t at = 0; at < made.size(); ++at) {
+            ExpectAsDraft(*made[at].first, made[at].second, "record " + std::to_string(at));
         }
     }
 }
@@ -215,7 +215,8 @@ TEST(RecordArena, RecordsOfEverySizeStayApartAcrossBlocks) {
     }
     for (std::size_t at = 0; at < made.size(); ++at) {
         const auto& [record, mask] = made[at];
-        ExpectAsDraft(*record, Draft(mask, Value::Mixed, static_cast<std::int32_t>(at)), "record " + std::to_string(at));
+        const RecordDraft draft = Draft(mask, Value::Mixed, static_cast<std::int32_t>(at));
+        ExpectAsDraft(*record, draft, "record " + std::to_string(at));
     }
     std::sort(made.begin(), made.end());
     for (std::size_t at = 1; at < made.size(); ++at) {
