@@ -13,78 +13,73 @@
 
 namespace {
 
-OfxRecord* NewRecord(RecordArena& arena, const char* text, std::string_view name, std::int32_t category,
-                     std::int32_t tokenId) {
-    OfxRecord* record = arena.New();
-    record->text = text;
-    record->aggregateName = name;
-    record->category = category;
-    record->tokenId = tokenId;
-    record->findingCode = FindingCode::None;
-    return record;
+void SetKind(RecordDraft& draft, std::string_view name, std::int32_t category, std::int32_t tokenId) {
+    draft.aggregateName = name;
+    draft.category = category;
+    draft.tokenId = tokenId;
 }
 
-void ReadSecurity(OfxRecord& record, const TokenRange& aggregate) {
-    ReadElement(aggregate, "<UNIQUEID>", record, Field::UNIQUEID);
-    ReadElement(aggregate, "<SECNAME>", record, Field::SECNAME);
-    ReadElement(aggregate, "<TICKER>", record, Field::TICKER);
-    ReadElement(aggregate, "<UNITPRICE>", record, Field::UNITPRICE);
-    if (record.tokenId == TokenId::DEBTINFO) {
-        ReadElement(aggregate, "<PARVALUE>", record, Field::PARVALUE);
-        ReadElement(aggregate, "<DEBTTYPE>", record, Field::DEBTTYPE);
-    } else if (record.tokenId == TokenId::OPTINFO) {
-        ReadElement(aggregate, "<SHPERCTRCT>", record, Field::SHPERCTRCT);
+void ReadSecurity(RecordDraft& draft, const TokenRange& aggregate) {
+    ReadElement(aggregate, "<UNIQUEID>", draft, Field::UNIQUEID);
+    ReadElement(aggregate, "<SECNAME>", draft, Field::SECNAME);
+    ReadElement(aggregate, "<TICKER>", draft, Field::TICKER);
+    ReadElement(aggregate, "<UNITPRICE>", draft, Field::UNITPRICE);
+    if (draft.tokenId == TokenId::DEBTINFO) {
+        ReadElement(aggregate, "<PARVALUE>", draft, Field::PARVALUE);
+        ReadElement(aggregate, "<DEBTTYPE>", draft, Field::DEBTTYPE);
+    } else if (draft.tokenId == TokenId::OPTINFO) {
+        ReadElement(aggregate, "<SHPERCTRCT>", draft, Field::SHPERCTRCT);
     }
 }
 
-void ReadPosition(OfxRecord& record, const TokenRange& aggregate) {
-    ReadElement(aggregate, "<UNIQUEID>", record, Field::UNIQUEID);
-    ReadElement(aggregate, "<POSTYPE>", record, Field::POSTYPE);
-    ReadElement(aggregate, "<UNITS>", record, Field::UNITS);
-    ReadElement(aggregate, "<UNITPRICE>", record, Field::UNITPRICE);
-    ReadElement(aggregate, "<MKTVAL>", record, Field::MKTVAL);
-    if (record.tokenId == TokenId::POSDEBT) {
-        ReadElement(aggregate, "<PARVALUE>", record, Field::PARVALUE);
-    } else if (record.tokenId == TokenId::POSOPT) {
-        ReadElement(aggregate, "<SHPERCTRCT>", record, Field::SHPERCTRCT);
+void ReadPosition(RecordDraft& draft, const TokenRange& aggregate) {
+    ReadElement(aggregate, "<UNIQUEID>", draft, Field::UNIQUEID);
+    ReadElement(aggregate, "<POSTYPE>", draft, Field::POSTYPE);
+    ReadElement(aggregate, "<UNITS>", draft, Field::UNITS);
+    ReadElement(aggregate, "<UNITPRICE>", draft, Field::UNITPRICE);
+    ReadElement(aggregate, "<MKTVAL>", draft, Field::MKTVAL);
+    if (draft.tokenId == TokenId::POSDEBT) {
+        ReadElement(aggregate, "<PARVALUE>", draft, Field::PARVALUE);
+    } else if (draft.tokenId == TokenId::POSOPT) {
+        ReadElement(aggregate, "<SHPERCTRCT>", draft, Field::SHPERCTRCT);
     }
 }
 
-void ReadTransaction(OfxRecord& record, const TokenRange& aggregate) {
-    if (TokenId::IsBuyOrSell(record.tokenId)) {
-        ReadTradeFields(aggregate, record);
+void ReadTransaction(RecordDraft& draft, const TokenRange& aggregate) {
+    if (TokenId::IsBuyOrSell(draft.tokenId)) {
+        ReadTradeFields(aggregate, draft);
         return;
     }
-    switch (record.tokenId) {
+    switch (draft.tokenId) {
     case TokenId::INCOME:
     case TokenId::INVEXPENSE:
     case TokenId::MARGININTEREST:
     case TokenId::RETOFCAP:
-        ReadTotalFields(aggregate, record);
+        ReadTotalFields(aggregate, draft);
         break;
     case TokenId::REINVEST:
-        ReadReinvestFields(aggregate, record);
+        ReadReinvestFields(aggregate, draft);
         break;
     case TokenId::SPLIT:
-        ReadSplitFields(aggregate, record);
+        ReadSplitFields(aggregate, draft);
         break;
     case TokenId::TRANSFER:
-        ReadTransferFields(aggregate, record);
+        ReadTransferFields(aggregate, draft);
         break;
     default:
         break;
     }
 }
 
-void ReadStmtTran(OfxRecord& record, const TokenRange& aggregate) {
-    ReadElement(aggregate, "<TRNTYPE>", record, Field::TRNTYPE);
-    ReadElement(aggregate, "<TRNAMT>", record, Field::TRNAMT);
-    ReadElement(aggregate, "<FITID>", record, Field::FITID);
+void ReadStmtTran(RecordDraft& draft, const TokenRange& aggregate) {
+    ReadElement(aggregate, "<TRNTYPE>", draft, Field::TRNTYPE);
+    ReadElement(aggregate, "<TRNAMT>", draft, Field::TRNAMT);
+    ReadElement(aggregate, "<FITID>", draft, Field::FITID);
 }
 
-void ReadPayment(OfxRecord& record, const TokenRange& aggregate) {
-    ReadElement(aggregate, "<SRVRTID>", record, Field::SRVRTID);
-    ReadElement(aggregate, "<TRNAMT>", record, Field::TRNAMT);
+void ReadPayment(RecordDraft& draft, const TokenRange& aggregate) {
+    ReadElement(aggregate, "<SRVRTID>", draft, Field::SRVRTID);
+    ReadElement(aggregate, "<TRNAMT>", draft, Field::TRNAMT);
 }
 
 // The kinds of aggregate: the table's rows, then the banking transactions
@@ -105,36 +100,38 @@ std::array<std::string_view, kKindCount> StartTags() {
     return startTags;
 }
 
-OfxRecord* ReadAggregate(RecordArena& arena, const char* text, std::size_t kind, const TokenRange& aggregate) {
+void ReadAggregate(RecordDraft& draft, std::size_t kind, const TokenRange& aggregate) {
     if (kind == kStmtTranKind) {
-        OfxRecord* record = NewRecord(arena, text, kStmtTranTag, Category::Other, TokenId::STMTTRN);
-        ReadStmtTran(*record, aggregate);
-        return record;
+        SetKind(draft, kStmtTranTag, Category::Other, TokenId::STMTTRN);
+        ReadStmtTran(draft, aggregate);
+        return;
     }
     if (kind == kPaymentKind) {
-        OfxRecord* record = NewRecord(arena, text, kPaymentTag, Category::Other, TokenId::PMTRS);
-        ReadPayment(*record, aggregate);
-        return record;
+        SetKind(draft, kPaymentTag, Category::Other, TokenId::PMTRS);
+        ReadPayment(draft, aggregate);
+        return;
     }
     const AggregateRow& row = AggregateTable[kind];
-    OfxRecord* record = NewRecord(arena, text, row.name, row.category, row.tokenId);
+    SetKind(draft, row.name, row.category, row.tokenId);
     if (kind >= kFirstSecurityRow && kind <= kLastSecurityRow) {
-        ReadSecurity(*record, aggregate);
+        ReadSecurity(draft, aggregate);
     } else if (kind >= kFirstPositionRow && kind <= kLastPositionRow) {
-        ReadPosition(*record, aggregate);
+        ReadPosition(draft, aggregate);
     } else {
-        ReadTransaction(*record, aggregate);
+        ReadTransaction(draft, aggregate);
     }
-    return record;
 }
 
-// Reads the aggregate of the list into a new record, whose fields are
-// offsets into the list's text.
+// Reads the aggregate of the list into a draft, whose fields are offsets
+// into the list's text, and makes the record from it with the room of the
+// fields its kind read.
 OfxRecord* ReadAggregateAt(RecordArena& arena, const CTokenList& list, std::size_t kind, const TokenRange& aggregate) {
-    const char* text = list.TokenView(aggregate.First()).data() - aggregate.TextOffset();
-    OfxRecord* record = ReadAggregate(arena, text, kind, aggregate);
-    record->aggregateOffset = static_cast<std::uint32_t>(aggregate.TextOffset());
-    return record;
+    RecordDraft draft;
+    draft.text = list.TokenView(aggregate.First()).data() - aggregate.TextOffset();
+    draft.aggregateOffset = static_cast<std::uint32_t>(aggregate.TextOffset());
+    draft.findingCode = FindingCode::None;
+    ReadAggregate(draft, kind, aggregate);
+    return arena.New(draft);
 }
 
 // Each aggregate is read as the scan passes its end, while its tokens are

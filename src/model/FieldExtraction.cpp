@@ -23,27 +23,31 @@ constexpr std::array<NumericElement, 5> kSplitAmounts = {{
 
 template <std::size_t N>
 void ReadAmounts(const TokenRange& tokens, const std::array<NumericElement, N>& elements,
-                 OfxRecord& record) {
+                 RecordDraft& draft) {
     for (const NumericElement& element : elements) {
-        ReadElement(tokens, element.tag, record, element.field);
+        ReadElement(tokens, element.tag, draft, element.field);
     }
 }
 
-void ReadIdentifiers(const TokenRange& tokens, OfxRecord& record) {
-    ReadElement(tokens, "<FITID>", record, Field::FITID);
-    ReadElement(tokens, "<UNIQUEID>", record, Field::UNIQUEID);
+void ReadIdentifiers(const TokenRange& tokens, RecordDraft& draft) {
+    ReadElement(tokens, "<FITID>", draft, Field::FITID);
+    ReadElement(tokens, "<UNIQUEID>", draft, Field::UNIQUEID);
 }
 
 }  // namespace
 
-void ReadTradeFields(const TokenRange& tokens, OfxRecord& record) {
-    ReadIdentifiers(tokens, record);
-    ReadAmounts(tokens, kTradeAmounts, record);
-    if (TokenId::IsOptionTrade(record.tokenId)) {
-        ReadElement(tokens, "<SHPERCTRCT>", record, Field::SHPERCTRCT);
+void ReadTradeFields(const TokenRange& tokens, RecordDraft& draft) {
+    ReadIdentifiers(tokens, draft);
+    ReadAmounts(tokens, kTradeAmounts, draft);
+    if (TokenId::IsOptionTrade(draft.tokenId)) {
+        ReadElement(tokens, "<SHPERCTRCT>", draft, Field::SHPERCTRCT);
     }
-    if (TokenId::IsDebtTrade(record.tokenId)) {
-        ReadElement(tokens, "<ACCRDINT>", record, Field::ACCRDINT);
+    if (TokenId::IsDebtTrade(draft.tokenId)) {
+        ReadElement(tokens, "<ACCRDINT>", draft, Field::ACCRDINT);
+        // Slots for what LinkDebtSecurity copies from the trade's security
+        // once every record is built.
+        draft.SetText(Field::PARVALUE, {});
+        draft.SetText(Field::DEBTTYPE, {});
     }
 }
 
@@ -56,25 +60,25 @@ void LinkDebtSecurity(OfxRecord& trade, const SecurityIndex& securities) {
     }
 }
 
-void ReadTotalFields(const TokenRange& tokens, OfxRecord& record) {
-    ReadIdentifiers(tokens, record);
-    ReadElement(tokens, "<TOTAL>", record, Field::TOTAL);
+void ReadTotalFields(const TokenRange& tokens, RecordDraft& draft) {
+    ReadIdentifiers(tokens, draft);
+    ReadElement(tokens, "<TOTAL>", draft, Field::TOTAL);
 }
 
-void ReadReinvestFields(const TokenRange& tokens, OfxRecord& record) {
+void ReadReinvestFields(const TokenRange& tokens, RecordDraft& draft) {
     // A reinvestment counts as a sell when its units are negative, else as a buy.
-    ReadElement(tokens, "<UNITS>", record, Field::UNITS);
-    record.category = record.UNITS_value() < 0.0 ? Category::Sell : Category::Buy;
-    ReadTradeFields(tokens, record);
+    ReadElement(tokens, "<UNITS>", draft, Field::UNITS);
+    draft.category = TextToNumber(draft.Text(Field::UNITS)) < 0.0 ? Category::Sell : Category::Buy;
+    ReadTradeFields(tokens, draft);
 }
 
-void ReadSplitFields(const TokenRange& tokens, OfxRecord& record) {
-    ReadIdentifiers(tokens, record);
-    ReadAmounts(tokens, kSplitAmounts, record);
+void ReadSplitFields(const TokenRange& tokens, RecordDraft& draft) {
+    ReadIdentifiers(tokens, draft);
+    ReadAmounts(tokens, kSplitAmounts, draft);
 }
 
-void ReadTransferFields(const TokenRange& tokens, OfxRecord& record) {
-    ReadIdentifiers(tokens, record);
-    ReadElement(tokens, "<TFERACTION>", record, Field::TFERACTION);
-    ReadElement(tokens, "<UNITS>", record, Field::UNITS);
+void ReadTransferFields(const TokenRange& tokens, RecordDraft& draft) {
+    ReadIdentifiers(tokens, draft);
+    ReadElement(tokens, "<TFERACTION>", draft, Field::TFERACTION);
+    ReadElement(tokens, "<UNITS>", draft, Field::UNITS);
 }

@@ -6,10 +6,11 @@
 
 #include "model/OfxRecord.h"
 
-// The memory of one file's records. Records are taken one after another
-// from blocks that double from 64 KB up to 4 MB, so that a file of hundreds of
-// thousands of records takes a few hundred allocations instead of one each,
-// and a small file keeps to small blocks. The largest blocks are aligned to
+// The memory of one file's records. Records are taken one after another,
+// each with the room of its own slots, from blocks that double from 64 KB up
+// to 4 MB, so that a file of hundreds of thousands of records takes a few
+// hundred allocations instead of one each, and a small file keeps to small
+// blocks. The largest blocks are aligned to
 // a huge page and advised to be backed by huge pages. Everything goes with
 // the arena: records are never freed one by one.
 class RecordArena {
@@ -21,9 +22,9 @@ public:
     RecordArena& operator=(const RecordArena&) = delete;
     ~RecordArena() = default;
 
-    // A fresh record (every field empty or zero), valid until Clear or the
-    // arena's end.
-    OfxRecord* New();
+    // A record made from the draft, with a slot for each field the draft's
+    // mask holds and nothing more; valid until Clear or the arena's end.
+    OfxRecord* New(const RecordDraft& draft);
 
     // Frees every block, and with them every record handed out.
     void Clear() noexcept;
@@ -34,6 +35,9 @@ private:
         void operator()(std::byte* block) const noexcept;
     };
     using Block = std::unique_ptr<std::byte[], BlockDelete>;
+
+    // Starts the next block, twice the last one's size up to the largest.
+    void AddBlock();
 
     std::vector<Block> m_blocks;
     std::byte* m_next = nullptr;

@@ -20,7 +20,7 @@ struct CodeCase {
     std::int32_t tokenId;
     std::int32_t category;
     std::int32_t codeBefore;
-    std::function<void(OfxRecord&)> fill;
+    std::function<void(RecordDraft&)> fill;
     std::int32_t codeAfter;
 };
 
@@ -30,8 +30,7 @@ constexpr std::string_view kTexts = " 10 -10 5 -5 -1 -100 -0.5 25.00 -30.00 in L
 
 // An element as the builder stores it: a place in the text, whose number
 // the checks read.
-void Set(OfxRecord& record, Field field, std::string_view value) {
-    record.text = kTexts.data();
+void Set(RecordDraft& record, Field field, std::string_view value) {
     const std::size_t at = kTexts.find(std::string(" ").append(value).append(" "));
     ASSERT_NE(at, std::string_view::npos) << value;
     record.SetText(field, kTexts.substr(at + 1, value.size()));
@@ -43,73 +42,75 @@ void Set(OfxRecord& record, Field field, std::string_view value) {
 const CodeCase kCases[] = {
     {"buy with a wrong total overwrites a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK,
      Category::Buy, FindingCode::DuplicateFitid,
-     [](OfxRecord& r) { Set(r, Field::TOTAL, "10"); }, FindingCode::Sign},
+     [](RecordDraft& r) { Set(r, Field::TOTAL, "10"); }, FindingCode::Sign},
     {"clean buy keeps a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK, Category::Buy,
-     FindingCode::DuplicateFitid, [](OfxRecord& r) { Set(r, Field::TOTAL, "-10"); },
+     FindingCode::DuplicateFitid, [](RecordDraft& r) { Set(r, Field::TOTAL, "-10"); },
      FindingCode::DuplicateFitid},
     {"debt buy with wrong accrued interest only keeps its code", Collection::InvTrans,
      TokenId::BUYDEBT, Category::Buy, FindingCode::None,
-     [](OfxRecord& r) { Set(r, Field::ACCRDINT, "5"); }, FindingCode::None},
+     [](RecordDraft& r) { Set(r, Field::ACCRDINT, "5"); }, FindingCode::None},
     {"debt sell with wrong accrued interest only keeps a missing security", Collection::InvTrans,
      TokenId::SELLDEBT, Category::Sell, FindingCode::MissingSecurity,
-     [](OfxRecord& r) { Set(r, Field::ACCRDINT, "-5"); },
+     [](RecordDraft& r) { Set(r, Field::ACCRDINT, "-5"); },
      FindingCode::MissingSecurity},
     {"debt buy with wrong units and accrued interest", Collection::InvTrans, TokenId::BUYDEBT,
      Category::Buy, FindingCode::None,
-     [](OfxRecord& r) {
+     [](RecordDraft& r) {
          Set(r, Field::UNITS, "-1");
          Set(r, Field::ACCRDINT, "5");
      },
      FindingCode::Sign},
     {"transfer with a lower-case action", Collection::InvTrans, TokenId::TRANSFER, Category::Other,
-     FindingCode::None, [](OfxRecord& r) { Set(r, Field::TFERACTION, "in"); }, FindingCode::Sign},
+     FindingCode::None, [](RecordDraft& r) { Set(r, Field::TFERACTION, "in"); }, FindingCode::Sign},
     {"income is never judged", Collection::InvTrans, TokenId::INCOME, Category::Income,
-     FindingCode::None, [](OfxRecord& r) { Set(r, Field::TOTAL, "-100"); },
+     FindingCode::None, [](RecordDraft& r) { Set(r, Field::TOTAL, "-100"); },
      FindingCode::None},
     {"negative long position", Collection::Positions, TokenId::POSSTOCK, Category::Position,
      FindingCode::None,
-     [](OfxRecord& r) {
+     [](RecordDraft& r) {
          Set(r, Field::POSTYPE, "LONG");
          Set(r, Field::UNITS, "-0.5");
      },
      FindingCode::Sign},
     {"long position keeps its code", Collection::Positions, TokenId::POSSTOCK, Category::Position,
-     FindingCode::DuplicateUniqueId, [](OfxRecord& r) { Set(r, Field::POSTYPE, "LONG"); },
+     FindingCode::DuplicateUniqueId, [](RecordDraft& r) { Set(r, Field::POSTYPE, "LONG"); },
      FindingCode::DuplicateUniqueId},
     {"position without a type", Collection::Positions, TokenId::POSMF, Category::Position,
-     FindingCode::None, [](OfxRecord&) {}, FindingCode::NotLong},
+     FindingCode::None, [](RecordDraft&) {}, FindingCode::NotLong},
     {"short position with negative units", Collection::Positions, TokenId::POSSTOCK,
      Category::Position, FindingCode::Sign,
-     [](OfxRecord& r) {
+     [](RecordDraft& r) {
          Set(r, Field::POSTYPE, "SHORT");
          Set(r, Field::UNITS, "-100");
      },
      FindingCode::NotLong},
     {"debt security without par value", Collection::Securities, TokenId::DEBTINFO,
-     Category::Security, FindingCode::DuplicateTicker, [](OfxRecord&) {}, FindingCode::Sign},
+     Category::Security, FindingCode::DuplicateTicker, [](RecordDraft&) {}, FindingCode::Sign},
     {"stock security", Collection::Securities, TokenId::STOCKINFO, Category::Security,
-     FindingCode::None, [](OfxRecord&) {}, FindingCode::None},
+     FindingCode::None, [](RecordDraft&) {}, FindingCode::None},
     {"positive debit", Collection::StmtTrans, TokenId::STMTTRN, Category::Other,
      FindingCode::DuplicateFitid,
-     [](OfxRecord& r) {
+     [](RecordDraft& r) {
          Set(r, Field::TRNTYPE, "DEBIT");
          Set(r, Field::TRNAMT, "25.00");
      },
      FindingCode::Sign},
     {"negative payment", Collection::Payments, TokenId::PMTRS, Category::Other, FindingCode::None,
-     [](OfxRecord& r) { Set(r, Field::TRNAMT, "-30.00"); }, FindingCode::Sign},
+     [](RecordDraft& r) { Set(r, Field::TRNAMT, "-30.00"); }, FindingCode::Sign},
 };
 
 TEST(CheckSigns, SetsTheFindingCodesLaterChecksRead) {
     for (const CodeCase& row : kCases) {
         RecordList lists[5];
+        RecordDraft draft;
+        draft.text = kTexts.data();
+        draft.tokenId = row.tokenId;
+        draft.category = row.category;
+        draft.findingCode = row.codeBefore;
+        row.fill(draft);
         RecordArena arena;
-        OfxRecord* record = arena.New();
-        record->tokenId = row.tokenId;
-        record->category = row.category;
-        record->findingCode = row.codeBefore;
-        row.fill(*record);
-        OfxRecord& checked = *record;
+        OfxRecord* record = arena.New(draft);
+        const OfxRecord& checked = *record;
         lists[static_cast<int>(row.collection)].push_back(record);
         std::string report;
         CheckSigns(lists[0], lists[1], lists[2], lists[3], lists[4], report);

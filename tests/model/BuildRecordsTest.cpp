@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "model/AggregateTable.h"
 #include "model/BuildRecords.h"
 #include "model/Codes.h"
+#include "KindFields.h"
 #include "support/ReferenceTokens.h"
 
 namespace {
@@ -78,6 +80,56 @@ TEST(BuildRecords, FieldsLieInTheKeptTextAndTellEmptyFromAbsent) {
     EXPECT_EQ(trade.PARVALUE().data(), records.securities[0]->PARVALUE().data());
     EXPECT_EQ(trade.DEBTTYPE().data(), nullptr);
     EXPECT_EQ(trade.PARVALUE_value(), 1000.0);
+}
+
+// Every kind of aggregate with every element in it, all found, all empty or
+// all missing: its record has a slot for exactly the fields its kind reads,
+// holding the aggregate's values (a debt trade's par value and debt type its
+// security's, the first DEBTINFO), and no other field.
+TEST(BuildRecords, EachKindHasSlotsForTheFieldsItReadsAndNoOther) {
+    using namespace kind_fields;
+    enum class Value { Found, Empty, Absent };
+    for (const Value value : {Value::Found, Value::Empty, Value::Absent}) {
+        // Each element's value, when found, is "v" and its name.
+        const auto valueOf = [value](std::string_view name) {
+            return value == Value::Found ? std::string("v").append(name) : std::string();
+        };
+        std::string source;
+        for (const KindFields& kind : kKinds) {
+            source.append("<").append(kind.name).append(">");
+            for (const std::string_view name : kFieldNames) {
+                if (value != Value::Absent) {
+                    source.append("<").append(name).append(">").append(valueOf(name));
+                }
+            }
+            source.append("</").append(kind.name).append(">");
+        }
+        const StatementRecords records = Build(source);
+        std::size_t count = 0;
+        for (const RecordList* list : {&records.invTrans, &records.positions, &records.securities,
+                                       &records.stmtTrans, &records.payments}) {
+            for (const OfxRecord* record : *list) {
+                ++count;
+                const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindFields& row) {
+                    return std::string("<").append(row.name).append(">") == std::string_view(record->aggregateName);
+                });
+                ASSERT_NE(kind, kKinds.end()) << record->aggregateName;
+                const std::string what = std::string(kind->name) + ", values " + std::to_string(int(value));
+                EXPECT_EQ(record->FieldMask(), kind->mask) << what;
+                for (std::size_t index = 0; index < kFieldCount; ++index) {
+                    const std::string_view text = record->Text(FieldAt(index));
+                    const std::string_view field = kFieldNames[index];
+                    if ((kind->mask & FieldBit(FieldAt(index))) == 0 || value == Value::Absent) {
+                        EXPECT_EQ(text.data(), nullptr) << what << ", " << field << ": " << text;
+                    } else {
+                        EXPECT_NE(text.data(), nullptr) << what << ", " << field;
+                        EXPECT_EQ(text, valueOf(field)) << what << ", " << field;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(count, kKinds.size());
+    }
 }
 
 TEST(BuildRecords, ReadsElementsFromNestedAggregatesAndKeepsTextAsWritten) {
