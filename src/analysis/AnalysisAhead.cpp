@@ -37,7 +37,7 @@ AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, bool c
         return;
     }
     try {
-        m_thread = std::jthread([this](std::stop_token stop) { AnalyseNow(stop); });
+        m_thread = std::jthread([this](const std::stop_token& stop) { AnalyseNow(stop); });
     } catch (const std::system_error&) {
         // No thread to spare: the file is analysed after the parser stage.
     }
@@ -46,7 +46,7 @@ AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, bool c
 // The thread, a std::jthread, is asked to stop and joined as it goes.
 AnalysisAhead::~AnalysisAhead() = default;
 
-void AnalysisAhead::AnalyseNow(std::stop_token stop) {
+void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
     try {
         const LoadResult result = LoadStatement(
             m_path, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, &m_identity, stop);
@@ -79,7 +79,7 @@ void AnalysisAhead::AnalyseNow(std::stop_token stop) {
     }
 }
 
-void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, std::stop_token stop) {
+void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::stop_token& stop) {
     // The group's passes, a pass by record cut into pieces, in the order a
     // sequential run makes them.
     struct Task {

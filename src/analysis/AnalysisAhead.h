@@ -55,11 +55,11 @@ public:
     void Check(std::size_t step, StatementRecords& records, FindingSink out);
 
 private:
-    void AnalyseNow(std::stop_token stop);
+    void AnalyseNow(const std::stop_token& stop);
     // Runs checks first to end (not included) of kCheckSequence at the same
     // time, each into its own text and findings; a stop asked for leaves
     // the tasks not yet begun.
-    void RunAtOnce(std::size_t first, std::size_t end, std::stop_token stop);
+    void RunAtOnce(std::size_t first, std::size_t end, const std::stop_token& stop);
 
     std::string m_path;
     bool m_collect;

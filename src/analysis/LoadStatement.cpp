@@ -21,7 +21,7 @@ const char* LoadResultName(LoadResult result) {
 
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
                          const std::function<void(std::string_view)>& announce, FileIdentity* identity,
-                         std::stop_token stop) {
+                         const std::stop_token& stop) {
     std::string text;
     switch (ReadSourceFile(path, text, identity)) {
     case SourceRead::Read:

@@ -29,4 +29,4 @@ const char* LoadResultName(LoadResult result);
 // through stop ends the load early with Stopped and no records.
 LoadResult LoadStatement(const std::string& path, StatementRecords& records,
                          const std::function<void(std::string_view)>& announce, FileIdentity* identity = nullptr,
-                         std::stop_token stop = {});
+                         const std::stop_token& stop = {});

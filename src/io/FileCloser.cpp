@@ -25,7 +25,7 @@ void FileCloser::Close(int descriptor) {
         const std::lock_guard lock(m_mutex);
         try {
             if (!m_thread.joinable()) {
-                m_thread = std::jthread([this](std::stop_token stop) { CloseAsTheyCome(stop); });
+                m_thread = std::jthread([this](const std::stop_token& stop) { CloseAsTheyCome(stop); });
             }
             m_pending.push_back(descriptor);
             m_waiting.notify_one();
@@ -37,7 +37,7 @@ void FileCloser::Close(int descriptor) {
     ::close(descriptor);  // no thread, or no room to queue it
 }
 
-void FileCloser::CloseAsTheyCome(std::stop_token stop) {
+void FileCloser::CloseAsTheyCome(const std::stop_token& stop) {
     std::unique_lock lock(m_mutex);
     while (true) {
         m_waiting.wait(lock, stop, [this] { return !m_pending.empty(); });

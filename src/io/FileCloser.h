@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <stop_token>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@ public:
     void Close(int descriptor);
 
 private:
-    void CloseAsTheyCome(std::stop_token stop);
+    void CloseAsTheyCome(const std::stop_token& stop);
 
     std::mutex m_mutex;
     std::condition_variable_any m_waiting;

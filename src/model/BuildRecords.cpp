@@ -192,7 +192,7 @@ void BuildRecords(StatementRecords& records, CTokenList tokens) {
 }
 
 bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
-                            std::stop_token stop) {
+                            const std::stop_token& stop) {
     // Thrown out of the tokenizer's batch to end it.
     struct Stopped {};
     RecordCollector collector(records.arena);

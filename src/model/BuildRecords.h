@@ -25,4 +25,4 @@ void BuildRecords(StatementRecords& records, CTokenList tokens);
 // for through stop ends the work at the next batch of lines, with false
 // and no records.
 bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
-                            std::stop_token stop = {});
+                            const std::stop_token& stop = {});
