@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalyzeFile.h"
@@ -35,6 +36,23 @@ FileRunOptions Ahead(std::uint64_t from) {
     return options;
 }
 
+struct ChangedRun {
+    RecordingView view;
+    std::string report;
+    RunOutcome outcome;
+};
+
+// The single-file run of file, changed after its parser stage by change.
+ChangedRun RunChangedAfterParse(const fs::path& file, std::function<void(const fs::path&)> change,
+                                std::uint64_t aheadFrom) {
+    changeAfterParse = std::move(change);
+    ChangedRun run;
+    run.view.fieldText = file.string();
+    std::string fileName;
+    run.outcome = AnalyzeFile(fileName, run.report, run.view, ParseThenChange, Ahead(aheadFrom));
+    return run;
+}
+
 struct Case {
     const char* name;
     std::function<void(const fs::path&)> change;
@@ -62,18 +80,13 @@ TEST(ChangedBetweenStages, TheReportSaysWhyTheRunStopped) {
             TempDir temp;
             const fs::path file = temp.Path() / "statement.ofx";
             fs::copy_file(kStatement, file);
-            changeAfterParse = test.change;
-            RecordingView view;
-            view.fieldText = file.string();
-            std::string fileName;
-            std::string reportText;
-            const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange, Ahead(aheadFrom));
-            EXPECT_EQ(outcome.status, RunStatus::FailedRead);
-            EXPECT_EQ(reportText,
+            const ChangedRun run = RunChangedAfterParse(file, test.change, aheadFrom);
+            EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
+            EXPECT_EQ(run.report,
                       "Running Data Through Parser\r\nNo Parse Errors\r\n\r\nReading Data Into Buffer\r\n" +
                           test.lastLine);
-            EXPECT_EQ(view.paneText, reportText);
-            EXPECT_TRUE(view.buttonsEnabled);
+            EXPECT_EQ(run.view.paneText, run.report);
+            EXPECT_TRUE(run.view.buttonsEnabled);
         }
     }
 }
@@ -92,14 +105,10 @@ TEST(ChangedBetweenStages, TheAnalysisReadsTheFileAsItNowIs) {
         SCOPED_TRACE(aheadFrom == 0 ? "analysed ahead" : "analysed after");
         const fs::path file = temp.Path() / "statement.ofx";
         fs::copy_file(kStatement, file, fs::copy_options::overwrite_existing);
-        changeAfterParse = [&](const fs::path& path) { WriteBytes(path, ReadBytes(other)); };
-        RecordingView view;
-        view.fieldText = file.string();
-        std::string fileName;
-        std::string reportText;
-        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenChange, Ahead(aheadFrom));
-        EXPECT_EQ(outcome.status, RunStatus::Completed);
-        EXPECT_EQ(reportText, expected);
+        const ChangedRun run = RunChangedAfterParse(
+            file, [&](const fs::path& path) { WriteBytes(path, ReadBytes(other)); }, aheadFrom);
+        EXPECT_EQ(run.outcome.status, RunStatus::Completed);
+        EXPECT_EQ(run.report, expected);
     }
 }
 
