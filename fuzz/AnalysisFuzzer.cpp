@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (LoadStatement(path, records, [&report](std::string_view line) { report.append(line); }) ==
         LoadResult::Loaded) {
         for (const CheckStep& step : kCheckSequence) {
-            step.run(records, report);
+            step.Run(records, report);
         }
     }
     records.Free();
