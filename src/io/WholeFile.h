@@ -21,9 +21,11 @@ enum class FileRead {
 };
 
 // What tells one state of a file from another: the file (device and inode),
-// its size and its last modification and change times. A write, a
-// truncation or a rename over the path changes at least one of them (the
-// kernel gives a change that follows a look at the times a distinct time).
+// its size and its last modification and change times. A rename over the
+// path, a truncation or a write that changes the size changes one of them;
+// so does any other write, where the file system's times are fine enough
+// to tell it from the look before (kernels that give a change right after
+// a look at the times a time of its own do).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
