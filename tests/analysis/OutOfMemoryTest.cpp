@@ -83,6 +83,34 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
     }
 }
 
+// Memory that runs out for the analysis running beside the parser stage is
+// no failure of the run: once the parser stage has given its memory back,
+// the file is analysed after it, with the report of a run with memory to
+// spare.
+TEST_F(OutOfMemory, AnAnalysisAheadShortOfMemoryIsMadeAfterTheParserStage) {
+    const fs::path file = m_temp.Path() / "padded.ofx";
+    WriteBytes(file, PaddedStatement());
+    const std::string expected = AnalyzeToReport(file);
+    ASSERT_NE(expected.find("Duplicate FITID"), std::string::npos);
+    // Too little for the analysis's copy of the file from the start, all
+    // the memory there is once the parser stage has passed the file.
+    FailAllocationsOver(std::size_t{64} << 10);
+    const ParserStage parseThenGiveMemory = [](const std::string& path, std::string& report, ParserErrors&) {
+        const bool passed = ParseAndReport(path, report);
+        FailAllocationsOver(0);
+        return passed;
+    };
+    RecordingView view;
+    view.fieldText = file.string();
+    std::string fileName;
+    std::string reportText;
+    FileRunOptions options;
+    options.analyseAheadFrom = 0;
+    const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, parseThenGiveMemory, options);
+    EXPECT_EQ(outcome.status, RunStatus::Completed);
+    EXPECT_EQ(reportText, expected);
+}
+
 // The file that memory runs out on gets a report saying so; the files after
 // it are analysed as usual.
 TEST_F(OutOfMemory, DirectoryRunGoesOnWithTheNextFile) {
