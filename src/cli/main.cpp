@@ -350,11 +350,11 @@ int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
 }
 
 int Run(const Options& options) {
-    // One file at a time, an older .OR1 that a file's replaces is let go on
-    // a thread of its own while the run goes on; jobs at once each let
-    // their own go, which keeps the disk's waits apart.
-    FileCloser closer;
-    const ParserStage parse = ParserStageInto(options.parserOutput, OneAtATime(options) ? &closer : nullptr);
+    // An older .OR1 that a file's replaces is let go on a thread of the
+    // closer's while the run goes on, as many at once as there are jobs, so
+    // that the disk's waits overlap as the jobs' would.
+    FileCloser closer(options.jobs);
+    const ParserStage parse = ParserStageInto(options.parserOutput, &closer);
     if (options.directory) {
         return AnalyzeDirectoryFiles(options, parse);
     }

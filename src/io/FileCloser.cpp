@@ -4,14 +4,13 @@
 
 #include <new>
 #include <system_error>
-#include <utility>
 
 FileCloser::~FileCloser() {
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
+    for (std::jthread& thread : m_threads) {
+        thread.request_stop();
     }
-    // What came after the thread's last look, or with no thread at all.
+    m_threads.clear();  // each goes once nothing is left for it
+    // What came after the threads' last look.
     for (const int descriptor : m_pending) {
         ::close(descriptor);
     }
@@ -24,14 +23,20 @@ void FileCloser::Close(int descriptor) {
     {
         const std::lock_guard lock(m_mutex);
         try {
-            if (!m_thread.joinable()) {
-                m_thread = std::jthread([this](const std::stop_token& stop) { CloseAsTheyCome(stop); });
+            if (m_free == 0 && m_threads.size() < m_most) {
+                m_threads.reserve(m_threads.size() + 1);
+                m_threads.emplace_back([this](const std::stop_token& stop) { CloseAsTheyCome(stop); });
             }
-            m_pending.push_back(descriptor);
-            m_waiting.notify_one();
-            return;
         } catch (const std::bad_alloc&) {
         } catch (const std::system_error&) {
+        }
+        if (!m_threads.empty()) {
+            try {
+                m_pending.push_back(descriptor);
+                m_waiting.notify_one();
+                return;
+            } catch (const std::bad_alloc&) {
+            }
         }
     }
     ::close(descriptor);  // no thread, or no room to queue it
@@ -40,15 +45,16 @@ void FileCloser::Close(int descriptor) {
 void FileCloser::CloseAsTheyCome(const std::stop_token& stop) {
     std::unique_lock lock(m_mutex);
     while (true) {
+        ++m_free;
         m_waiting.wait(lock, stop, [this] { return !m_pending.empty(); });
+        --m_free;
         if (m_pending.empty()) {
             return;  // asked to stop, with nothing left
         }
-        std::vector<int> closing = std::exchange(m_pending, {});
+        const int descriptor = m_pending.back();
+        m_pending.pop_back();
         lock.unlock();
-        for (const int descriptor : closing) {
-            ::close(descriptor);
-        }
+        ::close(descriptor);
         lock.lock();
     }
 }

@@ -1,20 +1,22 @@
 #pragma once
 
 #include <condition_variable>
-#include <stop_token>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
-// Closes descriptors on a thread of its own, for closes that may take long:
+// Closes descriptors on threads of its own, for closes that may take long:
 // the last reference to a file that a newer one replaced, whose blocks the
 // file system frees as it goes (and, mounted with online discard, waits for
 // the disk to discard them: a tenth of a second for 200 MB on some disks).
-// The thread starts with the first descriptor handed over; every descriptor
-// handed over is closed by the time the closer is destroyed.
+// A thread starts when a descriptor comes and none is free, up to the most
+// given; every descriptor handed over is closed by the time the closer is
+// destroyed.
 class FileCloser {
 public:
-    FileCloser() = default;
+    // threads: how many closes may wait on the disk at once, at least 1.
+    explicit FileCloser(unsigned threads = 1) : m_most(threads == 0 ? 1 : threads) {}
     FileCloser(const FileCloser&) = delete;
     FileCloser& operator=(const FileCloser&) = delete;
     ~FileCloser();
@@ -26,8 +28,10 @@ public:
 private:
     void CloseAsTheyCome(const std::stop_token& stop);
 
+    unsigned m_most;
     std::mutex m_mutex;
     std::condition_variable_any m_waiting;
     std::vector<int> m_pending;
-    std::jthread m_thread;  // last: it stops and is joined first
+    unsigned m_free = 0;  // threads waiting for a descriptor
+    std::vector<std::jthread> m_threads;  // last: they stop and are joined first
 };

@@ -110,24 +110,34 @@ TEST(ReplacingFile, AnOlderFileLetGoThroughACloserIsFreedThere) {
 }
 
 // Descriptors handed over are all closed when the closer goes, however many
-// and however fast they come.
+// and however fast they come, on one thread or several, and from several
+// threads at once.
 TEST(FileCloser, ClosesEveryDescriptorHandedOver) {
-    std::vector<int> descriptors;
-    {
-        FileCloser closer;
-        for (int i = 0; i < 200; ++i) {
-            const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-            ASSERT_GE(descriptor, 0);
-            descriptors.push_back(descriptor);
-            closer.Close(descriptor);
+    for (const unsigned threads : {1U, 4U}) {
+        std::vector<int> descriptors(400, -1);
+        {
+            FileCloser closer(threads);
+            std::vector<std::thread> handing;
+            for (std::size_t part = 0; part < 4; ++part) {
+                handing.emplace_back([&, part] {
+                    for (std::size_t i = part; i < descriptors.size(); i += 4) {
+                        descriptors[i] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                        closer.Close(descriptors[i]);
+                    }
+                });
+            }
+            for (std::thread& thread : handing) {
+                thread.join();
+            }
+            closer.Close(-1);  // nothing to close
         }
-        closer.Close(-1);  // nothing to close
+        std::size_t open = 0;
+        for (const int descriptor : descriptors) {
+            ASSERT_GE(descriptor, 0);
+            open += ::fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
+        }
+        EXPECT_EQ(open, 0U) << threads;
     }
-    std::size_t open = 0;
-    for (const int descriptor : descriptors) {
-        open += ::fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
-    }
-    EXPECT_EQ(open, 0U);
 }
 
 TEST(ReplacingFile, KeepsTheModeOfTheFileItReplaces) {
