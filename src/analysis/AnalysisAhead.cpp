@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -142,9 +141,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
         if (task.failure) {
             std::rethrow_exception(task.failure);
         }
-        m_texts[task.step].append(task.text);
-        m_findings[task.step].insert(m_findings[task.step].end(), std::make_move_iterator(task.findings.begin()),
-                                     std::make_move_iterator(task.findings.end()));
+        FindingSink(m_texts[task.step], m_collect ? &m_findings[task.step] : nullptr).Append(task.text, task.findings);
     }
 }
 
@@ -169,6 +166,5 @@ void AnalysisAhead::Check(std::size_t step, StatementRecords& records, FindingSi
         kCheckSequence[step].Run(records, out);
         return;
     }
-    out.Text().append(m_texts[step]);
-    out.Take(m_findings[step]);
+    out.Append(m_texts[step], m_findings[step]);
 }

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +64,10 @@ public:
         }
     }
 
-    // Adds findings made into another sink, whose text the caller appends.
-    void Take(std::vector<Finding>& findings) const {
+    // Adds what another sink was given: its text, and its findings, which
+    // are moved out of it.
+    void Append(std::string_view text, std::vector<Finding>& findings) const {
+        m_text->append(text);
         if (m_findings != nullptr) {
             m_findings->insert(m_findings->end(), std::make_move_iterator(findings.begin()),
                                std::make_move_iterator(findings.end()));

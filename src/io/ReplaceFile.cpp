@@ -190,7 +190,8 @@ bool ReplacingFile::Commit() {
     }
     // A reference to the older file keeps it from being freed in the rename;
     // the closer frees it after.
-    const int older = m_closer != nullptr ? ::open(m_target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    const int older =
+        m_closer != nullptr && m_replaces ? ::open(m_target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (!closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         if (older >= 0) {
             ::close(older);
