@@ -1,10 +1,13 @@
 #include "parser/RunParser.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "io/ReplaceFile.h"
+#include "io/WriteBehind.h"
 #include "parser/ErrorTrace.h"
 #include "parser/FileText.h"
 #include "parser/ParserSession.h"
@@ -14,16 +17,28 @@ namespace {
 // The whole file, so that error locations are the file's own lines.
 constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 
-// Hands the parser's regenerated text straight to the output file, when it
-// could be opened. It never fails the parse: once a write fails, the rest of
-// the text is dropped and the parse goes on, since a copy that cannot be
-// stored says nothing about the file.
+// The regenerated text of a file at least this large is written on a
+// thread of its own (WriteBehind): the parse goes on meanwhile.
+constexpr std::uint64_t kWriteBehindFrom = std::uint64_t{1} << 20;
+
+// Hands the parser's regenerated text to the output file, when it could be
+// opened. It never fails the parse: once a write fails, the rest of the text
+// is dropped and the parse goes on, since a copy that cannot be stored says
+// nothing about the file.
 class OutputFileSink final : public IOfxTextSink {
 public:
     OutputFileSink(ReplacingFile& file, const ParserProgress& progress, std::uint64_t fileBytes)
-        : m_file(file), m_failed(!file.Open()), m_progress(progress), m_fileBytes(fileBytes) {}
+        : m_file(file), m_failed(!file.Open()), m_progress(progress), m_fileBytes(fileBytes) {
+        if (!m_failed && fileBytes >= kWriteBehindFrom) {
+            try {
+                m_behind = std::make_unique<WriteBehind>(file);
+            } catch (const std::bad_alloc&) {
+            } catch (const std::system_error&) {
+            }  // written here, then
+        }
+    }
     HRESULT Write(const char* bytes, std::uint32_t count) override {
-        m_failed = m_failed || !m_file.Write(bytes, count);
+        m_failed = m_failed || !(m_behind ? m_behind->Write(bytes, count) : m_file.Write(bytes, count));
         m_written += count;
         if (m_progress && m_written >= m_toldAt + kProgressStep) {
             m_toldAt = m_written;
@@ -31,7 +46,14 @@ public:
         }
         return S_OK;
     }
-    bool Failed() const { return m_failed; }
+    // Waits until every byte is written; true when one could not be.
+    bool Failed() {
+        if (m_behind) {
+            m_failed = !m_behind->Finish() || m_failed;
+            m_behind.reset();
+        }
+        return m_failed;
+    }
 
 private:
     // The regenerated text is told in steps of this many bytes.
@@ -43,6 +65,7 @@ private:
     std::uint64_t m_fileBytes;
     std::uint64_t m_written = 0;
     std::uint64_t m_toldAt = 0;
+    std::unique_ptr<WriteBehind> m_behind;  // last: finished before the rest goes
 };
 
 // Releases an interface however the call ends.
@@ -124,6 +147,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
                                                    &sink, &errors, kParseMode);
     source = {};  // the copy of the file has served
     if (FAILED(result)) {
+        sink.Failed();  // the thread is done with the file
         or1.Discard();
         TraceErrors(errors, result, tr1Name, run);
     } else {

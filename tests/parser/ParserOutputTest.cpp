@@ -44,10 +44,11 @@ std::string ReportElsewhere(const std::string& bytes) {
     return report;
 }
 
-// A clean statement whose regenerated text is about 300 KB.
-std::string CleanStatement() {
+// A clean statement of so many transactions: 10,000 regenerate to about
+// 500 KB; 100,000 to 5 MB, which are written on a thread of their own.
+std::string CleanStatement(int transactions = 10'000) {
     std::string text = "<OFX>\n<BANKTRANLIST>\n";
-    for (int i = 0; i < 10'000; ++i) {
+    for (int i = 0; i < transactions; ++i) {
         text += "<STMTTRN>\n<FITID>" + std::to_string(i) + "\n</STMTTRN>\n";
     }
     return text + "</BANKTRANLIST>\n</OFX>\n";
@@ -97,20 +98,45 @@ TEST(ParserOutput, FolderInThePlaceOfAnOutput) {
 
 // A write that fails midway (here at a file size limit of the child, which
 // root is held to as well): the older text stays, the temporary file goes,
-// and the file still passes.
+// and the file still passes. A small statement and one whose text (10 MB)
+// is written on a thread of its own, stopped in its first block or a later
+// one.
 TEST(ParserOutput, WriteFailingMidwayKeepsTheOlderText) {
+    struct Case {
+        int transactions;
+        rlim_t limit;
+    };
+    for (const Case& row : {Case{10'000, 64 * 1024}, Case{200'000, 64 * 1024}, Case{200'000, 6 << 20}}) {
+        TempDir temp;
+        const fs::path file = temp.Path() / "stmt.ofx";
+        WriteBytes(file, CleanStatement(row.transactions));
+        WriteBytes(temp.Path() / "stmt.OR1", "older");
+        const ChildStageResult result = RunStageInChild(file, [&row] {
+            const struct rlimit limit = {row.limit, row.limit};
+            return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        });
+        ASSERT_TRUE(result.completed) << row.transactions << " " << row.limit;
+        EXPECT_TRUE(result.passed) << row.transactions << " " << row.limit;
+        EXPECT_EQ(result.report, kNoParseErrors + UnwritableLine(temp.Path() / "stmt.OR1"));
+        EXPECT_TRUE(ReadBytes(temp.Path() / "stmt.OR1") == "older");
+        EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{"stmt.ofx", "stmt.OR1"}));
+    }
+}
+
+// The text written on a thread of its own is the text regenerated.
+TEST(ParserOutput, LargeRegeneratedTextArrivesWhole) {
     TempDir temp;
-    const fs::path file = temp.Path() / "stmt.ofx";
-    WriteBytes(file, CleanStatement());
+    WriteBytes(temp.Path() / "stmt.ofx", CleanStatement(100'000));
     WriteBytes(temp.Path() / "stmt.OR1", "older");
-    const ChildStageResult result = RunStageInChild(file, [] {
-        const struct rlimit limit = {64 * 1024, 64 * 1024};
-        return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    });
-    ASSERT_TRUE(result.completed);
-    EXPECT_TRUE(result.passed);
-    EXPECT_EQ(result.report, kNoParseErrors + UnwritableLine(temp.Path() / "stmt.OR1"));
-    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.OR1"), "older");
+    std::string report;
+    EXPECT_TRUE(ParseAndReport((temp.Path() / "stmt.ofx").string(), report));
+    std::string expected = "<OFX>\r\n  <BANKTRANLIST>\r\n";
+    for (int i = 0; i < 100'000; ++i) {
+        expected += "    <STMTTRN>\r\n      <FITID>" + std::to_string(i) + "\r\n    </STMTTRN>\r\n";
+    }
+    expected += "  </BANKTRANLIST>\r\n</OFX>\r\n";
+    ASSERT_GT(expected.size(), std::size_t{1} << 20);
+    EXPECT_TRUE(ReadBytes(temp.Path() / "stmt.OR1") == expected);
     EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{"stmt.ofx", "stmt.OR1"}));
 }
 
