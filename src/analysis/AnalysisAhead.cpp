@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,6 +21,45 @@ constexpr std::uint64_t kAheadMemoryPerByte = 4;
 // A check by record goes through pieces of at least this many records: a
 // piece takes a few milliseconds, well over what handing it out costs.
 constexpr std::size_t kLeastPieceRecords = 4096;
+
+// Runs work(0) to work(count - 1) on up to threads threads, the caller's
+// among them, until all have run or stop is asked for; rethrows the first
+// exception one threw once all threads are done.
+void RunOnThreads(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                  const std::stop_token& stop = {}) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto take = [&] {
+        for (std::size_t at = next++; at < count && !stop.stop_requested(); at = next++) {
+            try {
+                work(at);
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+    {
+        // The others are joined as they go out of scope.
+        std::vector<std::jthread> helpers;
+        const std::size_t more = std::min<std::size_t>(count, std::max(threads, 1U)) - 1;
+        helpers.reserve(more);
+        for (std::size_t i = 0; i < more; ++i) {
+            try {
+                helpers.emplace_back(take);
+            } catch (const std::system_error&) {
+                break;  // fewer threads take the same work
+            }
+        }
+        take();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
 
 }  // namespace
 
@@ -87,7 +128,6 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
         RecordSpan piece;
         std::string text;
         std::vector<Finding> findings;
-        std::exception_ptr failure;
     };
     const unsigned processors = ProcessorsAvailable();
     std::vector<Task> tasks;
@@ -99,7 +139,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
             for (std::size_t piece = 0; piece < pieces; ++piece) {
                 const std::size_t from = all.size() * piece / pieces;
                 const std::size_t to = all.size() * (piece + 1) / pieces;
-                tasks.push_back({step, &part, all.subspan(from, to - from), {}, {}, {}});
+                tasks.push_back({step, &part, all.subspan(from, to - from), {}, {}});
             }
         }
     }
@@ -111,36 +151,23 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
     }
     std::stable_sort(byLength.begin(), byLength.end(),
                      [](const Task* a, const Task* b) { return a->piece.size() > b->piece.size(); });
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t at = next++; at < byLength.size() && !stop.stop_requested(); at = next++) {
-            Task& task = *byLength[at];
-            try {
-                task.part->run(m_records, task.piece, FindingSink(task.text, m_collect ? &task.findings : nullptr));
-            } catch (...) {
-                task.failure = std::current_exception();
-            }
-        }
+    // A pass that splits its work spreads it over the processors too.
+    const Spread spread = [processors](std::size_t count, const std::function<void(std::size_t)>& work) {
+        RunOnThreads(count, processors, work);
     };
-    {
-        // This thread works too; the others are joined as they go out of
-        // scope.
-        std::vector<std::jthread> threads;
-        const std::size_t helpers = std::min<std::size_t>(tasks.size(), processors) - 1;
-        threads.reserve(helpers);
-        for (std::size_t i = 0; i < helpers; ++i) {
-            try {
-                threads.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // fewer threads take the same tasks
+    RunOnThreads(
+        byLength.size(), processors,
+        [&](std::size_t at) {
+            Task& task = *byLength[at];
+            const FindingSink out(task.text, m_collect ? &task.findings : nullptr);
+            if (task.part->runSpread != nullptr) {
+                task.part->runSpread(m_records, out, spread);
+            } else {
+                task.part->run(m_records, task.piece, out);
             }
-        }
-        work();
-    }
+        },
+        stop);
     for (Task& task : tasks) {
-        if (task.failure) {
-            std::rethrow_exception(task.failure);
-        }
         FindingSink(m_texts[task.step], m_collect ? &m_findings[task.step] : nullptr).Append(task.text, task.findings);
     }
 }

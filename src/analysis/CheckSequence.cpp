@@ -30,8 +30,16 @@ void InvTranFitidUniqueness(StatementRecords& records, RecordSpan /*invTrans*/, 
     CheckFitidUniqueness(records.invTrans, out);
 }
 
+void InvTranFitidUniquenessSpread(StatementRecords& records, FindingSink out, const Spread& spread) {
+    CheckFitidUniqueness(records.invTrans, out, spread);
+}
+
 void StmtTranFitidUniqueness(StatementRecords& records, RecordSpan /*stmtTrans*/, FindingSink out) {
     CheckFitidUniqueness(records.stmtTrans, out);
+}
+
+void StmtTranFitidUniquenessSpread(StatementRecords& records, FindingSink out, const Spread& spread) {
+    CheckFitidUniqueness(records.stmtTrans, out, spread);
 }
 
 void InvTranSigns(StatementRecords&, RecordSpan piece, FindingSink out) { CheckInvTranSigns(piece, out); }
@@ -55,8 +63,10 @@ constexpr CheckPart kSecurityTypes[] = {
     {&Records::positions, PositionSecurityTypes, true},
 };
 constexpr CheckPart kSecurityUniqueness[] = {{&Records::securities, SecurityUniqueness, false}};
-constexpr CheckPart kInvTranFitids[] = {{&Records::invTrans, InvTranFitidUniqueness, false}};
-constexpr CheckPart kStmtTranFitids[] = {{&Records::stmtTrans, StmtTranFitidUniqueness, false}};
+constexpr CheckPart kInvTranFitids[] = {
+    {&Records::invTrans, InvTranFitidUniqueness, false, InvTranFitidUniquenessSpread}};
+constexpr CheckPart kStmtTranFitids[] = {
+    {&Records::stmtTrans, StmtTranFitidUniqueness, false, StmtTranFitidUniquenessSpread}};
 // The sign rules of every collection, in the collections' order.
 constexpr CheckPart kSigns[] = {
     {&Records::invTrans, InvTranSigns, true},     {&Records::positions, PositionSigns, true},

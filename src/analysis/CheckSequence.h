@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "checks/Finding.h"
+#include "checks/Spread.h"
 #include "model/StatementRecords.h"
 
 // One pass of a check over the records of one of the collections.
@@ -19,6 +20,9 @@ struct CheckPart {
     // passes over its pieces one after the other, so the pieces may be
     // checked at once, each into its own text, and the texts joined in order.
     bool byRecord;
+    // The same pass over the whole collection, the pass splitting its work
+    // into parts run through spread; null for a pass that does not split.
+    void (*runSpread)(StatementRecords& records, FindingSink out, const Spread& spread) = nullptr;
 };
 
 // One content check in the order every run makes them.

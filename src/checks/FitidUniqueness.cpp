@@ -1,6 +1,9 @@
 #include "checks/FitidUniqueness.h"
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "checks/ReportLines.h"
 #include "checks/TextSet.h"
@@ -10,25 +13,65 @@ namespace {
 
 constexpr std::string_view kDuplicate = "Duplicate FITID in ";
 
+// A collection this large is looked through in parts: below it one pass
+// takes well under a millisecond.
+constexpr std::size_t kPartsFrom = 65536;
+// The parts of a large collection, a power of two: a part is told by the
+// top bits of the hash, which TextSet's slots do not use.
+constexpr std::size_t kParts = 16;
+constexpr int kPartShift = 32 - std::countr_zero(kParts);
+// FITIDs are hashed in pieces of this many records.
+constexpr std::size_t kHashPiece = 65536;
+
+void ReportDuplicate(OfxRecord& record, FindingSink& out) {
+    RecordFinding(record, FindingCode::DuplicateFitid);
+    std::string& reportText = out.Text();
+    const std::size_t begin = reportText.size();
+    ReportLines(reportText)
+        .Heading(kError, {kDuplicate, record.aggregateName})
+        .Field(Tags::FITID, record.FITID())
+        .End();
+    if (out.Collecting()) {
+        out.Add({CheckIds::kFitidUniqueness, kError, &record, Tags::FITID, record.FITID(), {},
+                 std::string(kDuplicate).append(record.aggregateName), {}},
+                begin);
+    }
+}
+
 }  // namespace
 
-void CheckFitidUniqueness(RecordList& records, FindingSink out) {
-    std::string& reportText = out.Text();
-    TextSet seen(records.size());
-    for (OfxRecord* record : records) {
-        if (seen.Insert(record->FITID())) {
-            continue;
+void CheckFitidUniqueness(RecordList& records, FindingSink out, const Spread& spread) {
+    if (records.size() < kPartsFrom) {
+        TextSet seen(records.size());
+        for (OfxRecord* record : records) {
+            if (!seen.Insert(record->FITID())) {
+                ReportDuplicate(*record, out);
+            }
         }
-        RecordFinding(*record, FindingCode::DuplicateFitid);
-        const std::size_t begin = reportText.size();
-        ReportLines(reportText)
-            .Heading(kError, {kDuplicate, record->aggregateName})
-            .Field(Tags::FITID, record->FITID())
-            .End();
-        if (out.Collecting()) {
-            out.Add({CheckIds::kFitidUniqueness, kError, record, Tags::FITID, record->FITID(), {},
-                     std::string(kDuplicate).append(record->aggregateName), {}},
-                    begin);
+        return;
+    }
+    const std::size_t count = records.size();
+    std::vector<std::uint32_t> hashes(count);
+    spread((count + kHashPiece - 1) / kHashPiece, [&](std::size_t piece) {
+        const std::size_t end = std::min(count, (piece + 1) * kHashPiece);
+        for (std::size_t i = piece * kHashPiece; i < end; ++i) {
+            hashes[i] = TextSet::HashOf(records[i]->FITID());
+        }
+    });
+    // One byte a record, so that the parts mark theirs without touching
+    // each other's.
+    std::vector<std::uint8_t> repeated(count, 0);
+    spread(kParts, [&](std::size_t part) {
+        TextSet seen(count / kParts + count / (kParts * 8));
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((hashes[i] >> kPartShift) == part && !seen.Insert(records[i]->FITID(), hashes[i])) {
+                repeated[i] = 1;
+            }
+        }
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+        if (repeated[i] != 0) {
+            ReportDuplicate(*records[i], out);
         }
     }
 }

@@ -36,12 +36,12 @@ std::size_t TextSet::SlotOf(std::uint32_t hash, std::string_view text) const {
     return slot;
 }
 
+// The lowest bit set: 0 marks an empty slot.
 std::uint32_t TextSet::HashOf(std::string_view text) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1;
 }
 
-bool TextSet::Insert(std::string_view text) {
-    const std::uint32_t hash = HashOf(text);
+bool TextSet::Insert(std::string_view text, std::uint32_t hash) {
     Slot& slot = m_slots[SlotOf(hash, text)];
     if (slot.hash != 0) {
         return false;

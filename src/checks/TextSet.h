@@ -15,7 +15,12 @@ public:
     explicit TextSet(std::size_t expected);
 
     // Adds the text; true when the set did not hold it yet.
-    bool Insert(std::string_view text);
+    bool Insert(std::string_view text) { return Insert(text, HashOf(text)); }
+    // The same, with the text's HashOf worked out before.
+    bool Insert(std::string_view text, std::uint32_t hash);
+
+    // The hash the set files a text under; never 0.
+    static std::uint32_t HashOf(std::string_view text);
 
 private:
     // 16 bytes, four to a cache line.
@@ -25,8 +30,6 @@ private:
         std::uint32_t hash = 0;  // of the text, with its lowest bit set; 0 marks an empty slot
     };
 
-    // Never 0, which marks an empty slot.
-    static std::uint32_t HashOf(std::string_view text);
     // The slot holding the text, or the empty slot where it belongs.
     std::size_t SlotOf(std::uint32_t hash, std::string_view text) const;
     void Grow();
