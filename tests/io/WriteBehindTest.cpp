@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "io/ReplaceFile.h"
 #include "io/WriteBehind.h"
+#include "support/FileSizeLimit.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
 
@@ -47,28 +46,6 @@ TEST(WriteBehind, PiecesOfEverySizeArriveWholeAndInOrder) {
         EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes) << piece;
     }
 }
-
-// A file size limit fails a write as a full disk would (for root too); the
-// signal it raises is ignored while the limit holds.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        ::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 // Failing in the first block or a later one, the failure shows in a later
 // Write or in Finish, and every Write after it says so at once.
