@@ -1,5 +1,7 @@
 #include "checks/FitidUniqueness.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -50,22 +52,45 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out, const Spread& sp
         }
         return;
     }
+    // Each FITID with its hash, so that the parts read neither the records
+    // nor, but for a hash that matches, the file's text.
+    struct Key {
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t hash;
+    };
     const std::size_t count = records.size();
-    std::vector<std::uint32_t> hashes(count);
+    std::vector<Key> keys(count);
     spread((count + kHashPiece - 1) / kHashPiece, [&](std::size_t piece) {
         const std::size_t end = std::min(count, (piece + 1) * kHashPiece);
         for (std::size_t i = piece * kHashPiece; i < end; ++i) {
-            hashes[i] = TextSet::HashOf(records[i]->FITID());
+            const std::string_view fitid = records[i]->FITID();
+            keys[i] = {fitid.data(), static_cast<std::uint32_t>(fitid.size()), TextSet::HashOf(fitid)};
         }
     });
+    // The records' indexes part by part, in collection order within each.
+    std::array<std::size_t, kParts + 1> partBegin{};
+    for (const Key& key : keys) {
+        ++partBegin[(key.hash >> kPartShift) + 1];
+    }
+    for (std::size_t part = 0; part < kParts; ++part) {
+        partBegin[part + 1] += partBegin[part];
+    }
+    std::vector<std::uint32_t> byPart(count);
+    std::array<std::size_t, kParts> partEnd{};
+    std::copy_n(partBegin.begin(), kParts, partEnd.begin());
+    for (std::size_t i = 0; i < count; ++i) {
+        byPart[partEnd[keys[i].hash >> kPartShift]++] = static_cast<std::uint32_t>(i);
+    }
     // One byte a record, so that the parts mark theirs without touching
     // each other's.
     std::vector<std::uint8_t> repeated(count, 0);
     spread(kParts, [&](std::size_t part) {
-        TextSet seen(count / kParts + count / (kParts * 8));
-        for (std::size_t i = 0; i < count; ++i) {
-            if ((hashes[i] >> kPartShift) == part && !seen.Insert(records[i]->FITID(), hashes[i])) {
-                repeated[i] = 1;
+        TextSet seen(partBegin[part + 1] - partBegin[part]);
+        for (std::size_t at = partBegin[part]; at < partBegin[part + 1]; ++at) {
+            const Key& key = keys[byPart[at]];
+            if (!seen.Insert(std::string_view(key.data, key.size), key.hash)) {
+                repeated[byPart[at]] = 1;
             }
         }
     });
