@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kDuplicate = "Duplicate FITID in ";
 
 // A collection this large is looked through in parts: below it one pass
-// takes well under a millisecond.
+// takes a few milliseconds, little more than setting the parts up.
 constexpr std::size_t kPartsFrom = 65536;
 // The parts of a large collection, a power of two: a part is told by the
 // top bits of the hash, which TextSet's slots do not use.
@@ -68,7 +68,8 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out, const Spread& sp
             keys[i] = {fitid.data(), static_cast<std::uint32_t>(fitid.size()), TextSet::HashOf(fitid)};
         }
     });
-    // The records' indexes part by part, in collection order within each.
+    // The records' indexes part by part, in collection order within each
+    // (a collection of a file under 4 GiB counts its records in 32 bits).
     std::array<std::size_t, kParts + 1> partBegin{};
     for (const Key& key : keys) {
         ++partBegin[(key.hash >> kPartShift) + 1];
