@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -9,7 +11,17 @@
 #include <thread>
 #include <vector>
 
-#include "io/Processors.h"
+// How many processors this process may run on: those of its affinity mask,
+// which taskset, numactl or a container's cpuset narrow, else those of the
+// machine; at least 1. What "one job per processor" means.
+inline unsigned ProcessorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 // Runs work(i) for i from 0 to count-1 on up to jobs threads and hands each
 // result to deliver(i, result) on the calling thread, in the order of i, as

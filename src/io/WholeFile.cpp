@@ -5,14 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
-
-#include "io/Processors.h"
 
 namespace {
 
@@ -20,12 +14,6 @@ namespace {
 constexpr std::size_t kHeadBytes = 65536;
 // Later reads, each followed by a look for a NUL byte in what came.
 constexpr std::size_t kReadStep = std::size_t{8} << 20;
-// The rest of a file at least this large is read on several threads, where
-// the room takes it in one piece: the page faults of a fresh buffer, and the
-// copying from the page cache, take far longer on one processor than the
-// disk-free read of a cached file needs.
-constexpr std::size_t kReadAtOnceFrom = std::size_t{32} << 20;
-constexpr unsigned kMostReaders = 8;
 
 // Closes the descriptor on every path out, exceptions too.
 class Descriptor {
@@ -55,9 +43,6 @@ public:
     virtual char* Extend(std::size_t bytes) = 0;
     // The text is the room's first bytes bytes.
     virtual void End(std::size_t bytes) = 0;
-    // Extend gives the room reserved in one piece, written nowhere before:
-    // its parts may be filled at once.
-    virtual bool OnePiece() const = 0;
 };
 
 class StringRoom final : public TextRoom {
@@ -73,7 +58,6 @@ public:
         return m_text.data();
     }
     void End(std::size_t bytes) override { m_text.resize(bytes); }
-    bool OnePiece() const override { return false; }
 
 private:
     std::string& m_text;
@@ -91,7 +75,6 @@ public:
         m_block.Data()[bytes] = '\0';
         m_length = bytes;
     }
-    bool OnePiece() const override { return true; }
 
 private:
     LargeBlock& m_block;
@@ -124,90 +107,10 @@ std::size_t UpToNul(const char* data, std::size_t count) {
     return nul == nullptr ? count : static_cast<std::size_t>(static_cast<const char*>(nul) - data);
 }
 
-// Reads count bytes of the file from offset at into data on up to
-// kMostReaders threads, in steps of kReadStep taken in turn. The length of
-// the text read: up to its first NUL byte, or up to the first step that came
-// short (the file's end, or the file truncated meanwhile), or count; -1 when
-// a read before that failed. As a read in order would give, for a file that
-// stays as it is. The first step is read alone, and no step is begun after
-// one that ends the text: a file that is mostly zeros after a short text
-// costs the memory of its text, give or take a step for each thread.
-ssize_t ReadAtOnce(int descriptor, char* data, off_t at, std::size_t count) {
-    struct Step {
-        ssize_t got = 0;
-        std::size_t text = 0;  // up to its first NUL byte
-    };
-    std::vector<Step> steps((count + kReadStep - 1) / kReadStep);
-    std::atomic<std::size_t> end{steps.size()};  // no step from here on is begun
-    const auto readStep = [&](std::size_t step) {
-        const std::size_t from = step * kReadStep;
-        const std::size_t bytes = std::min(kReadStep, count - from);
-        std::size_t filled = 0;
-        steps[step].got = static_cast<ssize_t>(bytes);
-        while (filled < bytes) {
-            const ssize_t got =
-                ::pread(descriptor, data + from + filled, bytes - filled, at + static_cast<off_t>(from + filled));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                steps[step].got = got < 0 ? -1 : static_cast<ssize_t>(filled);
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
-        }
-        if (steps[step].got > 0) {
-            steps[step].text = UpToNul(data + from, static_cast<std::size_t>(steps[step].got));
-        }
-        if (steps[step].got < 0 || steps[step].text < bytes) {
-            std::size_t later = end.load();
-            while (step + 1 < later && !end.compare_exchange_weak(later, step + 1)) {
-            }
-        }
-    };
-    readStep(0);
-    if (end.load() > 1) {
-        std::atomic<std::size_t> next{1};
-        const auto read = [&] {
-            for (std::size_t step = next++; step < end.load(); step = next++) {
-                readStep(step);
-            }
-        };
-        // The others are joined as they go out of scope.
-        std::vector<std::jthread> readers;
-        const std::size_t more = std::min<std::size_t>({steps.size() - 1, ProcessorsAvailable(), kMostReaders}) - 1;
-        try {
-            readers.reserve(more);
-            for (std::size_t i = 0; i < more; ++i) {
-                readers.emplace_back(read);
-            }
-        } catch (const std::bad_alloc&) {
-        } catch (const std::system_error&) {
-        }  // fewer threads read the same steps
-        read();
-    }
-    std::size_t length = 0;
-    for (std::size_t step = 0; step < end.load(); ++step) {
-        if (steps[step].got < 0) {
-            return -1;
-        }
-        length += steps[step].text;
-        if (steps[step].text < kReadStep) {
-            break;
-        }
-    }
-    return static_cast<ssize_t>(length);
-}
-
 // Reads the rest of the file into the room after the filled bytes there,
 // until a NUL byte, the end of the file or the room's end (most). The
-// length of the text, or -1 when a read fails. at: the file's offset of the
-// room's filled-th byte, where the file's own position stands.
-ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t most, off_t at) {
-    if (room.OnePiece() && most - filled >= kReadAtOnceFrom) {
-        const ssize_t got = ReadAtOnce(descriptor, room.Extend(most) + filled, at, most - filled);
-        return got < 0 ? -1 : static_cast<ssize_t>(filled) + got;
-    }
+// length of the text, or -1 when a read fails.
+ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t most) {
     while (filled < most) {
         const std::size_t step = std::min(kReadStep, most - filled);
         char* data = room.Extend(filled + step);
@@ -258,7 +161,7 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         if (!room.Reserve(size)) {
             return FileRead::OutOfMemory;
         }
-        const ssize_t length = ReadRest(file.Get(), room, 0, size, 0);
+        const ssize_t length = ReadRest(file.Get(), room, 0, size);
         if (length < 0) {
             return FileRead::Failed;
         }
@@ -283,8 +186,7 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         std::memcpy(room.Extend(headText - open), head + open, headText - open);
         const ssize_t length =
             headText < headBytes ? static_cast<ssize_t>(headText - open)
-                                 : ReadRest(file.Get(), room, headText - open, size - open,
-                                            static_cast<off_t>(headBytes));
+                                 : ReadRest(file.Get(), room, headText - open, size - open);
         if (length < 0) {
             return FileRead::Failed;
         }
@@ -305,7 +207,7 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         return FileRead::OutOfMemory;
     }
     std::memcpy(room.Extend(headBytes), head, headBytes);
-    const ssize_t read = ReadRest(file.Get(), room, headBytes, size, static_cast<off_t>(headBytes));
+    const ssize_t read = ReadRest(file.Get(), room, headBytes, size);
     if (read < 0) {
         return FileRead::Failed;
     }

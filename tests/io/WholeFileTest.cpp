@@ -54,12 +54,6 @@ TEST_P(WholeFileCases, BothFormsGiveTheSameText) {
 }
 
 const std::string kLongText = "<OFX>" + std::string(20 << 20, 'v');
-// Long enough for a block to be filled on several threads at once, in steps
-// of 8 MiB: the text ends at the file's end, at a NUL byte within a later
-// step, or at one that begins a step.
-const std::string kLongerText = "<OFX>" + std::string((40 << 20) + 12345, 'w');
-const std::string kTextBeforeNul = "<OFX>" + std::string((20 << 20) + 7, 'v');
-const std::string kTextToStep = "<OFX>" + std::string((16 << 20) - 5, 'v');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WholeFileCases,
@@ -79,10 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"NulAfterFirstRead", "<OFX>" + std::string(70000, 'v') + std::string("\0<B>", 4),
                          "<OFX>" + std::string(70000, 'v'), true},
                     // Several read steps, the last one short.
-                    Case{"ManyReads", "HEAD" + kLongText, kLongText, true},
-                    Case{"ReadAtOnce", "HEAD" + kLongerText, kLongerText, true},
-                    Case{"NulInALaterStep", kTextBeforeNul + std::string(1, '\0') + kLongerText, kTextBeforeNul, true},
-                    Case{"NulBeginsAStep", kTextToStep + std::string(1, '\0') + kLongerText, kTextToStep, true}),
+                    Case{"ManyReads", "HEAD" + kLongText, kLongText, true}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST(WholeFile, WhatIsNoReadableFileIsRefused) {
