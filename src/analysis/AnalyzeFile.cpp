@@ -8,6 +8,7 @@
 #include "analysis/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
+#include "io/FileCloser.h"
 #include "model/StatementRecords.h"
 #include "report/Locate.h"
 

@@ -26,19 +26,11 @@ void SecurityUniqueness(StatementRecords& records, RecordSpan /*securities*/, Fi
     CheckSecurityUniqueness(records.invTrans, records.positions, records.securities, out);
 }
 
-void InvTranFitidUniqueness(StatementRecords& records, RecordSpan /*invTrans*/, FindingSink out) {
-    CheckFitidUniqueness(records.invTrans, out);
-}
-
-void InvTranFitidUniquenessSpread(StatementRecords& records, FindingSink out, const Spread& spread) {
+void InvTranFitidUniqueness(StatementRecords& records, FindingSink out, const Spread& spread) {
     CheckFitidUniqueness(records.invTrans, out, spread);
 }
 
-void StmtTranFitidUniqueness(StatementRecords& records, RecordSpan /*stmtTrans*/, FindingSink out) {
-    CheckFitidUniqueness(records.stmtTrans, out);
-}
-
-void StmtTranFitidUniquenessSpread(StatementRecords& records, FindingSink out, const Spread& spread) {
+void StmtTranFitidUniqueness(StatementRecords& records, FindingSink out, const Spread& spread) {
     CheckFitidUniqueness(records.stmtTrans, out, spread);
 }
 
@@ -63,10 +55,8 @@ constexpr CheckPart kSecurityTypes[] = {
     {&Records::positions, PositionSecurityTypes, true},
 };
 constexpr CheckPart kSecurityUniqueness[] = {{&Records::securities, SecurityUniqueness, false}};
-constexpr CheckPart kInvTranFitids[] = {
-    {&Records::invTrans, InvTranFitidUniqueness, false, InvTranFitidUniquenessSpread}};
-constexpr CheckPart kStmtTranFitids[] = {
-    {&Records::stmtTrans, StmtTranFitidUniqueness, false, StmtTranFitidUniquenessSpread}};
+constexpr CheckPart kInvTranFitids[] = {{&Records::invTrans, nullptr, false, InvTranFitidUniqueness}};
+constexpr CheckPart kStmtTranFitids[] = {{&Records::stmtTrans, nullptr, false, StmtTranFitidUniqueness}};
 // The sign rules of every collection, in the collections' order.
 constexpr CheckPart kSigns[] = {
     {&Records::invTrans, InvTranSigns, true},     {&Records::positions, PositionSigns, true},
@@ -80,7 +70,11 @@ constexpr CheckPart kAccruedInterest[] = {{&Records::invTrans, AccruedInterest, 
 
 void CheckStep::Run(StatementRecords& records, FindingSink out) const {
     for (const CheckPart& part : parts) {
-        part.run(records, records.*part.collection, out);
+        if (part.runSpread != nullptr) {
+            part.runSpread(records, out, SpreadInOrder);
+        } else {
+            part.run(records, records.*part.collection, out);
+        }
     }
 }
 

@@ -13,15 +13,15 @@
 struct CheckPart {
     RecordList StatementRecords::* collection;
     // The pass over records, the collection or a piece of it; the other
-    // collections are only read.
+    // collections are only read. Null for a pass that splits (runSpread).
     void (*run)(StatementRecords& records, RecordSpan piece, FindingSink out);
     // The findings on each record depend on that record alone (and on what
     // the pass only reads): the pass over the whole collection gives the
     // passes over its pieces one after the other, so the pieces may be
     // checked at once, each into its own text, and the texts joined in order.
     bool byRecord;
-    // The same pass over the whole collection, the pass splitting its work
-    // into parts run through spread; null for a pass that does not split.
+    // In place of run, a pass over the whole collection that splits its work
+    // into parts run through spread (SpreadInOrder in a sequential run).
     void (*runSpread)(StatementRecords& records, FindingSink out, const Spread& spread) = nullptr;
 };
 

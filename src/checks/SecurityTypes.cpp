@@ -149,12 +149,6 @@ void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, const Checked
 
 }  // namespace
 
-void CheckSecurityTypes(RecordList& invTrans, RecordList& positions, const RecordList& securities,
-                        FindingSink out) {
-    CheckTransactionSecurityTypes(invTrans, securities, out);
-    CheckPositionSecurityTypes(positions, securities, out);
-}
-
 void CheckTransactionSecurityTypes(RecordSpan invTrans, const RecordList& securities, FindingSink out) {
     const SecurityIndex index(securities);
     for (OfxRecord* transaction : invTrans) {

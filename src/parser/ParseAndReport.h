@@ -4,8 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "io/FileCloser.h"
 #include "parser/ParserError.h"
+
+class FileCloser;
 
 // The parser stage: passes the file through the OFX parser component, writes
 // its regenerated text beside the file (NAME.OR1) and, when the parse fails,

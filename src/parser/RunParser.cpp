@@ -46,13 +46,13 @@ public:
         }
         return S_OK;
     }
-    // Waits until every byte is written; true when one could not be.
-    bool Failed() {
+    // Waits until every byte is written; false when one could not be.
+    bool Finish() {
         if (m_behind) {
             m_failed = !m_behind->Finish() || m_failed;
             m_behind.reset();
         }
-        return m_failed;
+        return !m_failed;
     }
 
 private:
@@ -147,12 +147,12 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
                                                    &sink, &errors, kParseMode);
     source = {};  // the copy of the file has served
     if (FAILED(result)) {
-        sink.Failed();  // the thread is done with the file
+        sink.Finish();  // done with the file before it goes
         or1.Discard();
         TraceErrors(errors, result, tr1Name, run);
     } else {
         run.status = ParserRunStatus::Passed;
-        if (sink.Failed() || !or1.Commit()) {
+        if (!sink.Finish() || !or1.Commit()) {
             run.unwritable.push_back(or1Name);
         }
     }

@@ -5,12 +5,27 @@
 #include <string>
 #include <utility>
 
-#include "checks/SignCorrectness.h"
+#include "checks/InvTranSigns.h"
+#include "checks/PaymentSigns.h"
+#include "checks/PositionSigns.h"
+#include "checks/SecuritySigns.h"
+#include "checks/StmtTranSigns.h"
 #include "model/Codes.h"
 #include "model/NumericText.h"
 #include "model/RecordArena.h"
 
 namespace {
+
+// The sign rules of every collection, in the collections' order, as a run
+// makes them.
+void CheckSigns(RecordList& invTrans, RecordList& positions, RecordList& securities, RecordList& stmtTrans,
+                RecordList& payments, std::string& report) {
+    CheckInvTranSigns(invTrans, report);
+    CheckPositionSigns(positions, report);
+    CheckSecuritySigns(securities, report);
+    CheckStmtTranSigns(stmtTrans, report);
+    CheckPaymentSigns(payments, report);
+}
 
 enum class Collection { InvTrans, Positions, Securities, StmtTrans, Payments };
 
