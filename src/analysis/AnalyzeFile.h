@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisView.h"
 #include "analysis/AnalysisAhead.h"
+#include "analysis/CheckFilter.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
 
@@ -31,6 +32,11 @@ struct FileRunOptions {
     // A file of at least this size is analysed while the parser stage runs
     // (AnalysisAhead).
     std::uint64_t analyseAheadFrom = kAnalyseAheadFrom;
+    // Also check the file against the OFX standard, a stage after the
+    // content checks.
+    bool validate = false;
+    // The checks to make, all when null.
+    const CheckFilter* filter = nullptr;
 };
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
                        const ParserStage& parse = {}, const FileRunOptions& options = {});

@@ -12,6 +12,13 @@ struct FilePlace {
     std::size_t column = 0;
 };
 
+// Another place a finding points at, as a note: the first FITID of a
+// duplicate, the first UNIQUEID of a repeated security.
+struct RelatedPlace {
+    std::string message;
+    FilePlace place;
+};
+
 // A content finding with its places, its texts copied out of the run, so
 // that it outlives the records it was found in.
 struct LocatedFinding {
@@ -25,6 +32,8 @@ struct LocatedFinding {
     std::string calculated;
     std::string message;
     std::string text;  // the report's own text of the finding
+    std::string hint;  // how to mend it, where the check gives one
+    std::vector<RelatedPlace> related;
     bool hasFitid = false;
     bool hasUniqueid = false;
     bool hasValue = false;
