@@ -337,6 +337,7 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     Run& run = *m_run;
     run.kind = kind;
     run.view = std::make_unique<DialogAnalysisView>(*this, field, PaneBytes(m_outputPane->toPlainText()));
+    run.view->SetProgressGate(m_runGate);
 
     SetButtonsEnabled(false);
     setCursor(Qt::BusyCursor);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QDialog>
 #include <QIcon>
 #include <QTimer>
+
+#include "analysis/AnalysisView.h"
 
 class QCloseEvent;
 class QContextMenuEvent;
@@ -39,6 +43,10 @@ public:
     // the run's view.
     void ApplyRunButtons(bool enabled);
     void ShowRunMessage(const std::string& text);
+
+    // Called on the run's thread as each stage, check or file of a later run
+    // begins; a test holds a run at a known point with it.
+    void SetRunGate(std::function<void(const RunProgress&)> gate) { m_runGate = std::move(gate); }
 
     // Exit and Escape. While a run goes on, Escape cancels it.
     void reject() override;
@@ -87,6 +95,7 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_statusLine = nullptr;
 
+    std::function<void(const RunProgress&)> m_runGate;
     std::unique_ptr<Run> m_run;
     std::string m_heldBack;     // the end of the run's text after its last line break
     QTimer m_updateTimer;       // takes the run's updates while it goes on

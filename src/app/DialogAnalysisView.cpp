@@ -77,8 +77,13 @@ void DialogAnalysisView::ShowMessage(const std::string& text) {
 bool DialogAnalysisView::CancelRequested() { return m_cancel.load(std::memory_order_relaxed); }
 
 void DialogAnalysisView::Progress(const RunProgress& progress) {
-    const std::lock_guard lock(m_mutex);
-    m_pending.progress = progress;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.progress = progress;
+    }
+    if (m_gate) {
+        m_gate(progress);
+    }
 }
 
 DialogAnalysisView::Update DialogAnalysisView::TakeUpdate() {

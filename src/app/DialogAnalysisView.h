@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/AnalysisView.h"
 
@@ -41,6 +43,11 @@ public:
     bool CancelRequested() override;
     void Progress(const RunProgress& progress) override;
 
+    // Called on the run's thread as each stage, check or file begins, once
+    // the dialog has it to show; a test holds the run there. Set before the run.
+    using ProgressGate = std::function<void(const RunProgress&)>;
+    void SetProgressGate(ProgressGate gate) { m_gate = std::move(gate); }
+
     // On the interface thread.
     Update TakeUpdate();
     void RequestCancel();
@@ -52,6 +59,7 @@ private:
     void BoxClosed();
 
     CAnalyzerDlg& m_dialog;
+    ProgressGate m_gate;
     std::string m_startField;
     std::string m_startPane;
     // The run's own members, as handed over in UpdateMembers.

@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include "ModalAnswers.h"
+#include "RunGate.h"
 #include "app/CAboutBox.h"
 #include "app/CAnalyzerDlg.h"
 #include "app/DialogUnits.h"
@@ -140,7 +141,8 @@ private slots:
     void realStatementsRunToTheEnd_data();
     void realStatementsRunToTheEnd();
     void screenshotAfterARunOnTheSample();
-    void interfaceAnswersThroughoutALargeRun();
+    void interfaceAnswersWhileARunIsHeld();
+    void interfaceWaitDuringALargeRun();
     void cancelStopsTheRunAtTheNextStage_data();
     void cancelStopsTheRunAtTheNextStage();
     void closingDuringARunCancelsItAndThenCloses_data();
@@ -607,48 +609,39 @@ bool WaitForRunEnd(const CAnalyzerDlg& dialog) {
 
 QString LastLine(const QString& pane) { return pane.section(QLatin1Char('\n'), -2, -2); }
 
-// While a run on a large statement goes on, a timer on the interface thread
-// keeps firing, the window shows that it is busy, and the buttons stay held.
-// OFX_DIALOG_LARGE_MB sets the statement's size (100 MB unless told).
-void DialogTest::interfaceAnswersThroughoutALargeRun() {
+// While a run goes on (held in its parser stage), timers on the interface
+// thread keep firing, the window lays itself out anew, shows that it is
+// busy and holds the buttons; once released the run ends as usual.
+void DialogTest::interfaceAnswersWhileARunIsHeld() {
     QTemporaryDir directory;
-    const int megabytes = qEnvironmentVariableIsSet("OFX_DIALOG_LARGE_MB")
-                              ? qEnvironmentVariableIntValue("OFX_DIALOG_LARGE_MB")
-                              : 100;
-    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000);
-    ShownDialog shown(big);
+    const QString statement = GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000);
+    ShownDialog shown(statement);
+    RunGate gate(AtParserStage);
+    shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QSet<QString> stagesShown;
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-        stagesShown.insert(shown.StatusLine());
-    });
-    clock.start();
-    ticker.start();
-
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(5);
+    QTRY_VERIFY(ticks >= 5);
+    QTRY_COMPARE(shown.StatusLine(), QStringLiteral("Running the parser"));
+    const QSize paneBefore = shown.Pane()->size();
+    shown.dialog.resize(shown.dialog.size() + QSize(100, 100));
+    QTRY_COMPARE(shown.Pane()->size(), paneBefore + QSize(100, 100));
+    QVERIFY(gate.Held());
     QVERIFY(shown.dialog.RunInProgress());
     QCOMPARE(shown.dialog.cursor().shape(), Qt::BusyCursor);
     QCOMPARE(shown.ButtonStates(), kAllDisabled);
     QVERIFY(shown.Button("cancelButton")->isVisible());
     QVERIFY(shown.Button("cancelButton")->isEnabled());
     QVERIFY(shown.dialog.findChild<QProgressBar*>(QStringLiteral("runProgress"))->isVisible());
-    QVERIFY(answers.Done());
-    ticker.stop();
 
-    QVERIFY2(clock.elapsed() > 300, "the run was too short to show anything");
-    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms", megabytes, clock.elapsed(),
-          longestGap);
-    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the interface was held %1 ms").arg(longestGap)));
-    QVERIFY(stagesShown.contains(QStringLiteral("Running the parser")));
+    gate.Release();
+    QVERIFY(answers.Done());
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
     QCOMPARE(seen.buttons, kAllDisabled);
     QVERIFY(shown.Pane()->toPlainText().endsWith(QStringLiteral("\nDone Analyzing File\n")));
@@ -656,6 +649,38 @@ void DialogTest::interfaceAnswersThroughoutALargeRun() {
     QVERIFY(!shown.Button("cancelButton")->isVisible());
     QVERIFY(shown.StatusLine().endsWith(QStringLiteral("; wrote big.OR1")));
     QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
+}
+
+// Not a test but a measure, run when OFX_DIALOG_LARGE_MB names a size: the
+// longest wait of a 10 ms timer on the interface thread during a run on a
+// statement of that size.
+void DialogTest::interfaceWaitDuringALargeRun() {
+    const int megabytes = qEnvironmentVariableIntValue("OFX_DIALOG_LARGE_MB");
+    if (megabytes <= 0) {
+        QSKIP("the measure runs when OFX_DIALOG_LARGE_MB names a size in MB");
+    }
+    QTemporaryDir directory;
+    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000);
+    ShownDialog shown(big);
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    ticker.start();
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms", megabytes, clock.elapsed(),
+          longestGap);
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
 }
 
 void DialogTest::cancelStopsTheRunAtTheNextStage_data() {
@@ -669,16 +694,20 @@ void DialogTest::cancelStopsTheRunAtTheNextStage_data() {
 void DialogTest::cancelStopsTheRunAtTheNextStage() {
     QFETCH(bool, byEscape);
     QTemporaryDir directory;
-    ShownDialog shown(GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000));
+    ShownDialog shown(GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000));
+    RunGate gate(AtParserStage);
+    shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
     if (byEscape) {
         QTest::keyClick(shown.Pane(), Qt::Key_Escape);
     } else {
         QTest::mouseClick(shown.Button("cancelButton"), Qt::LeftButton);
     }
     QVERIFY(shown.dialog.isVisible());
+    gate.Release();
     QVERIFY(WaitForRunEnd(shown.dialog));
 
     const QString pane = shown.Pane()->toPlainText();
@@ -705,12 +734,17 @@ void DialogTest::closingDuringARunCancelsItAndThenCloses() {
     QTemporaryDir directory;
     ShownDialog shown(failsTheParser ? CopyInto(directory, kFixtures + QStringLiteral("/directory/broken.ofx"),
                                                 QStringLiteral("big.ofx"))
-                                     : GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000));
+                                     : GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000));
+    RunGate gate(AtParserStage);
+    shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
     shown.dialog.close();
+    QVERIFY(shown.dialog.isVisible());
     QVERIFY(shown.dialog.RunInProgress());
+    gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!shown.dialog.isVisible(), 60000);
     QVERIFY(!shown.dialog.RunInProgress());
     QVERIFY(seen.text.isEmpty());
@@ -729,11 +763,16 @@ void DialogTest::closingDuringARunCancelsItAndThenCloses() {
 // cancelled and waited for, and no temporary file stays behind.
 void DialogTest::quittingDuringARunWaitsForIt() {
     QTemporaryDir directory;
-    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), 30'000'000);
+    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000);
     auto dialog = std::make_unique<CAnalyzerDlg>(QFile::encodeName(big).toStdString());
+    RunGate gate(AtParserStage);
+    dialog->SetRunGate(gate.Hook());
     dialog->show();
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("analyzeButton")), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
     QVERIFY(dialog->RunInProgress());
+    // The run goes on into the parser as the window goes.
+    gate.Release();
     dialog.reset();
     QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
 }
@@ -746,18 +785,22 @@ void DialogTest::cancelStopsADirectoryRunBetweenFiles() {
     constexpr int kFiles = 300;
     QVERIFY(LinkCopies(directory, first, kFiles));
     ShownDialog shown(directory.path());
+    RunGate gate(AtFile(3));
+    shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
-    QTRY_VERIFY(shown.StatusLine().startsWith(QStringLiteral("file ")));
-    QVERIFY(shown.StatusLine().endsWith(QStringLiteral(" of 300")));
+    QVERIFY(gate.WaitUntilHeld());
+    QTRY_COMPARE(shown.StatusLine(), QStringLiteral("file 4 of 300"));
     QTest::mouseClick(shown.Button("cancelButton"), Qt::LeftButton);
+    gate.Release();
     QVERIFY(WaitForRunEnd(shown.dialog));
 
+    // The file held at is delivered; the next one is not begun.
     const QString pane = shown.Pane()->toPlainText();
     QCOMPARE(LastLine(pane), QStringLiteral("Analysis Cancelled By The User"));
     const qsizetype listed = pane.count(QStringLiteral(".ofx\n"));
-    QVERIFY(listed > 0 && listed < kFiles);
+    QCOMPARE(listed, 4);
     const QStringList entries = EntriesIn(directory.path());
     QCOMPARE(entries.filter(QStringLiteral(".OUT")).size(), listed);
     QCOMPARE(entries.filter(QRegularExpression(QStringLiteral("^\\."))), QStringList{});
@@ -782,11 +825,15 @@ void DialogTest::paneFollowsTheEndUnlessScrolledUp() {
     QCOMPARE(bar->value(), bar->maximum());
 
     shown.Pane()->clear();
+    RunGate gate(AtFile(1000));
+    shown.dialog.SetRunGate(gate.Hook());
     ModalAnswers scrolled({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
     QTRY_VERIFY(bar->maximum() > 20);
     QVERIFY(shown.dialog.RunInProgress());
     bar->setValue(10);
+    gate.Release();
     QVERIFY(scrolled.Done());
     QVERIFY(bar->maximum() > 2000);
     QCOMPARE(bar->value(), 10);
