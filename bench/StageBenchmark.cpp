@@ -31,7 +31,8 @@
 #include <vector>
 
 #include "StatementGenerator.h"
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
+#include "report/ReportText.h"
 #include "analysis/InOrderJobs.h"
 #include "analysis/ReadSourceFile.h"
 #include "io/ReplaceFile.h"
@@ -224,10 +225,11 @@ void ForEachRecord(StatementRecords& records, Visit visit) {
 void Check(benchmark::State& state, std::size_t step, std::size_t layout) {
     CheckedRecords checked;
     BuildRecords(checked.records, CTokenList::FromSource(SourceText(Megabytes(state), layout)));
-    std::string report;
+    std::vector<Finding> found;
     for (std::size_t earlier = 0; earlier < step; ++earlier) {
-        kCheckSequence[earlier].Run(checked.records, report);
+        kCheckSequence[earlier].Run(checked.records, FindingSink(found));
     }
+    std::string report;
     ForEachRecord(checked.records, [&](const OfxRecord& record) {
         checked.findingCodes.push_back(record.findingCode);
         checked.tokenIds.push_back(record.tokenId);
@@ -239,9 +241,11 @@ void Check(benchmark::State& state, std::size_t step, std::size_t layout) {
             record.findingCode = checked.findingCodes[at];
             record.tokenId = checked.tokenIds[at++];
         });
+        found.clear();
         report.clear();
         state.ResumeTiming();
-        kCheckSequence[step].Run(checked.records, report);
+        kCheckSequence[step].Run(checked.records, FindingSink(found));
+        AppendFindingsText(report, found);
         benchmark::DoNotOptimize(report.data());
     }
     CountBytes(state, FileBytes(Megabytes(state), layout));

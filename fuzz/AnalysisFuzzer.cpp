@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
+#include "report/ReportText.h"
 #include "analysis/LoadStatement.h"
 #include "model/StatementRecords.h"
 
@@ -25,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string report;
     if (LoadStatement(path, records, [&report](std::string_view line) { report.append(line); }) ==
         LoadResult::Loaded) {
+        std::vector<Finding> found;
         for (const CheckStep& step : kCheckSequence) {
-            step.Run(records, report);
+            step.Run(records, FindingSink(found));
         }
+        AppendFindingsText(report, found);
     }
     records.Free();
     close(descriptor);

@@ -63,8 +63,7 @@ void RunOnThreads(std::size_t count, unsigned threads, const std::function<void(
 
 }  // namespace
 
-AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, bool collect)
-    : m_path(path), m_collect(collect) {
+AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from) : m_path(path) {
     const FileIdentity now = IdentityOf(path);
     if (!now.known || now.size < from || now.size > kLargestFileBytes) {
         return;
@@ -126,7 +125,6 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
         std::size_t step;
         const CheckPart* part;
         RecordSpan piece;
-        std::string text;
         std::vector<Finding> findings;
     };
     const unsigned processors = ProcessorsAvailable();
@@ -139,7 +137,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
             for (std::size_t piece = 0; piece < pieces; ++piece) {
                 const std::size_t from = all.size() * piece / pieces;
                 const std::size_t to = all.size() * (piece + 1) / pieces;
-                tasks.push_back({step, &part, all.subspan(from, to - from), {}, {}});
+                tasks.push_back({step, &part, all.subspan(from, to - from), {}});
             }
         }
     }
@@ -159,7 +157,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
         byLength.size(), processors,
         [&](std::size_t at) {
             Task& task = *byLength[at];
-            const FindingSink out(task.text, m_collect ? &task.findings : nullptr);
+            const FindingSink out(task.findings);
             if (task.part->runSpread != nullptr) {
                 task.part->runSpread(m_records, out, spread);
             } else {
@@ -168,7 +166,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
         },
         stop);
     for (Task& task : tasks) {
-        FindingSink(m_texts[task.step], m_collect ? &m_findings[task.step] : nullptr).Append(task.text, task.findings);
+        FindingSink(m_findings[task.step]).Append(task.findings);
     }
 }
 
@@ -193,5 +191,5 @@ void AnalysisAhead::Check(std::size_t step, StatementRecords& records, FindingSi
         kCheckSequence[step].Run(records, out);
         return;
     }
-    out.Append(m_texts[step], m_findings[step]);
+    out.Append(m_findings[step]);
 }

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "checks/Finding.h"
 #include "io/WholeFile.h"
@@ -36,9 +36,8 @@ inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 class AnalysisAhead {
 public:
     // Starts the analysis of path when it is a regular file of at least from
-    // bytes. collect: the checks give their findings (FindingSink) besides
-    // their text.
-    AnalysisAhead(const std::string& path, std::uint64_t from, bool collect);
+    // bytes.
+    AnalysisAhead(const std::string& path, std::uint64_t from);
     AnalysisAhead(const AnalysisAhead&) = delete;
     AnalysisAhead& operator=(const AnalysisAhead&) = delete;
     // Stops an analysis still going at its next batch of lines or check, and
@@ -50,23 +49,20 @@ public:
     // announced in the same order.
     LoadResult Load(StatementRecords& records, const std::function<void(std::string_view)>& announce);
 
-    // Check step of kCheckSequence over the records Load gave, into out,
-    // which collects findings when the constructor's collect said so.
+    // Check step of kCheckSequence over the records Load gave, into out.
     void Check(std::size_t step, StatementRecords& records, FindingSink out);
 
 private:
     void AnalyseNow(const std::stop_token& stop);
     // Runs checks first to end (not included) of kCheckSequence at the same
-    // time, each into its own text and findings; a stop asked for leaves
+    // time, each into its own findings; a stop asked for leaves
     // the tasks not yet begun.
     void RunAtOnce(std::size_t first, std::size_t end, const std::stop_token& stop);
 
     std::string m_path;
-    bool m_collect;
     StatementRecords m_records;
     FileIdentity m_identity;
     std::vector<std::string> m_lines;  // what the load announced, in order
-    std::array<std::string, kCheckSequence.size()> m_texts;
     std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
     bool m_analysed = false;  // the thread loaded the file and ran every check
     bool m_serves = false;    // what the thread found is the run's

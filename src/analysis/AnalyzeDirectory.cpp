@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "analysis/AnalyzeFile.h"
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
+#include "report/ReportText.h"
 #include "analysis/FindOfxFiles.h"
 #include "analysis/InOrderJobs.h"
 #include "analysis/LoadStatement.h"
@@ -83,7 +84,7 @@ private:
     void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
         ParserErrors errors;
-        AnalysisAhead ahead(sourcePath, m_aheadFrom, m_collect);
+        AnalysisAhead ahead(sourcePath, m_aheadFrom);
         const bool passed = m_parse(sourcePath, checkText, errors);
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
@@ -123,17 +124,25 @@ private:
         }
     }
 
-    // Each check writes into its own text; only a check that found something
-    // leaves its heading in the file's report.
+    // Only a check that found something leaves its heading in the file's
+    // report.
     void RunChecks(AnalysisAhead& ahead, std::string& fileReport) {
-        std::string checkText;
+        std::vector<Finding> found;
         for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
-            ahead.Check(step, m_records, FindingSink(checkText, m_collect ? &m_findings : nullptr));
-            if (!checkText.empty()) {
-                fileReport.append(kCheckSequence[step].heading).append(checkText);
-                checkText.clear();
+            ahead.Check(step, m_records, FindingSink(found));
+            if (!found.empty()) {
+                fileReport.append(kCheckSequence[step].heading);
+                AppendFindingsText(fileReport, found);
             }
+            KeepFindings(found);
         }
+    }
+
+    void KeepFindings(std::vector<Finding>& found) {
+        if (m_collect) {
+            FindingSink(m_findings).Append(found);
+        }
+        found.clear();
     }
 
     const ParserStage& m_parse;

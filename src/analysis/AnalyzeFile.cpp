@@ -5,12 +5,13 @@
 #include <new>
 #include <utility>
 
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "io/FileCloser.h"
 #include "model/StatementRecords.h"
 #include "report/Locate.h"
+#include "report/ReportText.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
-        AnalysisAhead ahead(m_fileName, m_aheadFrom, m_collect != nullptr);
+        AnalysisAhead ahead(m_fileName, m_aheadFrom);
         ParserErrors errors;
         const bool passed = m_parse ? m_parse(m_fileName, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
@@ -91,9 +92,13 @@ private:
             if (!step.progressLine.empty()) {
                 Say(step.progressLine);
             }
-            const std::size_t before = m_report.size();
-            ahead.Check(i, m_records, FindingSink(m_report, m_collect != nullptr ? &m_findings : nullptr));
-            findings = findings || m_report.size() != before;
+            std::vector<Finding> found;
+            ahead.Check(i, m_records, FindingSink(found));
+            findings = findings || !found.empty();
+            AppendFindingsText(m_report, found);
+            if (m_collect != nullptr) {
+                FindingSink(m_findings).Append(found);
+            }
             Refresh();
         }
         return findings;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
 #include "analysis/FindOfxFiles.h"
 
 namespace {

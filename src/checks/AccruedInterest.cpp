@@ -2,17 +2,13 @@
 
 #include <cmath>
 
-#include "checks/ReportLines.h"
+#include "checks/Finding.h"
 #include "model/Codes.h"
 #include "model/NumericElement.h"
 
 namespace {
 
 using NumericElements::ACCRDINT;
-using NumericElements::TOTAL;
-
-constexpr std::string_view kLargerThanTotal = "ACCRDINT must be less than TOTAL(abs values)";
-constexpr std::string_view kOnZeroCoupon = "Should not have ACCRDINT for ZERO coupon DEBT";
 
 bool IsExamined(const OfxRecord& trade) {
     return trade.findingCode == FindingCode::None &&
@@ -20,22 +16,13 @@ bool IsExamined(const OfxRecord& trade) {
            !trade.ACCRDINT().empty();
 }
 
-// The trade's block, which shows the element the accrued interest was
-// weighed against before the accrued interest itself.
-void Report(FindingSink out, const OfxRecord& trade, std::string_view reason, const ContextField& against) {
-    std::string& reportText = out.Text();
-    const std::size_t begin = reportText.size();
-    ReportLines(reportText)
-        .Heading(kError, {reason})
-        .Field(Tags::FITID, trade.FITID())
-        .Field(Tags::UNIQUEID, trade.UNIQUEID())
-        .Field(against)
-        .Field(ACCRDINT.tag, trade.ACCRDINT())
-        .End();
-    if (out.Collecting()) {
-        out.Add({CheckIds::kAccruedInterest, kError, &trade, ACCRDINT.tag, trade.ACCRDINT(), {}, std::string(reason), {}},
-                begin);
-    }
+void Report(const FindingSink& out, const OfxRecord& trade, FindingKind kind) {
+    out.Add({.check = CheckIds::kAccruedInterest,
+             .severity = kError,
+             .kind = kind,
+             .record = &trade,
+             .element = ACCRDINT.tag,
+             .value = trade.ACCRDINT()});
 }
 
 }  // namespace
@@ -48,10 +35,10 @@ void CheckAccruedInterest(RecordSpan invTrans, const RecordList& /*positions*/,
             continue;
         }
         if (std::fabs(trade->TOTAL_value()) < std::fabs(trade->ACCRDINT_value())) {
-            Report(out, *trade, kLargerThanTotal, {TOTAL.tag, trade->TOTAL()});
+            Report(out, *trade, FindingKind::AccruedOverTotal);
         }
         if (trade->DEBTTYPE() == "ZERO" && trade->ACCRDINT_value() != 0.0) {
-            Report(out, *trade, kOnZeroCoupon, {Tags::DEBTTYPE, trade->DEBTTYPE()});
+            Report(out, *trade, FindingKind::AccruedOnZeroCoupon);
         }
     }
 }

@@ -9,19 +9,72 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/SignRule.h"
 #include "model/OfxRecord.h"
 
-// One content finding as the checks make it: what the report says of it, and
-// what a program reading findings needs to find its place in the file.
+// Severities, as the report's headings and the findings give them.
+inline constexpr std::string_view kError = "ERROR";
+inline constexpr std::string_view kWarning = "WARNING";
+inline constexpr std::string_view kNote = "NOTE";
+
+// Stable identifiers of the checks.
+namespace CheckIds {
+inline constexpr std::string_view kSecurityType = "security-type";
+inline constexpr std::string_view kSecurityUniqueness = "security-uniqueness";
+inline constexpr std::string_view kFitidUniqueness = "fitid-uniqueness";
+inline constexpr std::string_view kSign = "sign";
+inline constexpr std::string_view kTotal = "total";
+inline constexpr std::string_view kAccruedInterest = "accrued-interest";
+}  // namespace CheckIds
+
+// What a finding says, which decides the shape of its block in the report.
+enum class FindingKind : std::uint8_t {
+    TransactionSkipped,   // an investment transaction's security is missing or of the wrong type
+    PositionSkipped,      // a position's security is missing or of the wrong type
+    DuplicateSecurity,    // a security repeats the UNIQUEID, TICKER or SECNAME of one before it
+    DuplicateFitid,       // a transaction repeats the FITID of one before it
+    SignBroken,           // an amount has the wrong sign for its context
+    InvalidTferaction,    // a TRANSFER's TFERACTION is neither IN nor OUT
+    ShortPosition,        // a position that is not LONG
+    TotalIncorrect,       // a trade's TOTAL is not what its amounts give
+    AccruedOverTotal,     // a debt trade's ACCRDINT is larger than its TOTAL
+    AccruedOnZeroCoupon,  // a zero-coupon debt trade has ACCRDINT
+    Standard,             // a departure from the OFX standard: message and hint given
+};
+
+// The lines that name the record at the head of a block of sign findings.
+enum class SignContext : std::uint8_t {
+    Trade,         // investment transactions: FITID and UNIQUEID
+    Security,      // securities: FITID and UNIQUEID, a tab in
+    Statement,     // banking transactions: FITID and TRNTYPE, a tab in
+    Payment,       // payments: SRVRTID, a tab in
+    LongPosition,  // a LONG position with negative units: UNIQUEID, a tab in
+};
+
+// One finding as a check makes it: what it found and the values its
+// message needs, never text of the report, which the printers write.
 struct Finding {
-    std::string_view check;      // stable identifier, e.g. "fitid-uniqueness"
-    std::string_view severity;   // "ERROR" or "WARNING", as the report gives it
+    std::string_view check;     // stable identifier, e.g. "fitid-uniqueness"
+    std::string_view severity;  // kError, kWarning or kNote
+    FindingKind kind = FindingKind::Standard;
     const OfxRecord* record = nullptr;  // the aggregate it is about
-    std::string_view element;    // start tag of the element it is about, e.g. "<TOTAL>"; empty for none
-    std::string_view value;      // that element's text as the file has it
-    std::string calculated;      // the calculated total, for a total finding
-    std::string message;         // one line saying what is wrong
-    std::string text;            // the report's own text of the finding
+    std::string_view element;  // start tag of the element it is about, e.g. "<TOTAL>"; empty for none
+    std::string_view value;    // that element's text as the file has it
+    // Sign findings: the rule broken and the lines that head the block.
+    // Sign findings of one record found together share one block: each
+    // after the first joins the one before it.
+    SignRule rule = SignRule::GreaterThanZero;
+    SignContext context = SignContext::Trade;
+    bool joinsPrevious = false;
+    bool securityMissing = false;  // skipped: no security at all, rather than one of another type
+    double calculated = 0.0;       // TotalIncorrect: the total the amounts give
+    // Standard findings: the place in the file (the offset, and its line
+    // and column from 1), the message and the fix.
+    std::size_t fileOffset = 0;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string message{};
+    std::string hint{};
 };
 
 // The records a check goes through: a whole collection, or a piece of one.
@@ -34,48 +87,20 @@ inline void RecordFinding(OfxRecord& record, std::int32_t code) {
     std::atomic_ref<std::int32_t>(record.findingCode).store(code, std::memory_order_relaxed);
 }
 
-// Stable identifiers of the checks.
-namespace CheckIds {
-inline constexpr std::string_view kSecurityType = "security-type";
-inline constexpr std::string_view kSecurityUniqueness = "security-uniqueness";
-inline constexpr std::string_view kFitidUniqueness = "fitid-uniqueness";
-inline constexpr std::string_view kSign = "sign";
-inline constexpr std::string_view kTotal = "total";
-inline constexpr std::string_view kAccruedInterest = "accrued-interest";
-}  // namespace CheckIds
-
-// Where a check writes: the report text and, when a list is given, the
-// findings with their fields beside it. Text alone is the report's form;
-// the list is made only when another form of output asks for it, so that a
-// plain run builds no message it does not print.
+// Where a check puts what it finds, in the order it finds it.
 class FindingSink {
 public:
-    FindingSink(std::string& text) : m_text(&text) {}  // NOLINT(google-explicit-constructor): text alone
-    FindingSink(std::string& text, std::vector<Finding>* findings) : m_text(&text), m_findings(findings) {}
+    explicit FindingSink(std::vector<Finding>& findings) : m_findings(&findings) {}
 
-    std::string& Text() const { return *m_text; }
-    bool Collecting() const { return m_findings != nullptr; }
+    void Add(Finding finding) const { m_findings->push_back(std::move(finding)); }
 
-    // Adds the finding whose report text is what the text gained since begin.
-    void Add(Finding finding, std::size_t begin) const {
-        if (m_findings != nullptr) {
-            finding.text.assign(*m_text, begin);
-            m_findings->push_back(std::move(finding));
-        }
-    }
-
-    // Adds what another sink was given: its text, and its findings, which
-    // are moved out of it.
-    void Append(std::string_view text, std::vector<Finding>& findings) const {
-        m_text->append(text);
-        if (m_findings != nullptr) {
-            m_findings->insert(m_findings->end(), std::make_move_iterator(findings.begin()),
-                               std::make_move_iterator(findings.end()));
-        }
+    // Adds what another list holds, which is moved out of it.
+    void Append(std::vector<Finding>& findings) const {
+        m_findings->insert(m_findings->end(), std::make_move_iterator(findings.begin()),
+                           std::make_move_iterator(findings.end()));
         findings.clear();
     }
 
 private:
-    std::string* m_text;
-    std::vector<Finding>* m_findings = nullptr;
+    std::vector<Finding>* m_findings;
 };

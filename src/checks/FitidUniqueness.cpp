@@ -7,13 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/ReportLines.h"
+#include "checks/Tags.h"
 #include "checks/TextSet.h"
 #include "model/Codes.h"
 
 namespace {
-
-constexpr std::string_view kDuplicate = "Duplicate FITID in ";
 
 // A collection this large is looked through in parts: below it one pass
 // takes a few milliseconds, little more than setting the parts up.
@@ -25,19 +23,14 @@ constexpr int kPartShift = 32 - std::countr_zero(kParts);
 // FITIDs are hashed in pieces of this many records.
 constexpr std::size_t kHashPiece = 65536;
 
-void ReportDuplicate(OfxRecord& record, FindingSink& out) {
+void ReportDuplicate(OfxRecord& record, const FindingSink& out) {
     RecordFinding(record, FindingCode::DuplicateFitid);
-    std::string& reportText = out.Text();
-    const std::size_t begin = reportText.size();
-    ReportLines(reportText)
-        .Heading(kError, {kDuplicate, record.aggregateName})
-        .Field(Tags::FITID, record.FITID())
-        .End();
-    if (out.Collecting()) {
-        out.Add({CheckIds::kFitidUniqueness, kError, &record, Tags::FITID, record.FITID(), {},
-                 std::string(kDuplicate).append(record.aggregateName), {}},
-                begin);
-    }
+    out.Add({.check = CheckIds::kFitidUniqueness,
+             .severity = kError,
+             .kind = FindingKind::DuplicateFitid,
+             .record = &record,
+             .element = Tags::FITID,
+             .value = record.FITID()});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "checks/SignedElement.h"
+#include "checks/Tags.h"
 #include "model/Codes.h"
 
 namespace {
@@ -57,8 +58,6 @@ constexpr std::array<ElementRule, 5> kSplitRules = {{
     {FRACCASH, SignRule::GreaterOrEqualZero},
 }};
 
-constexpr std::string_view kInvalidTferaction = " is an invalid TFERACTION";
-
 bool InScope(const OfxRecord& record, TradeScope scope) {
     switch (scope) {
     case TradeScope::EveryTrade: return true;
@@ -76,52 +75,45 @@ void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& ru
                      SignFindings& findings) {
     for (const TradeRule& row : rules) {
         if (InScope(record, row.scope)) {
-            CheckElementSign(record, row.element, row.rule, findings);
+            findings.Check(row.element, row.rule);
         }
     }
 }
 
-// The record's block, its context lines at the start of the line.
-void AppendBlock(const OfxRecord& record, const SignFindings& findings, FindingSink out) {
-    ReportSignErrors(out, record, ContextIndent::None,
-                     {{Tags::FITID, record.FITID()}, {Tags::UNIQUEID, record.UNIQUEID()}}, findings);
-}
-
-void ReportAndMark(OfxRecord& record, const SignFindings& findings, FindingSink out) {
+void ReportAndMark(OfxRecord& record, SignFindings& findings, const FindingSink& out) {
     if (!findings.empty()) {
-        AppendBlock(record, findings, out);
+        findings.ReportTo(out);
         RecordFinding(record, FindingCode::Sign);
     }
 }
 
+SignFindings TradeFindings(const OfxRecord& record) { return {record, SignContext::Trade, kError}; }
+
 void CheckTradeSigns(OfxRecord& record, FindingSink out) {
-    SignFindings findings;
+    SignFindings findings = TradeFindings(record);
     ApplyTradeRules(record, kTradeRules, findings);
     ReportAndMark(record, findings, out);
 
-    findings.clear();
     ApplyTradeRules(record, kAccruedInterestRules, findings);
-    if (!findings.empty()) {
-        AppendBlock(record, findings, out);
-    }
+    findings.ReportTo(out);
 }
 
 void CheckMarginInterestSigns(OfxRecord& record, FindingSink out) {
-    SignFindings findings;
-    CheckElementSign(record, TOTAL, SignRule::LessOrEqualZero, findings);
+    SignFindings findings = TradeFindings(record);
+    findings.Check(TOTAL, SignRule::LessOrEqualZero);
     ReportAndMark(record, findings, out);
 }
 
 void CheckRetOfCapSigns(OfxRecord& record, FindingSink out) {
-    SignFindings findings;
-    CheckElementSign(record, TOTAL, SignRule::GreaterOrEqualZero, findings);
+    SignFindings findings = TradeFindings(record);
+    findings.Check(TOTAL, SignRule::GreaterOrEqualZero);
     ReportAndMark(record, findings, out);
 }
 
 void CheckSplitSigns(OfxRecord& record, FindingSink out) {
-    SignFindings findings;
+    SignFindings findings = TradeFindings(record);
     for (const ElementRule& row : kSplitRules) {
-        CheckElementSign(record, row.element, row.rule, findings);
+        findings.Check(row.element, row.rule);
     }
     ReportAndMark(record, findings, out);
 }
@@ -129,15 +121,13 @@ void CheckSplitSigns(OfxRecord& record, FindingSink out) {
 // Units come in on "IN" and go out on "OUT"; any other action text, a lower
 // case "in" or an absent one included, is itself the finding.
 void CheckTransferSigns(OfxRecord& record, FindingSink out) {
-    SignFindings findings;
+    SignFindings findings = TradeFindings(record);
     if (record.TFERACTION() == "IN") {
-        CheckElementSign(record, UNITS, SignRule::GreaterOrEqualZero, findings);
+        findings.Check(UNITS, SignRule::GreaterOrEqualZero);
     } else if (record.TFERACTION() == "OUT") {
-        CheckElementSign(record, UNITS, SignRule::LessOrEqualZero, findings);
+        findings.Check(UNITS, SignRule::LessOrEqualZero);
     } else {
-        std::string invalid = std::string(record.TFERACTION()).append(kInvalidTferaction);
-        ReportLines(findings.lines).Line({invalid}).End();
-        findings.breaks.push_back({Tags::TFERACTION, record.TFERACTION(), std::move(invalid)});
+        findings.AddInvalidTferaction(Tags::TFERACTION, record.TFERACTION());
     }
     ReportAndMark(record, findings, out);
 }

@@ -5,10 +5,9 @@
 
 void CheckPaymentSigns(RecordSpan payments, FindingSink out) {
     for (OfxRecord* record : payments) {
-        SignFindings findings;
-        CheckElementSign(*record, NumericElements::TRNAMT, SignRule::GreaterOrEqualZero, findings);
-        if (!findings.empty()) {
-            ReportSignErrors(out, *record, ContextIndent::Tab, {{Tags::SRVRTID, record->SRVRTID()}}, findings);
+        SignFindings findings(*record, SignContext::Payment, kError);
+        if (!findings.Check(NumericElements::TRNAMT, SignRule::GreaterOrEqualZero)) {
+            findings.ReportTo(out);
             RecordFinding(*record, FindingCode::Sign);
         }
     }

@@ -3,36 +3,25 @@
 #include <string_view>
 
 #include "checks/SignedElement.h"
+#include "checks/Tags.h"
 #include "model/Codes.h"
-
-namespace {
-
-constexpr std::string_view kNegativeLong = "Negative LONG positions skipped.";
-constexpr std::string_view kShort = "SHORT positions skipped.";
-
-}  // namespace
 
 void CheckPositionSigns(RecordSpan positions, FindingSink out) {
     for (OfxRecord* record : positions) {
-        SignFindings findings;
-        std::string header;
-        ReportLines lines(header);
         if (record->POSTYPE() == "LONG") {
-            CheckElementSign(*record, NumericElements::UNITS, SignRule::GreaterOrEqualZero, findings);
-            if (!findings.empty()) {
-                lines.Heading(kWarning, {kNegativeLong, " ", record->aggregateName})
-                    .Field(Tags::UNIQUEID, record->UNIQUEID())
-                    .Tab();
-                ReportSignFindings(out, *record, kWarning, header, findings);
+            SignFindings findings(*record, SignContext::LongPosition, kWarning);
+            if (!findings.Check(NumericElements::UNITS, SignRule::GreaterOrEqualZero)) {
+                findings.ReportTo(out);
                 RecordFinding(*record, FindingCode::Sign);
             }
         } else {
             // SHORT, an absent type and "LONG" in any other case alike.
-            lines.Heading(kWarning, {kShort, " ", record->aggregateName})
-                .Field(Tags::UNIQUEID, record->UNIQUEID())
-                .End();
-            findings.breaks.push_back({Tags::POSTYPE, record->POSTYPE(), std::string(kShort)});
-            ReportSignFindings(out, *record, kWarning, header, findings);
+            out.Add({.check = CheckIds::kSign,
+                     .severity = kWarning,
+                     .kind = FindingKind::ShortPosition,
+                     .record = record,
+                     .element = Tags::POSTYPE,
+                     .value = record->POSTYPE()});
             RecordFinding(*record, FindingCode::NotLong);
         }
     }

@@ -24,15 +24,14 @@ constexpr std::array<SecurityRule, 2> kSecurityRules = {{
 
 void CheckSecuritySigns(RecordSpan securities, FindingSink out) {
     for (OfxRecord* record : securities) {
-        SignFindings findings;
+        SignFindings findings(*record, SignContext::Security, kError);
         for (const SecurityRule& row : kSecurityRules) {
             if (record->tokenId == row.tokenId) {
-                CheckElementSign(*record, row.element, row.rule, findings);
+                findings.Check(row.element, row.rule);
             }
         }
         if (!findings.empty()) {
-            ReportSignErrors(out, *record, ContextIndent::Tab,
-                             {{Tags::FITID, record->FITID()}, {Tags::UNIQUEID, record->UNIQUEID()}}, findings);
+            findings.ReportTo(out);
             RecordFinding(*record, FindingCode::Sign);
         }
     }

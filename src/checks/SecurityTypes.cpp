@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "checks/ReportLines.h"
+#include "checks/Tags.h"
 #include "model/Codes.h"
 #include "model/SecurityIndex.h"
 
@@ -104,47 +104,23 @@ bool RetypeFundTrade(OfxRecord& transaction, const OfxRecord* security) {
     return false;
 }
 
-constexpr std::string_view kNoSecurity = "No matching INFO security";
-
-// What a transaction or a position is checked against, and the words of the
-// block that skips it.
-struct Checked {
-    std::span<const AcceptedTypes> table;
-    std::string_view skipped;   // the heading's words before the aggregate's name
-    std::string_view mismatch;  // the reason when the security has a type the table does not accept
-    bool showsFitid;
-};
-
-constexpr Checked kTransaction{kTransactionTypes, "Transaction skipped ",
-                               "INFO security type does not match transaction", true};
-constexpr Checked kPosition{kPositionTypes, "Position skipped ", "INFO security type does not match position",
-                            false};
-
 // Reports and marks the record when its security is missing or of a type
-// its kind does not accept.
-void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, const Checked& kind, FindingSink out) {
-    const std::int32_t code = SecurityTypeFinding(security, kind.table, record.tokenId);
+// its kind does not accept. The finding is about the UNIQUEID, which names
+// the security.
+void CheckSecurityOf(OfxRecord& record, const OfxRecord* security, std::span<const AcceptedTypes> table,
+                     FindingKind kind, const FindingSink& out) {
+    const std::int32_t code = SecurityTypeFinding(security, table, record.tokenId);
     if (code == FindingCode::None) {
         return;
     }
     RecordFinding(record, code);
-    std::string& reportText = out.Text();
-    const std::size_t begin = reportText.size();
-    const std::string_view reason = code == FindingCode::MissingSecurity ? kNoSecurity : kind.mismatch;
-    ReportLines lines(reportText);
-    lines.Heading(kWarning, {kind.skipped, record.aggregateName}).Line({reason});
-    if (kind.showsFitid) {
-        lines.Field(Tags::FITID, record.FITID());
-    }
-    lines.Field(Tags::UNIQUEID, record.UNIQUEID()).End();
-    // The finding is about the UNIQUEID, which names the security.
-    if (out.Collecting()) {
-        std::string message(kind.skipped);
-        message.append(record.aggregateName).append(": ").append(reason);
-        out.Add({CheckIds::kSecurityType, kWarning, &record, Tags::UNIQUEID, record.UNIQUEID(), {}, std::move(message),
-                 {}},
-                begin);
-    }
+    out.Add({.check = CheckIds::kSecurityType,
+             .severity = kWarning,
+             .kind = kind,
+             .record = &record,
+             .element = Tags::UNIQUEID,
+             .value = record.UNIQUEID(),
+             .securityMissing = code == FindingCode::MissingSecurity});
 }
 
 }  // namespace
@@ -157,7 +133,7 @@ void CheckTransactionSecurityTypes(RecordSpan invTrans, const RecordList& securi
         }
         const OfxRecord* security = FindSecurity(transaction->UNIQUEID(), index);
         if (!RetypeFundTrade(*transaction, security)) {
-            CheckSecurityOf(*transaction, security, kTransaction, out);
+            CheckSecurityOf(*transaction, security, kTransactionTypes, FindingKind::TransactionSkipped, out);
         }
     }
 }
@@ -165,6 +141,7 @@ void CheckTransactionSecurityTypes(RecordSpan invTrans, const RecordList& securi
 void CheckPositionSecurityTypes(RecordSpan positions, const RecordList& securities, FindingSink out) {
     const SecurityIndex index(securities);
     for (OfxRecord* position : positions) {
-        CheckSecurityOf(*position, FindSecurity(position->UNIQUEID(), index), kPosition, out);
+        CheckSecurityOf(*position, FindSecurity(position->UNIQUEID(), index), kPositionTypes,
+                        FindingKind::PositionSkipped, out);
     }
 }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "checks/ReportLines.h"
+#include "checks/Tags.h"
 #include "checks/TextSet.h"
 #include "model/Codes.h"
 
@@ -12,22 +12,14 @@ namespace {
 // Security names count as the same when their first this many characters are.
 constexpr std::size_t kNameLength = 32;
 
-constexpr std::string_view kNameNote = "NOTE:Tallora security names need to be unique within the first 32 chars";
-
-// The security's block: the repeated element, with a note on the length
-// compared before a name.
-void Report(FindingSink out, const OfxRecord& security, std::string_view tag, std::string_view value) {
-    std::string& reportText = out.Text();
-    const std::size_t begin = reportText.size();
-    std::string message = "Duplicate ";
-    message.append(tag.substr(1, tag.size() - 2)).append(" in ").append(security.aggregateName);
-    ReportLines lines(reportText);
-    lines.Heading(kWarning, {message});
-    if (tag == Tags::SECNAME) {
-        lines.Line({kNameNote});
-    }
-    lines.Field(tag, value).End();
-    out.Add({CheckIds::kSecurityUniqueness, kWarning, &security, tag, value, {}, std::move(message), {}}, begin);
+// The security repeats the element with the tag of one before it.
+void Report(const FindingSink& out, const OfxRecord& security, std::string_view tag, std::string_view value) {
+    out.Add({.check = CheckIds::kSecurityUniqueness,
+             .severity = kWarning,
+             .kind = FindingKind::DuplicateSecurity,
+             .record = &security,
+             .element = tag,
+             .value = value});
 }
 
 }  // namespace

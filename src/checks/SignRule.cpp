@@ -1,6 +1,5 @@
 #include "checks/SignRule.h"
 
-#include "checks/ReportLines.h"
 
 std::string_view SignPhrase(SignRule rule) {
     switch (rule) {
@@ -15,14 +14,4 @@ std::string_view SignPhrase(SignRule rule) {
 
 std::string SignRequirement(std::string_view tag, SignRule rule) {
     return std::string(tag).append(" should be ").append(SignPhrase(rule));
-}
-
-bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
-               std::string& findings) {
-    if (SignHolds(value, rule)) {
-        return true;
-    }
-    const std::string requirement = SignRequirement(tag, rule);
-    ReportLines(findings).Field(tag, text).Line({"\t", requirement}).End();
-    return false;
 }

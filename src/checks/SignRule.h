@@ -31,10 +31,3 @@ std::string_view SignPhrase(SignRule rule);
 // "<TAG> should be greater than zero" and the like: what the rule asks of the
 // element, as a sign finding says it.
 std::string SignRequirement(std::string_view tag, SignRule rule);
-
-// Tests value against rule as SignHolds does. When the rule is broken,
-// appends the two lines of a sign finding and an empty line to findings,
-// showing the element's stored text after its tag, and returns false;
-// otherwise returns true and appends nothing.
-bool CheckSign(double value, SignRule rule, std::string_view tag, std::string_view text,
-               std::string& findings);

@@ -1,53 +1,34 @@
 #include "checks/SignedElement.h"
 
-bool CheckElementSign(const OfxRecord& record, const NumericElement& element, SignRule rule,
-                      SignFindings& findings) {
-    const double value = element.Value(record);
-    // The number comes from the element's text; the text goes into the
-    // report only for a finding.
-    if (SignHolds(value, rule)) {
+Finding SignFindings::Make(std::string_view tag, std::string_view value) const {
+    return {.check = CheckIds::kSign,
+            .severity = m_severity,
+            .kind = FindingKind::SignBroken,
+            .record = &m_record,
+            .element = tag,
+            .value = value,
+            .context = m_context,
+            .joinsPrevious = !m_findings.empty()};
+}
+
+bool SignFindings::Check(const NumericElement& element, SignRule rule) {
+    // The number comes from the element's text; the text is kept only for
+    // a finding.
+    if (SignHolds(element.Value(m_record), rule)) {
         return true;
     }
-    const std::string_view text = element.Text(record);
-    CheckSign(value, rule, element.tag, text, findings.lines);
-    findings.breaks.push_back({element.tag, text, SignRequirement(element.tag, rule)});
+    Finding finding = Make(element.tag, element.Text(m_record));
+    finding.rule = rule;
+    m_findings.push_back(std::move(finding));
     return false;
 }
 
-void ReportSignFindings(FindingSink out, const OfxRecord& record, std::string_view severity,
-                        const std::string& header, const SignFindings& findings) {
-    std::string& reportText = out.Text();
-    const std::size_t begin = reportText.size();
-    reportText.append(header).append(findings.lines);
-    if (!out.Collecting()) {
-        return;
-    }
-    for (const SignFindings::Break& broken : findings.breaks) {
-        // "... skipped." reads as "... skipped in <POSMF>" with its place.
-        std::string_view message = broken.message;
-        if (message.ends_with('.')) {
-            message.remove_suffix(1);
-        }
-        out.Add({CheckIds::kSign, severity, &record, broken.element, broken.value, {},
-                 std::string(message).append(" in ").append(record.aggregateName), {}},
-                begin);
-    }
+void SignFindings::AddInvalidTferaction(std::string_view tag, std::string_view value) {
+    Finding finding = Make(tag, value);
+    finding.kind = FindingKind::InvalidTferaction;
+    m_findings.push_back(std::move(finding));
 }
 
-void ReportSignErrors(FindingSink out, const OfxRecord& record, ContextIndent indent,
-                      std::initializer_list<ContextField> context, const SignFindings& findings) {
-    std::string header;
-    ReportLines lines(header);
-    lines.Line({kError, " in ", record.aggregateName, ":"});
-    for (const ContextField& field : context) {
-        if (indent == ContextIndent::Tab) {
-            lines.Field(field);
-        } else {
-            lines.Line({field.tag, field.value});
-        }
-    }
-    if (indent == ContextIndent::Tab) {
-        lines.Tab();
-    }
-    ReportSignFindings(out, record, kError, header, findings);
+void SignFindings::ReportTo(const FindingSink& out) {
+    out.Append(m_findings);
 }

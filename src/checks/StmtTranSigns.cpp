@@ -62,14 +62,10 @@ TrnType TrnTypeFromText(std::string_view text) {
 
 void CheckStmtTranSigns(RecordSpan stmtTrans, FindingSink out) {
     for (OfxRecord* record : stmtTrans) {
-        SignFindings findings;
         const TrnTypeRow& type = RowOf(TrnTypeFromText(record->TRNTYPE()));
-        if (type.rule) {
-            CheckElementSign(*record, NumericElements::TRNAMT, *type.rule, findings);
-        }
-        if (!findings.empty()) {
-            ReportSignErrors(out, *record, ContextIndent::Tab,
-                             {{Tags::FITID, record->FITID()}, {Tags::TRNTYPE, record->TRNTYPE()}}, findings);
+        SignFindings findings(*record, SignContext::Statement, kError);
+        if (type.rule && !findings.Check(NumericElements::TRNAMT, *type.rule)) {
+            findings.ReportTo(out);
             RecordFinding(*record, FindingCode::Sign);
         }
     }

@@ -2,17 +2,12 @@
 
 #include <cmath>
 
-#include "checks/CalcText.h"
-#include "checks/ReportLines.h"
 #include "model/Codes.h"
 #include "model/NumericElement.h"
 
 namespace {
 
 using NumericElements::TOTAL;
-
-constexpr std::string_view kIncorrect = "TOTAL calculation incorrect for ";
-constexpr std::string_view kCalculated = "Calculated Total == ";
 
 constexpr double kPercent = 0.01;          // turns a price in percent of par into an amount
 constexpr double kTolerance = 0.02;
@@ -49,7 +44,6 @@ double ToleranceOf(std::int32_t tokenId) {
 
 void CheckTotals(RecordSpan invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
                  FindingSink out) {
-    std::string& reportText = out.Text();
     for (OfxRecord* trade : invTrans) {
         if (trade->findingCode != FindingCode::None || !TokenId::IsTrade(trade->tokenId)) {
             continue;
@@ -59,20 +53,13 @@ void CheckTotals(RecordSpan invTrans, const RecordList& /*positions*/, const Rec
         if (!(std::fabs(trade->TOTAL_value() - calc) > ToleranceOf(trade->tokenId))) {
             continue;
         }
-        const std::size_t begin = reportText.size();
-        const std::string calcText = FormatCalc(calc);
-        ReportLines(reportText)
-            .Heading(kError, {kIncorrect, trade->aggregateName})
-            .Field(Tags::FITID, trade->FITID())
-            .Field(Tags::UNIQUEID, trade->UNIQUEID())
-            .Field(TOTAL.tag, trade->TOTAL())
-            .Field(kCalculated, calcText)
-            .End();
-        if (out.Collecting()) {
-            out.Add({CheckIds::kTotal, kError, trade, TOTAL.tag, trade->TOTAL(), calcText,
-                     std::string(kIncorrect).append(trade->aggregateName), {}},
-                    begin);
-        }
+        out.Add({.check = CheckIds::kTotal,
+                 .severity = kError,
+                 .kind = FindingKind::TotalIncorrect,
+                 .record = trade,
+                 .element = TOTAL.tag,
+                 .value = trade->TOTAL(),
+                 .calculated = calc});
         RecordFinding(*trade, FindingCode::Total);
     }
 }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <utility>
+
+#include "report/ReportText.h"
 
 namespace {
 
@@ -124,17 +127,33 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
     };
     std::vector<Request> requests;
     requests.reserve(findings.size() * 2);
+    std::string blockText;
+    std::size_t blockEnd = 0;
     for (std::size_t index = 0; index < findings.size(); ++index) {
         const Finding& finding = findings[index];
         LocatedFinding& out = located[index];
+        // Each finding of a block carries the block's whole text.
+        if (index == blockEnd) {
+            const std::size_t length = BlockLength(findings, index);
+            blockText.clear();
+            AppendFindingsText(blockText, std::span(findings).subspan(index, length));
+            blockEnd = index + length;
+        }
         out.check = finding.check;
         out.severity = finding.severity;
         out.element = finding.element;
         out.value = finding.value;
         out.hasValue = !finding.element.empty();
-        out.calculated = finding.calculated;
-        out.message = finding.message;
-        out.text = finding.text;
+        out.calculated = CalculatedText(finding);
+        out.message = FindingMessage(finding);
+        out.text = blockText;
+        out.hint = finding.hint;
+        if (finding.kind == FindingKind::Standard) {
+            // Placed by the stage that found it, from the whole file.
+            out.place = {finding.line, finding.column};
+            out.elementPlace = out.place;
+            continue;
+        }
         if (finding.record != nullptr) {
             const OfxRecord& record = *finding.record;
             out.aggregate = record.aggregateName;

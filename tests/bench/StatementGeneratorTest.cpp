@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "StatementGenerator.h"
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
+#include "report/ReportText.h"
 #include "analysis/LoadStatement.h"
 #include "parser/ParseAndReport.h"
 #include "support/Golden.h"
@@ -45,10 +46,12 @@ std::string Findings(const StatementOptions& options) {
     EXPECT_TRUE(ParseAndReport(file.string(), parserReport)) << parserReport;
     StatementRecords records;
     EXPECT_EQ(LoadStatement(file.string(), records, [](std::string_view) {}), LoadResult::Loaded);
-    std::string findings;
+    std::vector<Finding> found;
     for (const CheckStep& step : kCheckSequence) {
-        step.Run(records, findings);
+        step.Run(records, FindingSink(found));
     }
+    std::string findings;
+    AppendFindingsText(findings, found);
     EXPECT_FALSE(records.invTrans.empty());
     EXPECT_FALSE(records.stmtTrans.empty());
     EXPECT_FALSE(records.payments.empty());

@@ -15,6 +15,7 @@
 #include "checks/FitidUniqueness.h"
 #include "model/Codes.h"
 #include "model/RecordArena.h"
+#include "report/ReportText.h"
 
 namespace {
 
@@ -72,17 +73,20 @@ TEST(FitidUniqueness, InPartsAsInOnePass) {
     std::string expected;
     for (const std::size_t i : repeated) {
         Transactions pair({fitids[i], fitids[i]});
-        CheckFitidUniqueness(pair.records, expected);
+        std::vector<Finding> found;
+        CheckFitidUniqueness(pair.records, FindingSink(found));
+        AppendFindingsText(expected, found);
     }
     for (const bool atOnce : {false, true}) {
         Transactions all(fitids);
-        std::string text;
         std::vector<Finding> findings;
         if (atOnce) {
-            CheckFitidUniqueness(all.records, FindingSink(text, &findings), SpreadBackwardsAtOnce);
+            CheckFitidUniqueness(all.records, FindingSink(findings), SpreadBackwardsAtOnce);
         } else {
-            CheckFitidUniqueness(all.records, FindingSink(text, &findings));
+            CheckFitidUniqueness(all.records, FindingSink(findings));
         }
+        std::string text;
+        AppendFindingsText(text, findings);
         EXPECT_TRUE(text == expected) << atOnce;
         ASSERT_EQ(findings.size(), repeated.size()) << atOnce;
         std::size_t marked = 0;

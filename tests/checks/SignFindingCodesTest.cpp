@@ -19,7 +19,8 @@ namespace {
 // The sign rules of every collection, in the collections' order, as a run
 // makes them.
 void CheckSigns(RecordList& invTrans, RecordList& positions, RecordList& securities, RecordList& stmtTrans,
-                RecordList& payments, std::string& report) {
+                RecordList& payments, std::vector<Finding>& found) {
+    const FindingSink report(found);
     CheckInvTranSigns(invTrans, report);
     CheckPositionSigns(positions, report);
     CheckSecuritySigns(securities, report);
@@ -127,17 +128,17 @@ TEST(CheckSigns, SetsTheFindingCodesLaterChecksRead) {
         OfxRecord* record = arena.New(draft);
         const OfxRecord& checked = *record;
         lists[static_cast<int>(row.collection)].push_back(record);
-        std::string report;
-        CheckSigns(lists[0], lists[1], lists[2], lists[3], lists[4], report);
+        std::vector<Finding> found;
+        CheckSigns(lists[0], lists[1], lists[2], lists[3], lists[4], found);
         EXPECT_EQ(checked.findingCode, row.codeAfter) << row.what;
     }
 }
 
 TEST(CheckSigns, FiveEmptyCollectionsAddNothing) {
     RecordList invTrans, positions, securities, stmtTrans, payments;
-    std::string report = "before\r\n";
-    CheckSigns(invTrans, positions, securities, stmtTrans, payments, report);
-    EXPECT_EQ(report, "before\r\n");
+    std::vector<Finding> found;
+    CheckSigns(invTrans, positions, securities, stmtTrans, payments, found);
+    EXPECT_TRUE(found.empty());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "checks/SignRule.h"
+#include "checks/SignedElement.h"
+#include "model/RecordArena.h"
+#include "report/ReportText.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ struct SignCase {
     double value;
     SignRule rule;
     const char* text;
-    const char* findings;  // appended by CheckSign; empty when the rule holds
+    const char* findings;  // the rule's lines in its block; empty when the rule holds
 };
 
 // Every rule at its boundary: zero, negative zero and the smallest amounts
@@ -37,22 +39,42 @@ const SignCase kCases[] = {
     {0.001, SignRule::NotEqualZero, "0.001", ""},
 };
 
-TEST(CheckSign, JudgesEveryRuleAtZeroAndWritesTheTwoLineFinding) {
-    for (const SignCase& row : kCases) {
-        std::string findings;
-        const bool holds = CheckSign(row.value, row.rule, "<X>", row.text, findings);
-        EXPECT_EQ(findings, row.findings) << "value text " << row.text << ", rule "
-                                          << static_cast<int>(row.rule);
-        EXPECT_EQ(holds, findings.empty()) << "value text " << row.text;
-    }
+// A payment whose TRNAMT has the text, checked against one rule and
+// written as the report writes it.
+std::string BlockOf(const char* text, SignRule rule, bool& holds) {
+    const std::string source = text;
+    RecordArena arena;
+    RecordDraft draft;
+    draft.text = source.data();
+    draft.aggregateName = "<X>";
+    draft.SetText(Field::TRNAMT, source);
+    const OfxRecord* record = arena.New(draft);
+    SignFindings signs(*record, SignContext::Payment, kError);
+    holds = signs.Check(NumericElements::TRNAMT, rule);
+    std::vector<Finding> found;
+    signs.ReportTo(FindingSink(found));
+    std::string report;
+    AppendFindingsText(report, found);
+    return report;
 }
 
-TEST(CheckSign, AppendsToEarlierFindings) {
-    std::string findings = "earlier\r\n";
-    EXPECT_TRUE(CheckSign(1.0, SignRule::GreaterThanZero, "<UNITS>", "1", findings));
-    EXPECT_FALSE(CheckSign(-100.0, SignRule::GreaterOrEqualZero, "<UNITS>", "-100", findings));
-    EXPECT_EQ(findings,
-              "earlier\r\n\t<UNITS>-100\r\n\t<UNITS> should be greater than or equal to zero\r\n\r\n");
+// "<X>" in a row's lines stands for the element.
+std::string ForTrnamt(std::string lines) {
+    for (std::size_t at = lines.find("<X>"); at != std::string::npos; at = lines.find("<X>", at)) {
+        lines.replace(at, 3, "<TRNAMT>");
+    }
+    return lines;
+}
+
+TEST(SignFindings, JudgeEveryRuleAtZeroAndWriteTheTwoLineFinding) {
+    for (const SignCase& row : kCases) {
+        bool holds = false;
+        const std::string block = BlockOf(row.text, row.rule, holds);
+        const std::string expected =
+            *row.findings == '\0' ? std::string() : "ERROR in <X>:\r\n\t<SRVRTID>\r\n\t" + ForTrnamt(row.findings);
+        EXPECT_EQ(block, expected) << "value text " << row.text << ", rule " << static_cast<int>(row.rule);
+        EXPECT_EQ(holds, block.empty()) << "value text " << row.text;
+    }
 }
 
 }  // namespace

@@ -4,22 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Severities, as the report's headings and the findings give them.
-inline constexpr std::string_view kError = "ERROR";
-inline constexpr std::string_view kWarning = "WARNING";
-
-// Start tags of the text elements that the reports show a record by.
-namespace Tags {
-inline constexpr std::string_view DEBTTYPE = "<DEBTTYPE>";
-inline constexpr std::string_view FITID = "<FITID>";
-inline constexpr std::string_view POSTYPE = "<POSTYPE>";
-inline constexpr std::string_view SECNAME = "<SECNAME>";
-inline constexpr std::string_view SRVRTID = "<SRVRTID>";
-inline constexpr std::string_view TFERACTION = "<TFERACTION>";
-inline constexpr std::string_view TICKER = "<TICKER>";
-inline constexpr std::string_view TRNTYPE = "<TRNTYPE>";
-inline constexpr std::string_view UNIQUEID = "<UNIQUEID>";
-}  // namespace Tags
+#include "checks/Tags.h"
 
 // An element a block shows: its start tag and its text as the file has it.
 struct ContextField {

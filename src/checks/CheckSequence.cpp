@@ -1,4 +1,4 @@
-#include "analysis/CheckSequence.h"
+#include "checks/CheckSequence.h"
 
 #include "checks/AccruedInterest.h"
 #include "checks/FitidUniqueness.h"
