@@ -17,8 +17,5 @@ public:
     void InitInstance();
 
 private:
-    void OnQuitSignal();
-
     std::string m_fileToOpen;  // the file named on the command line, if any
-    int m_quitSignal = 0;      // SIGINT, SIGTERM or SIGHUP, once one has come
 };

@@ -37,6 +37,7 @@
 #include "app/DialogAnalysisView.h"
 #include "app/DialogUnits.h"
 #include "app/RunSummary.h"
+#include "io/ProcessGuard.h"
 #include "parser/ParserOutputNames.h"
 
 namespace {
@@ -498,6 +499,9 @@ void CAnalyzerDlg::OnViewFile() {
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({text});
     opener->setStandardInputFile(QProcess::nullDevice());
+    // The opener runs with the signals as the program was given them, not
+    // blocked as they are here for the signal thread.
+    opener->setChildProcessModifier(RestoreStartingSignalMask);
     connect(opener, &QProcess::errorOccurred, this, [this, opener, text](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) {
             return;

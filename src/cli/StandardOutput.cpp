@@ -2,12 +2,19 @@
 
 #include <cerrno>
 
+#include "io/ProcessGuard.h"
+
 namespace {
 
 // Written only from the thread that writes the program's output.
 int firstError = 0;
 
 void Note(std::FILE* stream, bool failed) {
+    // A closed pipe ends the program by SIGPIPE, after its cleanup, as it
+    // did before the signal was blocked for the signal thread.
+    if (failed && errno == EPIPE) {
+        EndByBrokenPipe();
+    }
     if (failed && stream == stdout && firstError == 0) {
         firstError = errno != 0 ? errno : EIO;
     }

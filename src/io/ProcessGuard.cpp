@@ -3,53 +3,90 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <shared_mutex>
+
+// The registered temporary files and what guards them. Made once and never
+// destroyed: the signal thread may read it while the process exits.
+struct Temporaries {
+    // Shared while a file is created and registered; taken whole by the
+    // cleanup, which never gives it back.
+    std::shared_mutex creating;
+    // Set before the cleanup takes creating: a hold begun after it waits
+    // for the end instead of creating anything.
+    std::atomic<bool> ending{false};
+    // Guards the list; also never given back by the cleanup.
+    std::mutex lock;
+    InterruptRemoval* first = nullptr;
+    sigset_t waited{};    // the signals the signal thread takes
+    sigset_t starting{};  // the process's mask before PrepareProcess
+
+    void Add(InterruptRemoval& removal) {
+        const std::lock_guard<std::mutex> held(lock);
+        removal.m_next = first;
+        if (first != nullptr) {
+            first->m_previous = &removal;
+        }
+        first = &removal;
+    }
+
+    void Remove(InterruptRemoval& removal) {
+        const std::lock_guard<std::mutex> held(lock);
+        (removal.m_previous != nullptr ? removal.m_previous->m_next : first) = removal.m_next;
+        if (removal.m_next != nullptr) {
+            removal.m_next->m_previous = removal.m_previous;
+        }
+    }
+
+    // Removes every registered file, then ends the process by signal with
+    // its default action. A second caller (another signal, a broken pipe on
+    // another thread) waits on the locks until the first has ended the
+    // process.
+    [[noreturn]] void RemoveAllAndEnd(int signal) {
+        ending.store(true, std::memory_order_seq_cst);
+        creating.lock();
+        lock.lock();
+        for (const InterruptRemoval* removal = first; removal != nullptr; removal = removal->m_next) {
+            ::unlink(removal->m_path);
+        }
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+        // Blocked here, the signal waits until the mask lets it through.
+        ::raise(signal);
+        sigset_t only;
+        ::sigemptyset(&only);
+        ::sigaddset(&only, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        ::_exit(128 + signal);
+    }
+};
 
 namespace {
 
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
-// More than the writers a run has open at once: one per worker, and the
-// command line takes up to 1024 workers.
-constexpr int kRemovalSlots = 2048;
+// The cleanup needs little stack: a loop of unlink calls.
+constexpr std::size_t kSignalThreadStack = std::size_t{256} << 10;
 
-static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the slots");
+Temporaries& State() {
+    static Temporaries* const temporaries = new Temporaries;
+    return *temporaries;
+}
 
-std::atomic<const char*> g_removals[kRemovalSlots];
-// Set by the handler before it removes anything. Another thread may create
-// and register a file while the handler runs (blocking the signal in one
-// thread does not keep it from another): a file registered after the flag
-// removes itself.
-std::atomic<bool> g_ending{false};
-// How many threads are between creating a temporary file and registering it
-// (inside an InterruptHold). The handler waits for them before it removes
-// anything: a thread ended by the signal in between would leave its file.
-std::atomic<int> g_creating{0};
-// How long the handler waits for them, at most.
-constexpr int kCreationWaitSteps = 1000;  // of a millisecond each
-
-// Only async-signal-safe calls: unlink of paths prepared beforehand, then the
-// signal again with its default action (restored by SA_RESETHAND), which is
-// delivered once the handler returns.
-extern "C" void RemoveTemporariesAndEnd(int signal) {
-    const int savedErrno = errno;
-    g_ending.store(true, std::memory_order_seq_cst);
-    for (int step = 0; step < kCreationWaitSteps && g_creating.load(std::memory_order_seq_cst) > 0; ++step) {
-        const timespec millisecond{0, 1000000};
-        ::nanosleep(&millisecond, nullptr);
-    }
-    for (std::atomic<const char*>& slot : g_removals) {
-        const char* path = slot.load(std::memory_order_seq_cst);
-        if (path != nullptr) {
-            ::unlink(path);
+extern "C" void* WaitForSignals(void*) {
+    Temporaries& temporaries = State();
+    for (;;) {
+        const int signal = ::sigwaitinfo(&temporaries.waited, nullptr);
+        if (signal > 0) {
+            temporaries.RemoveAllAndEnd(signal);
         }
     }
-    ::raise(signal);
-    errno = savedErrno;
 }
 
 void OpenClosedStandardDescriptors() {
@@ -67,71 +104,71 @@ void OpenClosedStandardDescriptors() {
     }
 }
 
-sigset_t InterruptSet() {
-    sigset_t set;
-    ::sigemptyset(&set);
-    for (const int signal : kInterruptSignals) {
-        ::sigaddset(&set, signal);
+bool StartSignalThread() {
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) {
+        return false;
     }
-    return set;
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    ::pthread_attr_setstacksize(&attributes, kSignalThreadStack);
+    pthread_t thread;
+    const bool started = ::pthread_create(&thread, &attributes, WaitForSignals, nullptr) == 0;
+    ::pthread_attr_destroy(&attributes);
+    return started;
 }
 
 }  // namespace
 
 void PrepareProcess() {
-    OpenClosedStandardDescriptors();
-    struct sigaction action {};
-    action.sa_handler = RemoveTemporariesAndEnd;
-    action.sa_mask = InterruptSet();
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
-    for (const int signal : kInterruptSignals) {
-        struct sigaction previous {};
-        // A signal ignored by whoever started the program (nohup, a
-        // background job) stays ignored.
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
-            ::sigaction(signal, &action, nullptr);
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        OpenClosedStandardDescriptors();
+        ::signal(SIGXFSZ, SIG_IGN);
+        Temporaries& temporaries = State();
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &temporaries.starting);
+        ::sigemptyset(&temporaries.waited);
+        for (const int signal : kEndingSignals) {
+            struct sigaction previous {};
+            // A signal ignored by whoever started the program (nohup, a
+            // background job) stays ignored.
+            if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+                ::sigaddset(&temporaries.waited, signal);
+            }
         }
-    }
-    ::signal(SIGXFSZ, SIG_IGN);
+        ::pthread_sigmask(SIG_BLOCK, &temporaries.waited, nullptr);
+        if (!StartSignalThread()) {
+            // No thread to take them: the signals end the process as they
+            // would have without it (an unnamed temporary file goes with it).
+            ::pthread_sigmask(SIG_UNBLOCK, &temporaries.waited, nullptr);
+            ::sigemptyset(&temporaries.waited);
+        }
+    });
 }
 
-InterruptRemoval::InterruptRemoval(const char* path) {
-    for (int slot = 0; slot < kRemovalSlots; ++slot) {
-        const char* expected = nullptr;
-        if (g_removals[slot].compare_exchange_strong(expected, path, std::memory_order_seq_cst)) {
-            m_slot = slot;
-            break;
-        }
-    }
-    // The handler may have passed this slot already: the process is ending.
-    if (g_ending.load(std::memory_order_seq_cst)) {
-        ::unlink(path);
+void EndByBrokenPipe() {
+    Temporaries& temporaries = State();
+    if (::sigismember(&temporaries.waited, SIGPIPE) == 1) {
+        temporaries.RemoveAllAndEnd(SIGPIPE);
     }
 }
 
-InterruptRemoval::~InterruptRemoval() {
-    if (m_slot >= 0) {
-        g_removals[m_slot].store(nullptr, std::memory_order_release);
-    }
-}
+void RestoreStartingSignalMask() { ::pthread_sigmask(SIG_SETMASK, &State().starting, nullptr); }
+
+InterruptRemoval::InterruptRemoval(const char* path) : m_path(path) { State().Add(*this); }
+
+InterruptRemoval::~InterruptRemoval() { State().Remove(*this); }
 
 InterruptHold::InterruptHold() {
-    const sigset_t set = InterruptSet();
-    m_held = ::pthread_sigmask(SIG_BLOCK, &set, &m_previous) == 0;
-    g_creating.fetch_add(1, std::memory_order_seq_cst);
-    // Once the process is ending no file is begun: the thread waits for
-    // the end, which the handler brings on another thread.
-    if (g_ending.load(std::memory_order_seq_cst)) {
-        g_creating.fetch_sub(1, std::memory_order_seq_cst);
+    Temporaries& temporaries = State();
+    temporaries.creating.lock_shared();
+    if (temporaries.ending.load(std::memory_order_seq_cst)) {
+        // The cleanup has begun: nothing more is created, and the process
+        // ends on the signal thread. The signals stay blocked here.
+        temporaries.creating.unlock_shared();
         for (;;) {
             ::pause();
         }
     }
 }
 
-InterruptHold::~InterruptHold() {
-    g_creating.fetch_sub(1, std::memory_order_seq_cst);
-    if (m_held) {
-        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-}
+InterruptHold::~InterruptHold() { State().creating.unlock_shared(); }

@@ -16,8 +16,9 @@ class InterruptRemoval;
 // That name is ".partial-XXXXXX" beside the target (a short fixed pattern,
 // so that it fits wherever the target's name does, and no name a directory
 // run takes for a statement). A file not committed is removed, also when the
-// process is ended by SIGINT, SIGTERM or SIGHUP (see PrepareProcess); an
-// unnamed one goes with the process however it ends. So a failed or
+// process is ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE (see
+// PrepareProcess); an unnamed one goes with the process however it ends.
+// So a failed or
 // interrupted write never leaves a truncated file where a good one was, nor
 // a partial one beside it. Each folder change locks the folder against every
 // other writer in it; a new target takes one change, not two, which is what

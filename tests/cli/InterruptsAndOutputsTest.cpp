@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,8 +45,14 @@ struct Invocation {
     rlim_t fileSizeLimit = RLIM_INFINITY;
     mode_t umask = 022;
     int signal = 0;  // sent once the program has this many temporary files in watched
+    int times = 1;   // ... this many times in a row
     std::size_t temporaries = 1;
     fs::path watched;
+    std::vector<int> ignored;  // signals ignored when the program starts, as nohup leaves SIGHUP
+    // When not 0, standard output is a pipe closed after this many bytes
+    // were read from it, as "| head -c N" does.
+    std::size_t outputRead = 0;
+    bool withoutUnnamedFiles = false;  // as on a file system without O_TMPFILE
 };
 
 struct Ended {
@@ -65,6 +79,23 @@ std::size_t TemporaryFiles(const fs::path& folder, pid_t program) {
     return count;
 }
 
+// Makes every open with O_TMPFILE fail as a file system without unnamed
+// files fails it; the filter stays through exec. False where the system has
+// no filters.
+bool RefuseUnnamedFiles() {
+    constexpr std::uint32_t kTemporaryFlag = 020000000;  // O_TMPFILE without O_DIRECTORY
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(offsetof(seccomp_data, nr))),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(__NR_openat), 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(offsetof(seccomp_data, args[2]))),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTemporaryFlag, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // Runs a program with its arguments as they are, no shell between.
 Ended RunProgram(const Invocation& run) {
     TempDir temp;
@@ -73,6 +104,11 @@ Ended RunProgram(const Invocation& run) {
     std::vector<std::string> words = run.before;
     words.push_back(run.program);
     words.insert(words.end(), run.arguments.begin(), run.arguments.end());
+    int pipe[2] = {-1, -1};
+    if (run.outputRead > 0 && ::pipe2(pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;
@@ -87,22 +123,46 @@ Ended RunProgram(const Invocation& run) {
             ::close(1);
             ::close(2);
         } else if (std::freopen(output.c_str(), "wb", stdout) == nullptr ||
-                   std::freopen(messages.c_str(), "wb", stderr) == nullptr) {
+                   std::freopen(messages.c_str(), "wb", stderr) == nullptr ||
+                   (pipe[1] >= 0 && ::dup2(pipe[1], 1) != 1)) {
             ::_exit(126);
         }
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        // SIGQUIT would leave a core file.
+        const struct rlimit noCore = {0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0) {
             ::_exit(126);
+        }
+        for (const int signal : run.ignored) {
+            ::signal(signal, SIG_IGN);
+        }
+        if (run.withoutUnnamedFiles && !RefuseUnnamedFiles()) {
+            ::_exit(125);
         }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     int raw = 0;
+    if (pipe[0] >= 0) {
+        ::close(pipe[1]);
+        char buffer[4096];
+        for (std::size_t read = 0; read < run.outputRead;) {
+            const ssize_t got = ::read(pipe[0], buffer, std::min(sizeof buffer, run.outputRead - read));
+            if (got <= 0) {
+                break;
+            }
+            read += static_cast<std::size_t>(got);
+        }
+        ::close(pipe[0]);
+    }
     if (run.signal != 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool sent = false;
         while (!sent && std::chrono::steady_clock::now() < deadline && ::waitpid(child, &raw, WNOHANG) == 0) {
             if (TemporaryFiles(run.watched, child) >= run.temporaries) {
-                sent = ::kill(child, run.signal) == 0;
+                sent = true;
+                for (int time = 0; time < run.times; ++time) {
+                    sent = ::kill(child, run.signal) == 0 && sent;
+                }
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -192,12 +252,15 @@ std::unique_ptr<TempDir> GeneratedStatements::s_folder;
 struct Interrupt {
     int signal;
     bool directory;
+    int times = 1;
+    bool named = false;  // without unnamed files, every output has a named temporary file
 };
 
 class InterruptedRun : public GeneratedStatements, public testing::WithParamInterface<Interrupt> {};
 
 // Interrupted while its .OR1 is being written, the program removes the
 // temporary file and ends by the signal (the shell's status 128 + signal).
+// A second signal right after the first waits for its cleanup.
 TEST_P(InterruptedRun, LeavesNoTemporaryFile) {
     TempDir temp;
     const fs::path file = Holding(temp, "large.ofx");
@@ -205,21 +268,134 @@ TEST_P(InterruptedRun, LeavesNoTemporaryFile) {
     run.arguments = GetParam().directory ? std::vector<std::string>{"--dir", temp.Path().string()}
                                          : std::vector<std::string>{file.string()};
     run.signal = GetParam().signal;
+    run.times = GetParam().times;
+    run.withoutUnnamedFiles = GetParam().named;
     run.watched = temp.Path();
     const Ended ended = RunProgram(run);
-    EXPECT_FALSE(ended.exited);
+    EXPECT_FALSE(ended.exited) << ended.status;
     EXPECT_EQ(ended.status, GetParam().signal);
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"large.ofx"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
-                         testing::Values(Interrupt{SIGINT, false}, Interrupt{SIGTERM, false},
-                                         Interrupt{SIGHUP, false}, Interrupt{SIGINT, true},
-                                         Interrupt{SIGTERM, true}, Interrupt{SIGHUP, true}),
+                         testing::ValuesIn([] {
+                             // Each signal, and two SIGINTs, over a file and a directory, with
+                             // unnamed temporary files and with named ones.
+                             std::vector<Interrupt> rows;
+                             for (const bool named : {false, true}) {
+                                 for (const bool directory : {false, true}) {
+                                     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+                                         rows.push_back({signal, directory, 1, named});
+                                     }
+                                     rows.push_back({SIGINT, directory, 2, named});
+                                 }
+                             }
+                             return rows;
+                         }()),
                          [](const testing::TestParamInfo<Interrupt>& row) {
                              return std::string(sigabbrev_np(row.param.signal)) +
-                                    (row.param.directory ? "_Directory" : "_File");
+                                    (row.param.times > 1 ? "_Twice" : "") +
+                                    (row.param.directory ? "_Directory" : "_File") +
+                                    (row.param.named ? "_Named" : "");
                          });
+
+// Started with SIGHUP ignored (nohup), the program keeps it ignored: a
+// SIGHUP while it writes changes nothing, and the run ends as it would have.
+TEST_F(GeneratedStatements, IgnoredHangupStaysIgnored) {
+    TempDir temp;
+    const fs::path file = Holding(temp, "clean.ofx");
+    const Ended reference = RunWith({file.string()});
+    const std::string or1 = ReadBytes(temp.Path() / "clean.OR1");
+    fs::remove(temp.Path() / "clean.OR1");
+    Holding(temp, "large.ofx");
+    Invocation run;
+    run.arguments = {"--dir", temp.Path().string()};
+    run.ignored = {SIGHUP};
+    run.signal = SIGHUP;
+    run.times = 2;
+    run.watched = temp.Path();
+    const Ended ended = RunProgram(run);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, reference.status);
+    EXPECT_EQ(ReadBytes(temp.Path() / "clean.OR1"), or1);
+    for (const std::string& name : FilesIn(temp.Path())) {
+        EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+    }
+}
+
+// A directory run whose standard output is closed early (| head -c 300)
+// ends by SIGPIPE, as an unblocked SIGPIPE would have ended it, and leaves
+// no temporary file, with unnamed files and without, though the last file's
+// outputs were being written; every output is the one before (the same
+// inputs give the same bytes).
+TEST_F(GeneratedStatements, BrokenPipeEndsTheRunWithoutTemporaryFiles) {
+    TempDir temp;
+    for (int copy = 10; copy < 50; ++copy) {
+        fs::copy_file(kDuplicateFitid, temp.Path() / (std::to_string(copy) + "a.ofx"));
+    }
+    // The fourth file: the third one's report meets the closed pipe while
+    // it is being written.
+    fs::create_hard_link(s_folder->Path() / "large.ofx", temp.Path() / "12b.ofx");
+    ASSERT_EQ(RunWith({"-j", "8", "--dir", temp.Path().string()}).status, 1);
+    const std::vector<std::string> names = FilesIn(temp.Path());
+    std::vector<std::string> bytes;
+    for (const std::string& name : names) {
+        bytes.push_back(ReadBytes(temp.Path() / name));
+    }
+    for (const bool named : {false, true}) {
+        const Ended ended = RunWith({"-j", "8", "--dir", temp.Path().string()}, [named](Invocation& run) {
+            run.outputRead = 300;
+            run.withoutUnnamedFiles = named;
+        });
+        EXPECT_FALSE(ended.exited) << named << " exited with " << ended.status;
+        EXPECT_EQ(ended.status, SIGPIPE) << named;
+        ASSERT_EQ(FilesIn(temp.Path()), names) << named;
+        for (std::size_t at = 0; at < names.size(); ++at) {
+            EXPECT_TRUE(ReadBytes(temp.Path() / names[at]) == bytes[at]) << names[at];
+        }
+    }
+}
+
+#ifdef OFX_ANALYZER_GUI_PROGRAM
+// Whether the program's main thread waits in its event loop.
+bool WaitsForEvents(pid_t program) {
+    const std::string call = ReadBytes("/proc/" + std::to_string(program) + "/syscall");
+    const long number = std::strtol(call.c_str(), nullptr, 10);
+    return !call.empty() && (number == SYS_poll || number == SYS_ppoll);
+}
+
+// The dialog started with SIGHUP ignored (nohup ofx-analyzer-gui &) goes on
+// through a SIGHUP; a SIGTERM still ends it by that signal.
+TEST(Dialog, KeepsAnIgnoredHangupIgnored) {
+    TempDir temp;
+    fs::create_directory(temp.Path() / "runtime");
+    fs::permissions(temp.Path() / "runtime", fs::perms::owner_all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("XDG_RUNTIME_DIR", (temp.Path() / "runtime").c_str(), 1);
+        ::signal(SIGHUP, SIG_IGN);
+        ::execl(OFX_ANALYZER_GUI_PROGRAM, OFX_ANALYZER_GUI_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int raw = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!WaitsForEvents(child) && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(child, &raw, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WaitsForEvents(child)) << "the dialog did not start";
+    ::kill(child, SIGHUP);
+    // Its event loop is reached again after the signal's delivery.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(::waitpid(child, &raw, WNOHANG), 0) << "SIGHUP ended the dialog";
+    ::kill(child, SIGTERM);
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(raw));
+    EXPECT_EQ(WTERMSIG(raw), SIGTERM);
+}
+#endif
 
 // Killed outright while its .OR1 is being written, the program can remove
 // nothing, and need not: the .OR1 is an unnamed file until it is whole.

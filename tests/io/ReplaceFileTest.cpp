@@ -8,6 +8,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -273,6 +274,8 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
     }
     const pid_t child = ::fork();
     if (child == 0) {
+        const struct rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT would leave a core file
         PrepareProcess();
         std::atomic<int> open{0};
         std::atomic<bool> forever{true};
@@ -317,7 +320,7 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, InterruptedWriters,
-    testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP),
+    testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE),
                      testing::Values(ReplacingFile::TemporaryKind::Unnamed, ReplacingFile::TemporaryKind::Named)),
     [](const testing::TestParamInfo<std::tuple<int, ReplacingFile::TemporaryKind>>& row) {
         return std::string(sigabbrev_np(std::get<0>(row.param))) +
