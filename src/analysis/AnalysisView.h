@@ -19,23 +19,28 @@ struct RunProgress {
 // or two files.
 inline constexpr std::string_view kRunCancelledLine = "Analysis Cancelled By The User\r\n";
 
-// What a run does to the window it was started from. The dialog implements
-// it with its controls, the command line with its output streams.
+// What a run tells the window it was started from, as it goes: a sink of
+// the run's events. The dialog shows them with its controls, the command
+// line on its output streams.
 class AnalysisView {
 public:
     virtual ~AnalysisView() = default;
 
-    // Disables, or enables, the five buttons in the order Browse, Analyze,
-    // Analyze Dir, Exit, View File.
-    virtual void SetButtonsEnabled(bool enabled) = 0;
-    // Data exchange towards the members: the filename field into fileName,
-    // the output pane into reportText.
-    virtual void UpdateMembers(std::string& fileName, std::string& reportText) = 0;
-    // Data exchange towards the controls (both texts whole); with repaintPane
-    // the output pane is repainted at once.
-    virtual void UpdateControls(const std::string& fileName, const std::string& reportText,
-                                bool repaintPane) = 0;
-    // A modal information box owned by the window, with the program's caption.
+    // The run begins, and ends: between the two the window takes no other
+    // run (the dialog's buttons are disabled).
+    virtual void RunBegun() {}
+    virtual void RunEnded() {}
+    // The run names what it analyses otherwise than it was given (a
+    // directory gains its "/"); the filename field shows it.
+    virtual void FileNameChanged(const std::string& /*fileName*/) {}
+    // The run starts its report (or the pane's list) anew: until the next
+    // restart, every later text only adds to the one before.
+    virtual void ReportRestarted() {}
+    // Text the report gained, in order; the whole report is what was given
+    // since the last restart.
+    virtual void ReportAppended(std::string_view text) = 0;
+    // A modal information box owned by the window, with the program's
+    // caption. The report shows everything before it.
     virtual void ShowMessage(const std::string& text) = 0;
     // Asked at each stage boundary of a file and before each file of a
     // directory: true stops the run there. A view on another thread than the
@@ -43,9 +48,36 @@ public:
     virtual bool CancelRequested() { return false; }
     // Told as each stage, check or file begins.
     virtual void Progress(const RunProgress&) {}
-    // Told when the run starts its report (or the pane's list) anew: until
-    // the next restart, every later report only adds to the one before.
-    virtual void ReportRestarted() {}
+};
+
+// Hands a view what a run's report gained since the last time: the run
+// keeps its report whole, the view is told only the new text.
+class ReportFeed {
+public:
+    ReportFeed(AnalysisView& view, const std::string& report) : m_view(view), m_report(report) {}
+
+    // The report was started anew.
+    void Restart() {
+        m_shown = 0;
+        m_view.ReportRestarted();
+    }
+
+    // Tells the view what the report gained (a report cut short since is
+    // given anew).
+    void Flush() {
+        if (m_report.size() < m_shown) {
+            Restart();
+        }
+        if (m_report.size() > m_shown) {
+            m_view.ReportAppended(std::string_view(m_report).substr(m_shown));
+            m_shown = m_report.size();
+        }
+    }
+
+private:
+    AnalysisView& m_view;
+    const std::string& m_report;
+    std::size_t m_shown = 0;
 };
 
 inline constexpr const char* kMessageCaption = "Tallora OFX Investment Analyzer";

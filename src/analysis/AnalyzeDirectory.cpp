@@ -158,11 +158,12 @@ class DirectoryRun {
 public:
     DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
                  const DirectoryOptions& options)
-        : m_directory(fileName), m_pane(reportText), m_view(view), m_parse(parse), m_options(options) {}
+        : m_directory(fileName), m_pane(reportText), m_view(view), m_feed(view, reportText), m_parse(parse),
+          m_options(options) {}
 
     void Run(const std::vector<std::string>& names) {
         m_pane = kPaneIntroduction;
-        m_view.ReportRestarted();
+        m_feed.Restart();
         Refresh();
         m_outcome.files = names.size();
         const bool collect = static_cast<bool>(m_options.findings);
@@ -226,11 +227,12 @@ private:
         }
     }
 
-    void Refresh() { m_view.UpdateControls(m_directory, m_pane, true); }
+    void Refresh() { m_feed.Flush(); }
 
     std::string& m_directory;
     std::string& m_pane;
     AnalysisView& m_view;
+    ReportFeed m_feed;
     const ParserStage& m_parse;
     const DirectoryOptions& m_options;
     std::string m_current;
@@ -242,11 +244,10 @@ private:
 
 DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText, AnalysisView& view,
                                   const ParserStage& parse, const DirectoryOptions& options) {
-    view.SetButtonsEnabled(false);
-    view.UpdateMembers(fileName, reportText);
+    view.RunBegun();
     if (fileName.empty() || fileName.back() != '/') {
         fileName += '/';
-        view.UpdateControls(fileName, reportText, false);
+        view.FileNameChanged(fileName);
     }
     DirectoryRun run(fileName, reportText, view, parse, options);
     try {
@@ -259,7 +260,7 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
         run.Outcome().outOfMemory = true;
         ShowOutOfMemory(view, run.CurrentFile().empty() ? fileName : run.CurrentFile());
     }
-    view.SetButtonsEnabled(true);
+    view.RunEnded();
     if (!run.Outcome().cancelled) {
         view.ShowMessage("Completed Analyzing Directory.");
     }

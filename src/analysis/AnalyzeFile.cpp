@@ -19,15 +19,15 @@ namespace {
 // refreshed after nearly every step, since the run holds the thread.
 class FileRun {
 public:
-    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
-            const FileRunOptions& options)
-        : m_fileName(fileName), m_report(reportText), m_view(view), m_parse(parse), m_collect(options.collect),
+    FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, ReportFeed& feed,
+            const ParserStage& parse, const FileRunOptions& options)
+        : m_fileName(fileName), m_report(reportText), m_view(view), m_feed(feed), m_parse(parse),
+          m_collect(options.collect),
           m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom) {}
 
     RunOutcome Run() {
         m_report.clear();
-        m_view.ReportRestarted();
-        Refresh();
+        m_feed.Restart();
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
@@ -41,8 +41,7 @@ public:
             m_report.resize(parserBegin);
         }
         if (!passed) {
-            m_view.ShowMessage("File Failed Parse.");
-            Refresh();
+            Message("File Failed Parse.");
             return {RunStatus::FailedParse, false};
         }
         Refresh();
@@ -72,7 +71,7 @@ public:
         }
         Say("Done Analyzing File\r\n");
         if (!m_quiet) {
-            m_view.ShowMessage("Completed Analyzing File.");
+            Message("Completed Analyzing File.");
         }
         return {RunStatus::Completed, findings};
     }
@@ -136,11 +135,18 @@ private:
         Refresh();
     }
 
-    void Refresh() { m_view.UpdateControls(m_fileName, m_report, true); }
+    void Refresh() { m_feed.Flush(); }
+
+    // A box, with the report shown up to it.
+    void Message(const std::string& text) {
+        Refresh();
+        m_view.ShowMessage(text);
+    }
 
     std::string& m_fileName;
     std::string& m_report;
     AnalysisView& m_view;
+    ReportFeed& m_feed;
     const ParserStage& m_parse;
     FileFindings* m_collect;
     bool m_quiet;
@@ -187,10 +193,10 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
     if (collect != nullptr) {
         collect->path = fileName;
     }
-    view.SetButtonsEnabled(false);
-    view.UpdateMembers(fileName, reportText);
+    view.RunBegun();
     RunOutcome outcome;
-    FileRun run(fileName, reportText, view, parse, options);
+    ReportFeed feed(view, reportText);
+    FileRun run(fileName, reportText, view, feed, parse, options);
     try {
         outcome = run.Run();
     } catch (const std::bad_alloc&) {
@@ -199,7 +205,7 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
         // The report says why it stops short, as long as a line still fits.
         try {
             reportText.append(kOutOfMemoryLine);
-            view.UpdateControls(fileName, reportText, true);
+            feed.Flush();
         } catch (const std::bad_alloc&) {
         }
         ShowOutOfMemory(view, fileName);
@@ -208,6 +214,6 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
     if (collect != nullptr) {
         collect->status = RunStatusName(outcome.status);
     }
-    view.SetButtonsEnabled(true);
+    view.RunEnded();
     return outcome;
 }

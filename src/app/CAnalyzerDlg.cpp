@@ -337,7 +337,8 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     m_run = std::make_unique<Run>();
     Run& run = *m_run;
     run.kind = kind;
-    run.view = std::make_unique<DialogAnalysisView>(*this, field, PaneBytes(m_outputPane->toPlainText()));
+    run.fileName = field;
+    run.view = std::make_unique<DialogAnalysisView>(*this);
     run.view->SetProgressGate(m_runGate);
 
     SetButtonsEnabled(false);

@@ -1,60 +1,45 @@
 #include "app/DialogAnalysisView.h"
 
+#include <string_view>
 #include <utility>
 
 #include <QMetaObject>
 
 #include "app/CAnalyzerDlg.h"
 
-DialogAnalysisView::DialogAnalysisView(CAnalyzerDlg& dialog, std::string field, std::string pane)
-    : m_dialog(dialog),
-      m_startField(std::move(field)),
-      m_startPane(std::move(pane)),
-      m_sentSize(m_startPane.size()),
-      m_sentField(m_startField) {}
+DialogAnalysisView::DialogAnalysisView(CAnalyzerDlg& dialog) : m_dialog(dialog) {}
 
-void DialogAnalysisView::SetButtonsEnabled(bool enabled) {
+void DialogAnalysisView::ApplyButtons(bool enabled) {
     CAnalyzerDlg* dialog = &m_dialog;
     QMetaObject::invokeMethod(
         dialog, [dialog, enabled] { dialog->ApplyRunButtons(enabled); }, Qt::QueuedConnection);
 }
 
-void DialogAnalysisView::UpdateMembers(std::string& fileName, std::string& reportText) {
-    fileName = m_startField;
-    reportText = m_startPane;
-    m_runField = &fileName;
-    m_runReport = &reportText;
-}
+void DialogAnalysisView::RunBegun() { ApplyButtons(false); }
 
-// The report mostly grows at its end: only the new part is handed on.
-void DialogAnalysisView::UpdateControls(const std::string& fileName, const std::string& reportText, bool) {
+void DialogAnalysisView::RunEnded() { ApplyButtons(true); }
+
+void DialogAnalysisView::FileNameChanged(const std::string& fileName) {
     const std::lock_guard lock(m_mutex);
-    if (fileName != m_sentField) {
-        m_sentField = fileName;
-        m_pending.field = fileName;
-    }
-    if (m_restarted) {
-        m_restarted = false;
-        m_pending.resetPane = true;
-        m_pending.paneText = reportText;
-        m_sentSize = reportText.size();
-    } else if (reportText.size() > m_sentSize) {
-        m_pending.paneText.append(reportText, m_sentSize);
-        m_sentSize = reportText.size();
-    }
+    m_pending.field = fileName;
 }
 
 void DialogAnalysisView::ReportRestarted() {
     const std::lock_guard lock(m_mutex);
-    m_restarted = true;
+    m_pending.resetPane = true;
+    m_pending.paneText.clear();
 }
 
-// The report as it stands goes to the pane first, so the box never hides
-// the text that explains it (the parser's errors above "File Failed Parse.").
+// The report grows at its end: only the new part is handed on.
+void DialogAnalysisView::ReportAppended(std::string_view text) {
+    const std::lock_guard lock(m_mutex);
+    m_pending.paneText.append(text);
+}
+
+// The run has given the report as it stands before the box, so the box
+// never hides the text that explains it (the parser's errors above "File
+// Failed Parse.").
 void DialogAnalysisView::ShowMessage(const std::string& text) {
-    if (m_runField != nullptr && m_runReport != nullptr) {
-        UpdateControls(*m_runField, *m_runReport, true);
-    }
     {
         const std::lock_guard lock(m_mutex);
         if (m_abandoned) {

@@ -29,17 +29,15 @@ public:
         std::optional<RunProgress> progress;
     };
 
-    // field and pane: the controls' texts when the run starts, which the
-    // run reads as its members.
-    DialogAnalysisView(CAnalyzerDlg& dialog, std::string field, std::string pane);
+    explicit DialogAnalysisView(CAnalyzerDlg& dialog);
 
     // On the run's thread.
-    void SetButtonsEnabled(bool enabled) override;
-    void UpdateMembers(std::string& fileName, std::string& reportText) override;
-    void UpdateControls(const std::string& fileName, const std::string& reportText,
-                        bool repaintPane) override;
-    void ShowMessage(const std::string& text) override;
+    void RunBegun() override;
+    void RunEnded() override;
+    void FileNameChanged(const std::string& fileName) override;
     void ReportRestarted() override;
+    void ReportAppended(std::string_view text) override;
+    void ShowMessage(const std::string& text) override;
     bool CancelRequested() override;
     void Progress(const RunProgress& progress) override;
 
@@ -57,18 +55,10 @@ public:
 
 private:
     void BoxClosed();
+    void ApplyButtons(bool enabled);
 
     CAnalyzerDlg& m_dialog;
     ProgressGate m_gate;
-    std::string m_startField;
-    std::string m_startPane;
-    // The run's own members, as handed over in UpdateMembers.
-    const std::string* m_runField = nullptr;
-    const std::string* m_runReport = nullptr;
-    // What has been handed to the pane and the field so far (the run's thread only).
-    std::size_t m_sentSize;  // how much of the run's report the pane has been given
-    bool m_restarted = false;
-    std::string m_sentField;
 
     std::atomic<bool> m_cancel{false};
     std::mutex m_mutex;  // guards the members below

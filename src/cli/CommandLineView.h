@@ -11,15 +11,10 @@ class CommandLineView : public AnalysisView {
 public:
     CommandLineView(std::FILE* output, std::FILE* messages);
 
-    void SetButtonsEnabled(bool enabled) override;
-    void UpdateMembers(std::string& fileName, std::string& reportText) override;
-    void UpdateControls(const std::string& fileName, const std::string& reportText,
-                        bool repaintPane) override;
+    void ReportAppended(std::string_view text) override;
     void ShowMessage(const std::string& text) override;
-    void ReportRestarted() override;
 
 private:
     std::FILE* m_output;
     std::FILE* m_messages;
-    std::size_t m_shown = 0;  // how much of the current report the output already holds
 };

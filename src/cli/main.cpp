@@ -253,9 +253,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& proble
 // are kept, in order, for the file's turn to be written.
 class KeptMessagesView : public AnalysisView {
 public:
-    void SetButtonsEnabled(bool) override {}
-    void UpdateMembers(std::string&, std::string&) override {}
-    void UpdateControls(const std::string&, const std::string&, bool) override {}
+    void ReportAppended(std::string_view) override {}
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
     std::vector<std::string> messages;

@@ -35,12 +35,12 @@ Collected RunCollecting(const fs::path& file, std::uint64_t aheadFrom) {
     Collected run;
     RecordingView view;
     view.fieldText = file.string();
-    std::string fileName;
+    std::string fileName = view.fieldText;
     FileRunOptions options;
     options.collect = &run.findings;
     options.analyseAheadFrom = aheadFrom;
     run.outcome = AnalyzeFile(fileName, run.report, view, {}, options);
-    run.repaints = view.repaints;
+    run.repaints = view.panes;
     return run;
 }
 
@@ -182,7 +182,7 @@ TEST(AheadDirectory, WritesTheReportsOfTheRunAfterTheParser) {
         }
         RecordingView view;
         view.fieldText = temp.Path().string();
-        std::string fileName;
+        std::string fileName = view.fieldText;
         std::string pane;
         DirectoryOptions options;
         options.analyseAheadFrom = from;

@@ -29,7 +29,9 @@ struct DirectoryRunResult {
 DirectoryRunResult AnalyzeInView(const std::string& field) {
     DirectoryRunResult run;
     run.view.fieldText = field;
+    run.fileName = field;
     run.view.paneText = "report of an earlier run\r\n";
+    run.reportText = run.view.paneText;
     run.outcome = AnalyzeDirectory(run.fileName, run.reportText, run.view);
     return run;
 }
@@ -45,15 +47,18 @@ TEST(AnalyzeDirectory, ListsOfxFilesByNameAndWritesNoReportForCleanFiles) {
 
     const DirectoryRunResult run = AnalyzeInView(directory);
 
-    // The missing trailing "/" is added and shown in the field without a repaint.
+    // The missing trailing "/" is added and shown in the field.
     EXPECT_EQ(run.fileName, directory + "/");
     EXPECT_EQ(run.view.fieldText, directory + "/");
-    EXPECT_EQ(run.view.quietUpdates, (std::vector<std::string>{directory + "/"}));
+    EXPECT_EQ(run.view.fieldChanges, (std::vector<std::string>{directory + "/"}));
     EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "/Mixed.Ofx\r\n" +
                                   "\t" + directory + "/a.OFX\r\n" + "\t" + directory +
                                   "/b.ofx\r\n");
     EXPECT_EQ(run.view.paneText, run.reportText);
-    EXPECT_EQ(run.view.repaints.front(), kPaneIntroduction);
+    // The pane is cleared, then introduces the list.
+    ASSERT_GE(run.view.panes.size(), 2u);
+    EXPECT_EQ(run.view.panes[0], "");
+    EXPECT_EQ(run.view.panes[1], kPaneIntroduction);
     EXPECT_TRUE(run.outcome.searched);
     EXPECT_FALSE(run.outcome.AnyReport());
     for (const std::string& name : FilesIn(temp.Path())) {
@@ -65,7 +70,7 @@ TEST(AnalyzeDirectory, ButtonsComeBackBeforeTheFinalBox) {
     TempDir temp;
     fs::copy_file(kCleanStatement, temp.Path() / "a.ofx");
     const DirectoryRunResult run = AnalyzeInView(temp.Path().string() + "/");
-    EXPECT_TRUE(run.view.quietUpdates.empty());
+    EXPECT_TRUE(run.view.fieldChanges.empty());
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
     ASSERT_EQ(run.view.messages.size(), 1u);
     EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing Directory.");
@@ -91,7 +96,7 @@ TEST(AnalyzeDirectory, NothingToSearchLeavesThePaneAlone) {
         const DirectoryRunResult run = AnalyzeInView(test.field);
         EXPECT_EQ(run.outcome.searched, test.searched) << test.field;
         EXPECT_EQ(run.reportText, "report of an earlier run\r\n") << test.field;
-        EXPECT_TRUE(run.view.repaints.empty()) << test.field;
+        EXPECT_TRUE(run.view.panes.empty()) << test.field;
         ASSERT_EQ(run.view.messages.size(), 1u) << test.field;
         EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing Directory.");
         EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));

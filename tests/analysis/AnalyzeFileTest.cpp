@@ -32,15 +32,16 @@ struct FileRunResult {
 FileRunResult AnalyzeInView(const fs::path& file, ParserStage parse = ParserStageInto({})) {
     FileRunResult run;
     run.view.fieldText = file.string();
+    run.fileName = file.string();
     run.view.paneText = "report of an earlier run\r\n";
     run.reportText = run.view.paneText;
     run.outcome = AnalyzeFile(run.fileName, run.reportText, run.view, parse);
     return run;
 }
 
-// The pane at every forced repaint of a complete run: one after each line,
-// and one after each check (two for the two FITID checks under one line).
-TEST(AnalyzeFile, RepaintsAfterEveryLineAndEveryCheck) {
+// The pane after every event of a complete run: the restart, then each line
+// as it is written.
+TEST(AnalyzeFile, ShowsEveryLineAsItIsWritten) {
     TempDir temp;
     const fs::path file = temp.Path() / "clean.ofx";
     fs::copy_file(kFixtures / "no_aggregates.ofx", file);
@@ -51,7 +52,6 @@ TEST(AnalyzeFile, RepaintsAfterEveryLineAndEveryCheck) {
         pane += text;
         expected.push_back(pane);
     };
-    const auto check = [&] { expected.push_back(pane); };
     line("Running Data Through Parser\r\n");
     line("No Parse Errors\r\n\r\n");
     line("Reading Data Into Buffer\r\n");
@@ -59,21 +59,14 @@ TEST(AnalyzeFile, RepaintsAfterEveryLineAndEveryCheck) {
     line("Initializing Data Structures\r\n");
     line("Analyzing Data\r\n");
     line("Verifying Security Types\r\n");
-    check();
     line("Verifying Security Uniqueness\r\n");
-    check();
     line("Verifying FITID Uniqueness\r\n");
-    check();
-    check();
     line("Verifying Sign Correctness\r\n");
-    check();
     line("Verifying Total Calculations\r\n");
-    check();
     line("Verifying Other\r\n");
-    check();
     line("Done Analyzing File\r\n");
-    EXPECT_EQ(run.view.repaints, expected);
-    EXPECT_TRUE(run.view.quietUpdates.empty());
+    EXPECT_EQ(run.view.panes, expected);
+    EXPECT_TRUE(run.view.fieldChanges.empty());
     EXPECT_EQ(run.reportText, pane);
 }
 
@@ -95,7 +88,7 @@ TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
     EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
     EXPECT_EQ(run.reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
                               "Reading Data Into Buffer\r\nFailed to Open Source File\r\n");
-    EXPECT_EQ(run.view.repaints.back(), run.reportText);
+    EXPECT_EQ(run.view.panes.back(), run.reportText);
     EXPECT_TRUE(run.view.messages.empty());
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
 }
@@ -112,21 +105,21 @@ TEST(AnalyzeFile, CompletedRunKeepsButtonsDisabledUntilTheBoxIsClosed) {
     EXPECT_EQ(run.view.messages[0].text, "Completed Analyzing File.");
     EXPECT_FALSE(run.view.messages[0].buttonsEnabled);
     EXPECT_EQ(run.view.messages[0].paneText, run.reportText);
-    // The first refresh clears the pane of the earlier run.
-    ASSERT_FALSE(run.view.repaints.empty());
-    EXPECT_EQ(run.view.repaints.front(), "");
+    // The run first clears the pane of the earlier run.
+    ASSERT_FALSE(run.view.panes.empty());
+    EXPECT_EQ(run.view.panes.front(), "");
     EXPECT_EQ(run.fileName, file.string());
 }
 
 // A file that cannot be opened already fails the parser stage, which reads
-// it first: the box says so and the pane shows the stage's line after it.
+// it first: the box says so, with the stage's lines shown above it.
 TEST(AnalyzeFile, MissingFileFailsAtTheParserStage) {
     TempDir temp;
     const FileRunResult run = AnalyzeInView(temp.Path() / "missing.ofx");
     EXPECT_EQ(run.outcome.status, RunStatus::FailedParse);
     ASSERT_EQ(run.view.messages.size(), 1u);
     EXPECT_EQ(run.view.messages[0].text, "File Failed Parse.");
-    EXPECT_EQ(run.view.messages[0].paneText, "Running Data Through Parser\r\n");
+    EXPECT_EQ(run.view.messages[0].paneText, run.reportText);
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
     EXPECT_EQ(run.reportText, "Running Data Through Parser\r\n"
                               "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n");

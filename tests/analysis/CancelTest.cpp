@@ -51,7 +51,7 @@ struct FileRun {
 FileRun RunOn(const fs::path& file, std::size_t cancelAt, std::uint64_t aheadFrom = kAnalyseAheadFrom) {
     FileRun run(cancelAt);
     run.view.fieldText = file.string();
-    std::string fileName;
+    std::string fileName = run.view.fieldText;
     FileRunOptions options;
     options.analyseAheadFrom = aheadFrom;
     run.outcome = AnalyzeFile(fileName, run.report, run.view, {}, options);
@@ -156,7 +156,7 @@ TEST(CancelDirectoryRun, StopsAtEachFileBoundary) {
         }
         CancellingView view(at);
         view.fieldText = temp.Path().string() + "/";
-        std::string fileName;
+        std::string fileName = view.fieldText;
         std::string pane;
         const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view);
 
@@ -191,7 +191,7 @@ TEST(CancelDirectoryRun, CountsAndProgressOfAWholeRun) {
     }
     CancellingView view(0);
     view.fieldText = temp.Path().string();
-    std::string fileName;
+    std::string fileName = view.fieldText;
     std::string pane;
     const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view);
     EXPECT_FALSE(outcome.cancelled);

@@ -48,7 +48,7 @@ ChangedRun RunChangedAfterParse(const fs::path& file, std::function<void(const f
     changeAfterParse = std::move(change);
     ChangedRun run;
     run.view.fieldText = file.string();
-    std::string fileName;
+    std::string fileName = run.view.fieldText;
     run.outcome = AnalyzeFile(fileName, run.report, run.view, ParseThenChange, Ahead(aheadFrom));
     return run;
 }

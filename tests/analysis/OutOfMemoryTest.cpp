@@ -67,7 +67,7 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
         failAfterParse = test.limit;
         RecordingView view;
         view.fieldText = file.string();
-        std::string fileName;
+        std::string fileName = view.fieldText;
         std::string reportText;
         const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenExhaustMemory);
         FailAllocationsOver(0);
@@ -102,7 +102,7 @@ TEST_F(OutOfMemory, AnAnalysisAheadShortOfMemoryIsMadeAfterTheParserStage) {
     };
     RecordingView view;
     view.fieldText = file.string();
-    std::string fileName;
+    std::string fileName = view.fieldText;
     std::string reportText;
     FileRunOptions options;
     options.analyseAheadFrom = 0;
@@ -121,7 +121,7 @@ TEST_F(OutOfMemory, DirectoryRunGoesOnWithTheNextFile) {
     failAfterParse = 64 << 10;
     RecordingView view;
     view.fieldText = folder.string() + "/";
-    std::string fileName;
+    std::string fileName = view.fieldText;
     std::string reportText;
     const DirectoryOutcome outcome = AnalyzeDirectory(fileName, reportText, view, ParseThenExhaustMemory);
     FailAllocationsOver(0);

@@ -32,7 +32,7 @@ bool PassWithoutParsing(const std::string&, std::string& report, ParserErrors&) 
 std::string ReportOf(const fs::path& file, ParserStage parse) {
     RecordingView view;
     view.fieldText = file.string();
-    std::string fileName;
+    std::string fileName = view.fieldText;
     std::string reportText;
     AnalyzeFile(fileName, reportText, view, parse);
     EXPECT_TRUE(view.buttonsEnabled) << file;

@@ -104,7 +104,7 @@ std::vector<std::string> GoldenCases(const fs::path& folder) {
 std::string AnalyzeToReport(const fs::path& file) {
     RecordingView view;
     view.fieldText = file.string();
-    std::string fileName;
+    std::string fileName = view.fieldText;
     std::string reportText;
     AnalyzeFile(fileName, reportText, view);
     return reportText;

@@ -1,24 +1,28 @@
 #include "support/RecordingView.h"
 
-void RecordingView::SetButtonsEnabled(bool enabled) {
-    buttonsEnabled = enabled;
-    buttonChanges.push_back(enabled);
+void RecordingView::RunBegun() {
+    buttonsEnabled = false;
+    buttonChanges.push_back(false);
 }
 
-void RecordingView::UpdateMembers(std::string& fileName, std::string& reportText) {
-    fileName = fieldText;
-    reportText = paneText;
+void RecordingView::RunEnded() {
+    buttonsEnabled = true;
+    buttonChanges.push_back(true);
 }
 
-void RecordingView::UpdateControls(const std::string& fileName, const std::string& reportText,
-                                   bool repaintPane) {
+void RecordingView::FileNameChanged(const std::string& fileName) {
     fieldText = fileName;
-    paneText = reportText;
-    if (repaintPane) {
-        repaints.push_back(reportText);
-    } else {
-        quietUpdates.push_back(fileName);
-    }
+    fieldChanges.push_back(fileName);
+}
+
+void RecordingView::ReportRestarted() {
+    paneText.clear();
+    panes.push_back(paneText);
+}
+
+void RecordingView::ReportAppended(std::string_view text) {
+    paneText.append(text);
+    panes.push_back(paneText);
 }
 
 void RecordingView::ShowMessage(const std::string& text) {

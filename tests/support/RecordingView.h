@@ -1,11 +1,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/AnalysisView.h"
 
-// A view that records what a run did to it, for tests of the runs.
+// A view that records what a run told it, for tests of the runs.
 class RecordingView : public AnalysisView {
 public:
     struct Message {
@@ -14,19 +15,20 @@ public:
         std::string paneText;  // what the pane showed at that moment
     };
 
-    void SetButtonsEnabled(bool enabled) override;
-    void UpdateMembers(std::string& fileName, std::string& reportText) override;
-    void UpdateControls(const std::string& fileName, const std::string& reportText,
-                        bool repaintPane) override;
+    void RunBegun() override;
+    void RunEnded() override;
+    void FileNameChanged(const std::string& fileName) override;
+    void ReportRestarted() override;
+    void ReportAppended(std::string_view text) override;
     void ShowMessage(const std::string& text) override;
 
-    // Stand-ins for the controls' texts: what the members are read from.
+    // Stand-ins for the controls' texts.
     std::string fieldText;
     std::string paneText;
 
     bool buttonsEnabled = true;
-    std::vector<bool> buttonChanges;  // every SetButtonsEnabled call, in order
+    std::vector<bool> buttonChanges;  // false at every RunBegun, true at every RunEnded, in order
     std::vector<Message> messages;
-    std::vector<std::string> repaints;  // the pane's text at every forced repaint
-    std::vector<std::string> quietUpdates;  // the field's text at every exchange without a repaint
+    std::vector<std::string> panes;  // the pane's text after every restart and every append
+    std::vector<std::string> fieldChanges;  // every name the run gave the field
 };
