@@ -303,16 +303,6 @@ constexpr RangeRow kRanges[] = {
     {"INVTRANLIST", "DTSTART", "DTEND"},
 };
 
-constexpr std::size_t kHashSlots = 2048;
-
-std::size_t HashOf(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return hash & (kHashSlots - 1);
-}
-
 // The words of a content line, each with its mark.
 Occurs OccursOf(char mark) {
     switch (mark) {
@@ -347,21 +337,14 @@ constexpr std::string_view kWithdrawnCurrencyCodes[] = {
 
 }  // namespace
 
-std::uint16_t Tables::Find(std::string_view name) const {
-    for (std::size_t slot = HashOf(name);; slot = (slot + 1) & (kHashSlots - 1)) {
-        const std::uint16_t id = m_hashTable[slot];
-        if (id == kNoName || m_names[id].text == name) {
-            return id;
-        }
-    }
-}
-
 std::uint16_t Tables::Intern(std::string_view name) {
-    for (std::size_t slot = HashOf(name);; slot = (slot + 1) & (kHashSlots - 1)) {
+    const Key key = KeyOf(name, name.data() + name.size());
+    for (std::size_t slot = HashOf(key);; slot = (slot + 1) & (Tables::kHashSlots - 1)) {
         std::uint16_t& id = m_hashTable[slot];
         if (id == kNoName) {
             id = static_cast<std::uint16_t>(m_names.size());
             m_names.push_back(Name{name});
+            m_keys.push_back(key);
             return id;
         }
         if (m_names[id].text == name) {
@@ -370,7 +353,7 @@ std::uint16_t Tables::Intern(std::string_view name) {
     }
 }
 
-Tables::Tables() : m_hashTable(kHashSlots, kNoName) {
+Tables::Tables() : m_hashTable(Tables::kHashSlots, kNoName) {
     for (const ElementRule& element : kElements) {
         m_names[Intern(element.name)].element = &element;
     }
@@ -417,6 +400,18 @@ Tables::Tables() : m_hashTable(kHashSlots, kNoName) {
         }
         m_names[model.name].model = static_cast<std::uint16_t>(m_models.size());
         m_models.push_back(std::move(model));
+    }
+    for (Model& model : m_models) {
+        model.slotOfName.assign(m_names.size(), 0);
+        for (std::size_t slot = 0; slot < model.slots.size(); ++slot) {
+            const Occurs occurs = model.slots[slot].occurs;
+            const std::uint64_t bit = std::uint64_t{1} << slot;
+            model.requiredSlots |= occurs == Occurs::Once || occurs == Occurs::OneOrMore ? bit : 0;
+            model.singleSlots |= occurs == Occurs::Once || occurs == Occurs::Optional ? bit : 0;
+        }
+        for (const Child& child : model.children) {
+            model.slotOfName[child.name] = static_cast<std::uint8_t>(child.slot + 1);
+        }
     }
     for (const RangeRow& range : kRanges) {
         Model& model = m_models[m_names[Find(range.aggregate)].model];

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "io/ByteScan.h"
 
 // The OFX standard's rules as data: the value type of each element, the
 // content of each aggregate, the aggregates whose content the checks pass
@@ -60,6 +63,10 @@ struct Model {
     bool anyOrder = false;
     std::vector<Child> children;  // by slot, in order
     std::vector<Slot> slots;      // at most 64
+    std::uint64_t requiredSlots = 0;  // one bit for each slot that must be filled
+    std::uint64_t singleSlots = 0;    // one bit for each slot filled at most once
+    // The slot of each name id plus one; 0 for a name the model does not hold.
+    std::vector<std::uint8_t> slotOfName;
     // Two dated children of which the first may not come after the second
     // (DTSTART and DTEND); kNoName where the aggregate has none.
     std::uint16_t rangeFirst;
@@ -82,24 +89,46 @@ class Tables {
 public:
     Tables();
     // The id of a tag name, or kNoName for a name the tables do not hold.
-    std::uint16_t Find(std::string_view name) const;
+    // The 16 bytes from the name's start may be read up to readableEnd.
+    std::uint16_t Find(std::string_view name, const char* readableEnd) const {
+        const Key key = KeyOf(name, readableEnd);
+        for (std::size_t slot = HashOf(key);; slot = (slot + 1) & (kHashSlots - 1)) {
+            const std::uint16_t id = m_hashTable[slot];
+            if (id == kNoName || (m_keys[id] == key && (name.size() <= kKeyBytes || m_names[id].text == name))) {
+                return id;
+            }
+        }
+    }
+    std::uint16_t Find(std::string_view name) const { return Find(name, name.data() + name.size()); }
     const Name& NameOf(std::uint16_t id) const { return m_names[id]; }
     const Model& ModelOf(std::uint16_t model) const { return m_models[model]; }
     // The model of the document itself, which holds the OFX aggregate.
     std::uint16_t DocumentModel() const { return m_documentModel; }
     // The slot a child name takes in a model, or -1 when the model does not hold it.
-    int SlotOf(const Model& model, std::uint16_t name) const {
-        for (const Child& child : model.children) {
-            if (child.name == name) {
-                return child.slot;
-            }
-        }
-        return -1;
-    }
+    int SlotOf(const Model& model, std::uint16_t name) const { return int{model.slotOfName[name]} - 1; }
 
 private:
+    // A name of up to 16 bytes as two words and its length, compared at once.
+    struct Key {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::size_t size = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr std::size_t kHashSlots = 2048;
+    static constexpr std::size_t kKeyBytes = 16;
+    static Key KeyOf(std::string_view name, const char* readableEnd) {
+        const ByteScan::Head16 head = ByteScan::LoadHead16(name.substr(0, kKeyBytes), readableEnd);
+        return {head.low, head.high, name.size()};
+    }
+    static std::size_t HashOf(const Key& key) {
+        const std::uint64_t mixed =
+            (key.low * 0x9E3779B97F4A7C15u) ^ (key.high * 0xC2B2AE3D27D4EB4Fu) ^ (key.size * 0x165667B19E3779F9u);
+        return static_cast<std::size_t>(mixed >> 40) & (kHashSlots - 1);
+    }
     std::uint16_t Intern(std::string_view name);
     std::vector<Name> m_names;
+    std::vector<Key> m_keys;
     std::vector<Model> m_models;
     std::vector<std::uint16_t> m_hashTable;  // name ids by hash, open addressing
     std::uint16_t m_documentModel = kNoModel;

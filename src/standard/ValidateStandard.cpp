@@ -1,6 +1,7 @@
 #include "standard/ValidateStandard.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@ constexpr std::string_view kCoverage = "standard-coverage";
 // An open aggregate.
 struct Frame {
     std::string_view name;
+    std::uint16_t id = kNoName;  // kNoName for a name the tables do not hold
     std::size_t offset = 0;
     std::uint16_t model = kNoModel;  // kNoModel: its content is passed over
     int lastSlot = -1;
@@ -48,7 +50,11 @@ std::string Tag(std::string_view name) { return std::string("<") + std::string(n
 class Walker {
 public:
     Walker(std::string_view file, const Standard::HeaderFacts& facts, std::vector<StandardFinding>& findings)
-        : m_tables(Standard::StandardTables()), m_file(file), m_facts(facts), m_findings(findings) {
+        : m_tables(Standard::StandardTables()),
+          m_file(file),
+          m_end(file.data() + file.size()),
+          m_facts(facts),
+          m_findings(findings) {
         m_context.version = facts.version;
         m_context.utf8 = facts.charset == Standard::Charset::Utf8;
     }
@@ -62,12 +68,15 @@ public:
         m_stack.push_back(document);
         std::size_t at = m_facts.bodyStart;
         while (at < m_file.size()) {
-            const void* found = std::memchr(m_file.data() + at, '<', m_file.size() - at);
-            if (found == nullptr) {
-                break;
+            // Mostly the place after a value is already the next tag's "<".
+            if (m_file[at] != '<') {
+                const void* found = std::memchr(m_file.data() + at, '<', m_file.size() - at);
+                if (found == nullptr) {
+                    break;
+                }
+                at = static_cast<std::size_t>(static_cast<const char*>(found) - m_file.data());
             }
-            const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(found) - m_file.data());
-            at = Markup(open);
+            at = Markup(at);
         }
         // Aggregates left open at the end: the parser reports the missing
         // end tags; only the document's own content is still checked.
@@ -180,7 +189,7 @@ private:
         if (parent.model == kNoModel) {
             return after;  // content passed over: only end tags matter
         }
-        const std::uint16_t id = m_tables.Find(name);
+        const std::uint16_t id = m_tables.Find(name, m_end);
         if (id == kNoName) {
             return OpenUnknown(name, open, after, selfClosing);
         }
@@ -201,6 +210,7 @@ private:
         }
         Frame frame;
         frame.name = name;
+        frame.id = id;
         frame.offset = open;
         frame.model = known.model;
         if (selfClosing) {
@@ -235,7 +245,7 @@ private:
             return content.next;
         }
         if (!m_facts.xml && content.next < m_file.size()) {
-            const std::uint16_t sibling = m_tables.Find(StartTagName(content.next));
+            const std::uint16_t sibling = m_tables.Find(StartTagName(content.next), m_end);
             if (sibling != kNoName && m_tables.SlotOf(m_tables.ModelOf(parent.model), sibling) >= 0) {
                 return content.next;
             }
@@ -254,10 +264,12 @@ private:
         }
         const Content content = ContentAfter(after);
         if (!content.value.empty()) {
-            Standard::ValueProblem problem;
-            if (!Standard::CheckValue(rule, content.value, m_context, problem)) {
-                Add(problem.check, problem.severity, open, name, content.value, std::move(problem.message),
-                    std::move(problem.hint));
+            if (!Standard::IsPlainlySound(rule, content.value, m_context)) {
+                Standard::ValueProblem problem;
+                if (!Standard::CheckValue(rule, content.value, m_context, problem)) {
+                    Add(problem.check, problem.severity, open, name, content.value, std::move(problem.message),
+                        std::move(problem.hint));
+                }
             }
             Frame& parent = m_stack.back();
             const Standard::Model& model = m_tables.ModelOf(parent.model);
@@ -302,9 +314,8 @@ private:
             return;
         }
         const std::uint64_t bit = std::uint64_t{1} << slot;
-        const Standard::Slot& place = model.slots[static_cast<std::size_t>(slot)];
-        const bool single = place.occurs == Standard::Occurs::Once || place.occurs == Standard::Occurs::Optional;
-        if ((parent.seen & bit) != 0 && single) {
+        if ((parent.seen & bit & model.singleSlots) != 0) {
+            const Standard::Slot& place = model.slots[static_cast<std::size_t>(slot)];
             Add(kRepeated, StandardSeverity::Error, open, name, "",
                 place.childCount > 1 ? ParentName(parent) + " holds one of " + SlotNames(model, place, ", ") +
                                            ", and " + Tag(name) + " is a second"
@@ -328,13 +339,9 @@ private:
             return;
         }
         const Standard::Model& model = m_tables.ModelOf(frame.model);
-        for (std::size_t slot = 0; slot < model.slots.size(); ++slot) {
-            const Standard::Slot& place = model.slots[slot];
-            const bool required = place.occurs == Standard::Occurs::Once || place.occurs == Standard::Occurs::OneOrMore;
-            if (!required || (frame.seen & (std::uint64_t{1} << slot)) != 0) {
-                continue;
-            }
-            const std::string missing = SlotNames(model, place, " or ");
+        for (std::uint64_t missing = model.requiredSlots & ~frame.seen; missing != 0; missing &= missing - 1) {
+            const Standard::Slot& place = model.slots[static_cast<std::size_t>(std::countr_zero(missing))];
+            const std::string names = SlotNames(model, place, " or ");
             if (frame.model == m_tables.DocumentModel()) {
                 Add(kRequired, StandardSeverity::Error, frame.offset, "OFX", "",
                     "the body has no <OFX> aggregate", "put the statement inside <OFX> and </OFX>");
@@ -342,8 +349,8 @@ private:
             }
             Add(kRequired, StandardSeverity::Error, frame.offset,
                 std::string(m_tables.NameOf(model.children[place.firstChild].name).text), "",
-                Tag(frame.name) + " has no " + missing + ", which the standard requires",
-                std::string("add ") + missing + " inside " + Tag(frame.name));
+                Tag(frame.name) + " has no " + names + ", which the standard requires",
+                std::string("add ") + names + " inside " + Tag(frame.name));
         }
         if (frame.haveFirst && frame.haveSecond && frame.first > frame.second) {
             const std::string_view first = m_tables.NameOf(model.rangeFirst).text;
@@ -360,8 +367,9 @@ private:
         if (name.empty()) {
             return;
         }
+        const std::uint16_t id = m_tables.Find(name, m_end);
         std::size_t index = m_stack.size();
-        while (index > 1 && m_stack[index - 1].name != name) {
+        while (index > 1 && (m_stack[index - 1].id != id || (id == kNoName && m_stack[index - 1].name != name))) {
             --index;
         }
         if (index <= 1) {
@@ -406,6 +414,7 @@ private:
 
     const Standard::Tables& m_tables;
     std::string_view m_file;
+    const char* m_end;  // the file's end: no scan reads past it
     const Standard::HeaderFacts& m_facts;
     std::vector<StandardFinding>& m_findings;
     Standard::ValueContext m_context;
