@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "analysis/AnalyzeFile.h"
+#include "analysis/StandardStage.h"
 #include "checks/CheckSequence.h"
 #include "report/ReportText.h"
 #include "analysis/FindOfxFiles.h"
@@ -59,8 +60,10 @@ bool HasBytesToRead(const std::string& path) {
 // One file's stages, owning everything the file needs while they run.
 class DirectoryFileRun {
 public:
-    DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom)
-        : m_parse(parse), m_collect(collect), m_aheadFrom(analyseAheadFrom) {}
+    DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom,
+                     const DirectoryOptions& options)
+        : m_parse(parse), m_collect(collect), m_aheadFrom(analyseAheadFrom), m_validate(options.validate),
+          m_filter(options.filter) {}
 
     DirectoryFile Run(const std::string& sourcePath) {
         DirectoryFile file;
@@ -119,6 +122,15 @@ private:
             return;
         }
         RunChecks(ahead, file.report);
+        if (m_validate) {
+            std::vector<Finding> found = CheckAgainstStandard(
+                sourcePath, m_records.text ? std::string_view(*m_records.text) : std::string_view(), m_filter);
+            if (!found.empty()) {
+                file.report.append(kStandardStageLine);
+                AppendFindingsText(file.report, found);
+            }
+            KeepFindings(found);
+        }
         if (m_collect) {
             PlaceFindings(sourcePath, m_findings, m_records.text ? *m_records.text : std::string_view(), file.findings);
         }
@@ -130,6 +142,7 @@ private:
         std::vector<Finding> found;
         for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
             ahead.Check(step, m_records, FindingSink(found));
+            KeepAllowed(found, m_filter);
             if (!found.empty()) {
                 fileReport.append(kCheckSequence[step].heading);
                 AppendFindingsText(fileReport, found);
@@ -148,6 +161,8 @@ private:
     const ParserStage& m_parse;
     bool m_collect;
     std::uint64_t m_aheadFrom;
+    bool m_validate;
+    const CheckFilter* m_filter;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
 };
@@ -180,7 +195,7 @@ public:
                     skipped.cancelled = true;
                     return skipped;
                 }
-                return DirectoryFileRun(m_parse, collect, analyseAheadFrom).Run(m_directory + names[index]);
+                return DirectoryFileRun(m_parse, collect, analyseAheadFrom, m_options).Run(m_directory + names[index]);
             },
             [&](std::size_t index, DirectoryFile& file) {
                 if (file.cancelled) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/AnalysisView.h"
+#include "analysis/CheckFilter.h"
 #include "analysis/AnalysisAhead.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
@@ -32,6 +33,10 @@ struct DirectoryOptions {
     // parser stage runs (AnalysisAhead); with more, the jobs keep the
     // processors busy already.
     std::uint64_t analyseAheadFrom = kAnalyseAheadFrom;
+    // Also check each file against the OFX standard (FileRunOptions).
+    bool validate = false;
+    // The checks to make, all when null.
+    const CheckFilter* filter = nullptr;
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

@@ -8,6 +8,7 @@
 #include "checks/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
+#include "analysis/StandardStage.h"
 #include "io/FileCloser.h"
 #include "model/StatementRecords.h"
 #include "report/Locate.h"
@@ -22,8 +23,8 @@ public:
     FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, ReportFeed& feed,
             const ParserStage& parse, const FileRunOptions& options)
         : m_fileName(fileName), m_report(reportText), m_view(view), m_feed(feed), m_parse(parse),
-          m_collect(options.collect),
-          m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom) {}
+          m_collect(options.collect), m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom),
+          m_validate(options.validate), m_filter(options.filter) {}
 
     RunOutcome Run() {
         m_report.clear();
@@ -62,7 +63,10 @@ public:
             return {RunStatus::Cancelled, false};
         }
         Say("Analyzing Data\r\n");
-        const bool findings = RunChecks(ahead);
+        bool findings = RunChecks(ahead);
+        if (m_validate && !m_cancelled && !Stopped()) {
+            findings = CheckStandard() || findings;
+        }
         if (m_collect != nullptr) {
             PlaceFindings(m_fileName, m_findings, m_records.text ? *m_records.text : std::string_view(), *m_collect);
         }
@@ -93,14 +97,31 @@ private:
             }
             std::vector<Finding> found;
             ahead.Check(i, m_records, FindingSink(found));
+            KeepAllowed(found, m_filter);
             findings = findings || !found.empty();
-            AppendFindingsText(m_report, found);
-            if (m_collect != nullptr) {
-                FindingSink(m_findings).Append(found);
-            }
-            Refresh();
+            Keep(found);
         }
         return findings;
+    }
+
+    // The standard's findings, a stage after the checks.
+    bool CheckStandard() {
+        Say(kStandardStageLine);
+        std::vector<Finding> found = CheckAgainstStandard(
+            m_fileName, m_records.text ? std::string_view(*m_records.text) : std::string_view(), m_filter);
+        const bool counts = CountsAsFinding(found);
+        Keep(found);
+        return counts;
+    }
+
+    // Writes the findings into the report, and keeps them for the other
+    // forms of output when they are collected.
+    void Keep(std::vector<Finding>& found) {
+        AppendFindingsText(m_report, found);
+        if (m_collect != nullptr) {
+            FindingSink(m_findings).Append(found);
+        }
+        Refresh();
     }
 
     // A cancel asked for since the last boundary ends the report with a line
@@ -151,6 +172,8 @@ private:
     FileFindings* m_collect;
     bool m_quiet;
     std::uint64_t m_aheadFrom;
+    bool m_validate;
+    const CheckFilter* m_filter;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
     bool m_cancelled = false;

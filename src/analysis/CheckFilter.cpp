@@ -29,6 +29,13 @@ bool CheckFilter::Allows(std::string_view checkId) const {
     return (select.empty() || NamesAny(select, checkId)) && !NamesAny(ignore, checkId);
 }
 
+void KeepAllowed(std::vector<Finding>& findings, const CheckFilter* filter) {
+    if (filter == nullptr) {
+        return;
+    }
+    std::erase_if(findings, [filter](const Finding& finding) { return !filter->Allows(finding.check); });
+}
+
 std::span<const std::string_view> KnownCheckIds() { return kKnownIds; }
 
 std::string ParseCheckList(std::string_view list, std::vector<std::string>& out) {

@@ -113,6 +113,7 @@ TextOrigin ReadTextOrigin(const std::string& path) {
     // header any reader would take, and its places are approximate.
     origin.place = LineCounter(FilePlace{1, 1}).PlaceOf(header, header.size());
     origin.charset = CharsetOf(header);
+    origin.header = std::move(header);
     return origin;
 }
 
@@ -176,6 +177,18 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
         (request.element ? located[request.finding].elementPlace : located[request.finding].place) = place;
     }
     return located;
+}
+
+void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view text, const TextOrigin& origin) {
+    LineCounter inHeader(FilePlace{1, 1});
+    LineCounter inText(origin.place);
+    for (Finding& finding : findings) {
+        const FilePlace place = finding.fileOffset < origin.offset
+                                    ? inHeader.PlaceOf(origin.header, finding.fileOffset)
+                                    : inText.PlaceOf(text, finding.fileOffset - origin.offset);
+        finding.line = place.line;
+        finding.column = place.column;
+    }
 }
 
 void PlaceFindings(const std::string& path, std::vector<Finding>& found, std::string_view text, FileFindings& out) {

@@ -13,6 +13,7 @@ struct TextOrigin {
     std::size_t offset = 0;  // bytes before the text
     FilePlace place{1, 1};
     std::string charset;  // the header's CHARSET value, where it has one
+    std::string header;   // the bytes before the text, up to a length any header keeps to
 };
 
 // Reads the header block of the file at path (everything before its first
@@ -26,6 +27,11 @@ TextOrigin ReadTextOrigin(const std::string& path);
 // the findings written, in one pass up to the last of them.
 std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings, std::string_view text,
                                            const TextOrigin& origin);
+
+// Gives each finding of the standard (FindingKind::Standard, placed by its
+// offset in the file) its line and column, in one pass: the file is the
+// origin's header, then text. The findings stand in file order.
+void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view text, const TextOrigin& origin);
 
 // Places the findings the checks kept in the file at path, whose text the
 // records' fields view, into out (with the header's CHARSET); found is

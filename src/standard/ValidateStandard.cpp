@@ -436,3 +436,31 @@ std::vector<StandardFinding> ValidateStandard(std::string_view file) {
                      [](const StandardFinding& a, const StandardFinding& b) { return a.offset < b.offset; });
     return findings;
 }
+
+std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
+                                              std::string_view text) {
+    std::vector<StandardFinding> findings;
+    std::vector<StandardFinding> inText;
+    Standard::HeaderFacts facts;
+    std::string headed;  // the facts view it
+    if (header.find("OFXHEADER") != std::string_view::npos) {
+        // An OFX 1 header lies wholly before the first tag, which is read
+        // with it as the start of the body.
+        headed = std::string(header) + '<';
+        facts = Standard::CheckHeader(headed, findings);
+        facts.bodyStart = 0;
+    } else {
+        // Before the first tag there is at most white space: an XML
+        // declaration, or the lack of any header, is in the text.
+        facts = Standard::CheckHeader(text, inText);
+    }
+    Standard::CheckCharset(text, facts, inText);
+    Walker(text, facts, inText).Walk();
+    for (StandardFinding& finding : inText) {
+        finding.offset += textOffset;
+        findings.push_back(std::move(finding));
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const StandardFinding& a, const StandardFinding& b) { return a.offset < b.offset; });
+    return findings;
+}

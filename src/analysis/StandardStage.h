@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/CheckFilter.h"
+#include "checks/Finding.h"
+
+// The report's line before the standard's findings.
+inline constexpr std::string_view kStandardStageLine = "Verifying OFX Standard\r\n";
+
+// The departures from the OFX standard of the file at path, whose text (from
+// its first "<") the run has read: the checks filter allows (all when null),
+// each with its line and column, in file order.
+std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_view text,
+                                          const CheckFilter* filter);
+
+// Whether any of the findings counts for the exit status: a note does not.
+bool CountsAsFinding(const std::vector<Finding>& findings);
