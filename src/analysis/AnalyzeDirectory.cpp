@@ -239,6 +239,8 @@ private:
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
             Refresh();
+        } else {
+            m_outcome.writtenReports.push_back(outputPath);
         }
     }
 

@@ -20,6 +20,7 @@ struct DirectoryOutcome {
     std::size_t reports = 0;     // files that got a .OUT report
     std::size_t failedParse = 0; // files that failed the parser stage
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
+    std::vector<std::string> writtenReports;    // .OUT files written, in file order
 
     bool AnyReport() const { return reports > 0; }  // some file got a .OUT report
     bool AnyUnreadable() const { return !unreadableFiles.empty(); }

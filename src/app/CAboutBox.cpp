@@ -19,7 +19,7 @@ CAboutBox::CAboutBox(QWidget* parent)
     icon->setPixmap(LoadAppIcon().pixmap(kLargeIconSize));
     icon->setGeometry(QRect(units.ToPixels(11, 17, 0, 0).topLeft(), kLargeIconSize));
 
-    auto* title = new QLabel(QStringLiteral("Tallora OFX Data Analyzer Version 1.3"), this);
+    auto* title = new QLabel(QStringLiteral("Tallora OFX Data Analyzer Version " OFX_ANALYZER_VERSION), this);
     title->setTextFormat(Qt::PlainText);
     title->setGeometry(units.ToPixels(40, 10, 152, 8));
 

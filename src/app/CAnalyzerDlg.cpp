@@ -1,33 +1,43 @@
 #include "app/CAnalyzerDlg.h"
 
 #include <exception>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QCoreApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "analysis/AnalyzeDirectory.h"
@@ -36,15 +46,29 @@
 #include "app/CAboutBox.h"
 #include "app/DialogAnalysisView.h"
 #include "app/DialogUnits.h"
+#include "app/FindingsList.h"
+#include "app/ReportPane.h"
 #include "app/RunSummary.h"
-#include "io/ProcessGuard.h"
+#include "app/StatementViewer.h"
+#include "app/StatusLine.h"
 #include "parser/ParserOutputNames.h"
 
 namespace {
 
 constexpr const char* kAboutMenuText = "&About Tallora OFX Data Analyzer...";
+constexpr const char* kProgramName = "Tallora OFX Data Analyzer";
 constexpr const char* kEmptyFolderField =
-    "Type the folder to analyze in the Filename field: an empty field names no folder.";
+    "Type the folder to analyze in the Filename field, or choose one with Analyze Folder in the window's menu.";
+// Where the dialog keeps the recent files and the last folder used.
+constexpr const char* kSettingsOrganization = "Tallora";
+constexpr const char* kSettingsApplication = "ofx-analyzer-gui";
+constexpr const char* kRecentKey = "recentFiles";
+constexpr const char* kLastFolderKey = "lastFolder";
+constexpr int kRecentLimit = 8;
+// The pane takes a run's text in pieces of about this many bytes, one per
+// turn of the event loop, so that a report of hundreds of thousands of lines
+// never holds the interface for long.
+constexpr std::size_t kPaneBlock = 128 << 10;
 
 // The members hold bytes, the controls text: the field goes through the
 // platform's file-name encoding, so a path keeps its bytes.
@@ -109,23 +133,26 @@ struct CAnalyzerDlg::Run {
     RunKind kind = RunKind::File;
     std::unique_ptr<DialogAnalysisView> view;
     std::thread worker;
+    bool ended = false;  // the worker has ended; the pane may still be taking its text
     std::string fileName;
     std::string reportText;
     RunOutcome fileOutcome;
+    FileFindings findings;
     DirectoryOutcome directoryOutcome;
-    std::string folderProblem;              // why Analyze Dir analysed nothing
     std::vector<std::string> writtenFiles;  // the parser outputs a file run wrote
     std::string failure;                    // what ended the run unexpectedly
 };
 
 CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       FileName(std::move(fileName)),
       AppIcon(LoadAppIcon()) {
-    setWindowTitle(QStringLiteral("Tallora OFX Data Analyzer"));
+    SetTitle({});
     setWindowIcon(AppIcon);
+    setAcceptDrops(true);
     CreateControls();
+    CreateActions();
     DoDataExchange(false);
     m_fileNameField->setFocus();
     m_updateTimer.setInterval(50);
@@ -133,9 +160,8 @@ CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent)
 }
 
 CAnalyzerDlg::~CAnalyzerDlg() {
-    if (m_run) {
+    if (m_run && m_run->worker.joinable()) {
         m_run->view->RequestCancel();
-        m_run->view->Abandon();
         m_run->worker.join();
     }
 }
@@ -149,6 +175,7 @@ void CAnalyzerDlg::CreateControls() {
     fileNameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_fileNameField = new QLineEdit(this);
     m_fileNameField->setObjectName(QStringLiteral("fileNameField"));
+    m_fileNameField->setAcceptDrops(false);  // a drop is the window's: a path, never spliced text
     fileNameLabel->setBuddy(m_fileNameField);
 
     m_browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
@@ -165,22 +192,44 @@ void CAnalyzerDlg::CreateControls() {
 
     auto* outputLabel = new QLabel(QStringLiteral("&Output:"), this);
     outputLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_outputPane = new QPlainTextEdit(this);
+    m_outputPane = new ReportPane(this);
     m_outputPane->setObjectName(QStringLiteral("outputPane"));
-    m_outputPane->setReadOnly(true);
-    m_outputPane->setUndoRedoEnabled(false);
     m_outputPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_outputPane->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_outputPane->setAcceptDrops(false);
+    m_outputPane->viewport()->setAcceptDrops(false);
     outputLabel->setBuddy(m_outputPane);
+
+    // The findings list shows once a run has given it rows; the pane keeps
+    // any room the window gains.
+    m_findings = new FindingsList(this);
+    m_findings->viewport()->setAcceptDrops(false);
+    m_findings->hide();
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_outputPane);
+    m_splitter->addWidget(m_findings);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+
+    m_findBar = new QWidget(this);
+    m_findBar->setObjectName(QStringLiteral("findBar"));
+    auto* findLabel = new QLabel(QStringLiteral("Find:"), m_findBar);
+    m_findField = new QLineEdit(m_findBar);
+    m_findField->setObjectName(QStringLiteral("findField"));
+    m_findField->setPlaceholderText(QStringLiteral("Enter or F3: next; Shift+F3: previous"));
+    m_findField->installEventFilter(this);
+    auto* findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(0, 0, 0, 0);
+    findLayout->addWidget(findLabel);
+    findLayout->addWidget(m_findField, 1);
+    m_findBar->hide();
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("runProgress"));
     m_progressBar->setTextVisible(false);
-    m_statusLine = new QLabel(this);
+    m_statusLine = new StatusLine(this);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    m_statusLine->setTextFormat(Qt::PlainText);
-    m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_statusLine->setMinimumWidth(1);
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
@@ -199,8 +248,8 @@ void CAnalyzerDlg::CreateControls() {
     }
     buttons->addStretch();
     auto* status = new QHBoxLayout;
-    status->addWidget(m_statusLine, 3);
-    status->addWidget(m_progressBar, 1);
+    status->addWidget(m_statusLine, 1);
+    status->addWidget(m_progressBar);
     status->addWidget(m_cancelButton);
 
     auto* grid = new QGridLayout(this);
@@ -208,9 +257,10 @@ void CAnalyzerDlg::CreateControls() {
     grid->addWidget(m_fileNameField, 0, 1);
     grid->addWidget(m_browseButton, 0, 2);
     grid->addWidget(outputLabel, 1, 0);
-    grid->addWidget(m_outputPane, 1, 1, 2, 1);
+    grid->addWidget(m_splitter, 1, 1, 2, 1);
     grid->addLayout(buttons, 1, 2);
-    grid->addLayout(status, 3, 1, 1, 2);
+    grid->addWidget(m_findBar, 3, 1, 1, 2);
+    grid->addLayout(status, 4, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
 
@@ -220,10 +270,13 @@ void CAnalyzerDlg::CreateControls() {
     setTabOrder(m_analyzeDirButton, m_viewFileButton);
     setTabOrder(m_viewFileButton, m_exitButton);
     setTabOrder(m_exitButton, m_outputPane);
-    setTabOrder(m_outputPane, m_cancelButton);
+    setTabOrder(m_outputPane, m_findings);
+    setTabOrder(m_findings, m_findField);
+    setTabOrder(m_findField, m_cancelButton);
 
     const DialogUnits units(font());
-    m_outputPane->setTabStopDistance(units.ToPixelsX(32));
+    m_progressBar->setFixedWidth(units.ToPixelsX(60));
+    m_outputPane->setTabStopDistance(QFontMetricsF(m_outputPane->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
     const QSize least = units.ToPixels(361, 175).expandedTo(grid->totalMinimumSize());
     setMinimumSize(least);
     resize(least);
@@ -235,6 +288,44 @@ void CAnalyzerDlg::CreateControls() {
     connect(m_analyzeDirButton, &QPushButton::clicked, this, &CAnalyzerDlg::OnAnalyzeDir);
     connect(m_cancelButton, &QPushButton::clicked, this, &CAnalyzerDlg::CancelRun);
     connect(m_outputPane, &QWidget::customContextMenuRequested, this, &CAnalyzerDlg::ShowPaneMenu);
+    connect(m_findings, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int) { OnFindingActivated(item); });
+}
+
+// The window's commands, with their keys anywhere in it; the window menu
+// and the pane's menu offer them too.
+void CAnalyzerDlg::CreateActions() {
+    const auto add = [this](const char* name, const char* text, QList<QKeySequence> keys, auto slot) {
+        auto* action = new QAction(QString::fromLatin1(text), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    add("findAction", "&Find...", {QKeySequence::Find}, [this] { OnFind(); });
+    add("findNextAction", "Find &Next", {QKeySequence::FindNext}, [this] { FindNext(false); });
+    add("findPreviousAction", "Find &Previous", {QKeySequence::FindPrevious}, [this] { FindNext(true); });
+    add("saveAction", "&Save Report As...", {QKeySequence::Save, QKeySequence::SaveAs}, [this] { OnSaveAs(); });
+    add("chooseFolderAction", "Analyze F&older...", {}, [this] {
+        if (!m_run && ChooseFolder()) {
+            StartRun(RunKind::Directory);
+        }
+    });
+    m_recentMenu = new QMenu(QStringLiteral("&Recent Files"), this);
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &CAnalyzerDlg::FillRecentMenu);
+}
+
+QMenu* CAnalyzerDlg::CreateWindowMenu(QMenu* menu) {
+    for (const char* name : {"findAction", "findNextAction", "saveAction", "chooseFolderAction"}) {
+        menu->addAction(findChild<QAction*>(QLatin1String(name)));
+    }
+    FillRecentMenu();
+    menu->addMenu(m_recentMenu);
+    menu->addSeparator();
+    menu->addAction(QString::fromLatin1(kAboutMenuText), this, &CAnalyzerDlg::OnAbout);
+    return menu;
 }
 
 void CAnalyzerDlg::SetButtonsEnabled(bool enabled) {
@@ -242,61 +333,150 @@ void CAnalyzerDlg::SetButtonsEnabled(bool enabled) {
          {m_browseButton, AnalyzeButton, m_analyzeDirButton, m_exitButton, m_viewFileButton}) {
         button->setEnabled(enabled);
     }
+    for (const char* name : {"saveAction", "chooseFolderAction"}) {
+        findChild<QAction*>(QLatin1String(name))->setEnabled(enabled);
+    }
+    m_recentMenu->setEnabled(enabled);
 }
 
-void CAnalyzerDlg::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kMessageCaption),
-                    QString::fromLocal8Bit(QByteArray::fromStdString(text)), QMessageBox::Ok,
-                    this);
+// The busy cursor over the whole window, the text controls included, which
+// have cursors of their own; Cancel keeps the arrow.
+void CAnalyzerDlg::SetBusy(bool busy) {
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+        for (QWidget* control : {static_cast<QWidget*>(m_fileNameField), m_outputPane->viewport(),
+                                 m_findings->viewport(), static_cast<QWidget*>(m_findField)}) {
+            control->setCursor(Qt::BusyCursor);
+        }
+        return;
+    }
+    unsetCursor();
+    m_findings->viewport()->unsetCursor();
+    for (QWidget* control : {static_cast<QWidget*>(m_fileNameField), m_outputPane->viewport(),
+                             static_cast<QWidget*>(m_findField)}) {
+        control->setCursor(Qt::IBeamCursor);
+    }
+}
+
+void CAnalyzerDlg::SetStatus(const std::string& text) { m_statusLine->SetStatus(QString::fromStdString(text)); }
+
+void CAnalyzerDlg::ShowMessage(const std::string& text, bool warning) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, QString::fromLatin1(kMessageCaption),
+                    QString::fromLocal8Bit(QByteArray::fromStdString(text)), QMessageBox::Ok, this);
     box.exec();
 }
 
-void CAnalyzerDlg::ApplyRunButtons(bool enabled) {
-    TakeRunUpdate();
-    SetButtonsEnabled(enabled);
-}
-
-// Everything the run showed before its box is in the window while the box
-// is up; the run waits until it is closed. Once the user has closed the
-// window, the run's boxes are not shown: the window goes as the run ends.
-void CAnalyzerDlg::ShowRunMessage(const std::string& text) {
-    TakeRunUpdate();
-    if (m_closeWhenDone) {
-        return;
+// "sample.ofx — Tallora OFX Data Analyzer": the file or folder of the last run.
+void CAnalyzerDlg::SetTitle(const std::string& path) {
+    QString name = QFileInfo(FieldText(path)).fileName();
+    if (name.isEmpty() && !path.empty()) {
+        name = QDir(FieldText(path)).dirName();
     }
-    m_runBoxOpen = true;
-    ShowMessage(text);
-    m_runBoxOpen = false;
+    setWindowTitle(name.isEmpty() ? QString::fromLatin1(kProgramName)
+                                  : name + QStringLiteral(" \u2014 ") + QString::fromLatin1(kProgramName));
 }
 
 void CAnalyzerDlg::reject() {
     if (m_run) {
-        // The runs give the buttons back just before their last step: Exit
-        // then closes the window as soon as the run has ended.
-        m_closeWhenDone = m_closeWhenDone || sender() == m_exitButton;
+        // Exit then closes the window as soon as the run has ended.
+        m_closeWhenDone = true;
         CancelRun();
+        return;
+    }
+    if (m_runBoxOpen) {
         return;
     }
     QDialog::reject();
 }
 
 void CAnalyzerDlg::closeEvent(QCloseEvent* event) {
+    if (m_runBoxOpen) {
+        event->ignore();
+        return;
+    }
     if (m_run) {
         event->ignore();
-        if (!m_runBoxOpen) {
-            m_closeWhenDone = true;
-            CancelRun();
-        }
+        m_closeWhenDone = true;
+        CancelRun();
         return;
     }
     QDialog::closeEvent(event);
 }
 
-// Window managers own the title-bar menu, so the About item lives in a
+void CAnalyzerDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_run) {
+            CancelRun();
+        } else if (m_findBar->isVisible()) {
+            m_findBar->hide();
+            m_outputPane->setFocus();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Enter in the find field finds the next match (Shift+Enter the one before)
+// rather than pressing the default button.
+bool CAnalyzerDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_findField && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FindNext(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+// The first local path of a drag, or empty when it carries none.
+QString DroppedPath(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return {};
+    }
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void CAnalyzerDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_run && !m_runBoxOpen && !DroppedPath(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CAnalyzerDlg::dropEvent(QDropEvent* event) {
+    const QString path = DroppedPath(event->mimeData());
+    if (m_run || m_runBoxOpen || path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drop has been answered, so the file manager is not kept waiting.
+    QTimer::singleShot(0, this, [this, path] { OpenPath(path); });
+}
+
+// A file analyses; a folder goes to Analyze Dir.
+void CAnalyzerDlg::OpenPath(const QString& path) {
+    if (m_run || m_runBoxOpen) {
+        return;
+    }
+    m_fileNameField->setText(path);
+    StartRun(QFileInfo(path).isDir() ? RunKind::Directory : RunKind::File);
+}
+
+// Window managers own the title-bar menu, so the window's commands live in a
 // window menu of the dialog's own, on its background, and in the pane's menu.
 void CAnalyzerDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QString::fromLatin1(kAboutMenuText), this, &CAnalyzerDlg::OnAbout);
+    menu.setObjectName(QStringLiteral("windowMenu"));
+    CreateWindowMenu(&menu);
     menu.exec(event->globalPos());
 }
 
@@ -304,7 +484,7 @@ void CAnalyzerDlg::ShowPaneMenu(const QPoint& position) {
     std::unique_ptr<QMenu> menu(m_outputPane->createStandardContextMenu(position));
     menu->setObjectName(QStringLiteral("paneMenu"));
     menu->addSeparator();
-    menu->addAction(QString::fromLatin1(kAboutMenuText), this, &CAnalyzerDlg::OnAbout);
+    CreateWindowMenu(menu.get());
     menu->exec(m_outputPane->viewport()->mapToGlobal(position));
 }
 
@@ -320,57 +500,80 @@ void CAnalyzerDlg::DoDataExchange(bool toMembers) {
 
 void CAnalyzerDlg::OnOK() { StartRun(RunKind::File); }
 
-void CAnalyzerDlg::OnAnalyzeDir() { StartRun(RunKind::Directory); }
+// An empty field asks for the folder with the folder chooser.
+void CAnalyzerDlg::OnAnalyzeDir() {
+    if (m_fileNameField->text().isEmpty() && !ChooseFolder()) {
+        return;
+    }
+    StartRun(RunKind::Directory);
+}
 
-// The run reads the controls' texts as they stand now and works on its own
+// What the field names is checked first: a problem is said in the status
+// line and a box, and the report of the run before stays in the pane. The
+// run then reads the controls' texts as they stand and works on its own
 // copies of them on a worker thread; the window only shows what it reports.
 void CAnalyzerDlg::StartRun(RunKind kind) {
-    if (m_run) {
+    if (m_run || m_runBoxOpen) {
         return;
     }
     const std::string field = FieldBytes(m_fileNameField->text());
-    if (kind == RunKind::Directory && field.empty()) {
-        m_statusLine->setText(QString::fromLatin1(kEmptyFolderField));
-        ShowMessage(kEmptyFolderField);
+    const std::string problem =
+        kind == RunKind::File ? FileProblem(field)
+        : field.empty()       ? std::string(kEmptyFolderField)
+                              : FolderProblem(field.back() == '/' ? field : field + '/');
+    if (!problem.empty()) {
+        SetStatus(problem);
+        ShowMessage(problem, true);
         return;
     }
+    AddRecent(m_fileNameField->text());
     m_run = std::make_unique<Run>();
     Run& run = *m_run;
     run.kind = kind;
     run.fileName = field;
-    run.view = std::make_unique<DialogAnalysisView>(*this);
+    run.view = std::make_unique<DialogAnalysisView>();
     run.view->SetProgressGate(m_runGate);
+    m_paneBacklog.clear();
 
+    SetTitle(field);
     SetButtonsEnabled(false);
-    setCursor(Qt::BusyCursor);
+    SetBusy(true);
     m_closeWhenDone = false;
     m_progressBar->setRange(0, 0);
     m_progressBar->show();
     m_cancelButton->setEnabled(true);
     m_cancelButton->show();
-    m_statusLine->clear();
+    SetStatus({});
     m_updateTimer.start();
 
-    run.worker = std::thread([this, &run, field] {
-        try {
-            if (run.kind == RunKind::File) {
-                const std::string base = ParserOutputBase(field);
-                std::vector<OutputFileState> outputs;
-                if (!base.empty()) {
-                    outputs = {OutputFileNow(base + ".OR1"), OutputFileNow(base + ".TR1")};
-                }
-                run.fileOutcome = AnalyzeFile(run.fileName, run.reportText, *run.view);
-                for (const OutputFileState& output : outputs) {
-                    if (ChangedSince(output)) {
-                        run.writtenFiles.push_back(output.path.substr(output.path.rfind('/') + 1));
-                    }
-                }
-            } else {
-                run.folderProblem = FolderProblem(field.back() == '/' ? field : field + '/');
-                if (run.folderProblem.empty()) {
-                    run.directoryOutcome = AnalyzeDirectory(run.fileName, run.reportText, *run.view);
+    const ParserStage parse = m_parserStage;
+    StartWorker([&run, field, parse] {
+        if (run.kind == RunKind::File) {
+            const std::string base = ParserOutputBase(field);
+            std::vector<OutputFileState> outputs;
+            if (!base.empty()) {
+                outputs = {OutputFileNow(base + ".OR1"), OutputFileNow(base + ".TR1")};
+            }
+            FileRunOptions options;
+            options.collect = &run.findings;
+            run.fileOutcome = AnalyzeFile(run.fileName, run.reportText, *run.view, parse, options);
+            for (const OutputFileState& output : outputs) {
+                if (ChangedSince(output)) {
+                    run.writtenFiles.push_back(output.path.substr(output.path.rfind('/') + 1));
                 }
             }
+        } else {
+            run.directoryOutcome =
+                AnalyzeDirectory(run.fileName, run.reportText, *run.view, parse ? parse : ParserStageInto({}));
+        }
+    });
+}
+
+void CAnalyzerDlg::StartWorker(std::function<void()> work) {
+    Run& run = *m_run;
+    run.worker = std::thread([this, &run, work = std::move(work)] {
+        try {
+            work();
         } catch (const std::exception& error) {
             run.failure = error.what();
         } catch (...) {
@@ -380,7 +583,6 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     });
 }
 
-// The pane grows at its end, and follows it unless the user has scrolled up.
 void CAnalyzerDlg::TakeRunUpdate() {
     if (!m_run) {
         return;
@@ -390,10 +592,10 @@ void CAnalyzerDlg::TakeRunUpdate() {
         m_fileNameField->setText(FieldText(*update.field));
     }
     if (update.resetPane) {
-        m_outputPane->setPlainText(PaneText(update.paneText));
-        m_outputPane->verticalScrollBar()->setValue(m_outputPane->verticalScrollBar()->maximum());
-    } else if (!update.paneText.empty()) {
-        AppendToPane(update.paneText);
+        m_outputPane->clear();
+        m_paneBacklog = std::move(update.paneText);
+    } else {
+        m_paneBacklog += update.paneText;
     }
     if (update.progress) {
         const RunProgress& progress = *update.progress;
@@ -401,89 +603,307 @@ void CAnalyzerDlg::TakeRunUpdate() {
         m_progressBar->setRange(0, static_cast<int>(steps.maximum));
         m_progressBar->setValue(static_cast<int>(steps.value));
         if (m_cancelButton->isEnabled()) {
-            m_statusLine->setText(QString::fromStdString(ProgressText(progress)));
+            SetStatus(ProgressText(progress));
         }
     }
+    DrainPane();
 }
 
-void CAnalyzerDlg::AppendToPane(const std::string& bytes) {
-    QScrollBar* bar = m_outputPane->verticalScrollBar();
-    const bool followEnd = bar->value() == bar->maximum();
-    QTextCursor end(m_outputPane->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(PaneText(bytes));
-    if (followEnd) {
-        bar->setValue(bar->maximum());
+// One piece of the run's text into the pane, ending at a line break, and the
+// next piece after the events that have come meanwhile. Once the run has
+// ended and the pane holds all of its text, the run is finished.
+void CAnalyzerDlg::DrainPane() {
+    m_drainQueued = false;
+    if (!m_paneBacklog.empty()) {
+        std::size_t take = m_paneBacklog.size();
+        if (take > kPaneBlock) {
+            const std::size_t lineEnd = m_paneBacklog.rfind('\n', kPaneBlock);
+            take = lineEnd == std::string::npos ? kPaneBlock : lineEnd + 1;
+        }
+        m_outputPane->AppendAtEnd(PaneText(m_paneBacklog.substr(0, take)));
+        m_paneBacklog.erase(0, take);
+    }
+    if (!m_paneBacklog.empty()) {
+        if (!m_drainQueued) {
+            m_drainQueued = true;
+            QTimer::singleShot(0, this, &CAnalyzerDlg::DrainPane);
+        }
+        return;
+    }
+    if (m_run && m_run->ended) {
+        FinishRun();
     }
 }
 
 void CAnalyzerDlg::OnRunFinished() {
-    TakeRunUpdate();
-    m_updateTimer.stop();
     m_run->worker.join();
-    const std::unique_ptr<Run> run = std::move(m_run);
+    m_run->ended = true;
+    m_updateTimer.stop();
+    TakeRunUpdate();
+}
 
-    SetButtonsEnabled(true);
-    unsetCursor();
-    m_progressBar->hide();
+// The run has ended and the pane holds its report: the status line and the
+// end box say what it came to, what was written and what could not be; the
+// buttons come back once the box is closed.
+void CAnalyzerDlg::FinishRun() {
+    const std::unique_ptr<Run> run = std::move(m_run);
+    SetBusy(false);
     m_cancelButton->hide();
+
     std::string summary;
+    std::string box;
+    bool warning = false;
+    bool completed = false;
+    const std::vector<std::string> messages = run->view->Messages();
+    for (const std::string& message : messages) {
+        box += (box.empty() ? "" : "\n\n") + message;
+    }
     if (!run->failure.empty()) {
         summary = "The run stopped: " + run->failure;
-    } else if (!run->folderProblem.empty()) {
-        summary = run->folderProblem;
+        box = summary;
+        warning = true;
     } else if (run->kind == RunKind::File) {
         FileName = run->fileName;
         ReportText = run->reportText;
-        summary = FileRunSummary(run->fileOutcome, ReportText, run->writtenFiles);
+        const std::vector<std::string> unwritten = UnwrittenParserOutputs(run->findings.parserReport);
+        std::vector<std::string> unwrittenNames;
+        for (const std::string& path : unwritten) {
+            unwrittenNames.push_back(path.substr(path.rfind('/') + 1));
+        }
+        summary = FileRunSummary(run->fileOutcome, ReportText, run->writtenFiles, unwrittenNames,
+                                 unwritten.empty() ? std::string() : WriteProblem(unwritten.front()));
+        const RunStatus status = run->fileOutcome.status;
+        completed = status == RunStatus::Completed;
+        warning = !completed || !unwritten.empty();
+        if (status == RunStatus::FailedRead && box.empty()) {
+            box = summary;
+        } else if (!unwritten.empty()) {
+            box += "\n\n" + summary;
+        }
+        if (status == RunStatus::Cancelled) {
+            box.clear();
+        }
+        m_findings->ShowFindings(run->findings);
     } else {
         FileName = run->fileName;
         ReportText = run->reportText;
-        summary = DirectoryRunSummary(run->directoryOutcome);
+        const DirectoryOutcome& outcome = run->directoryOutcome;
+        summary = DirectoryRunSummary(
+            outcome, run->view->FilesDelivered(),
+            outcome.unwrittenReports.empty() ? std::string() : WriteProblem(outcome.unwrittenReports.front()));
+        completed = !outcome.cancelled;
+        warning = !outcome.unwrittenReports.empty() || outcome.AnyUnreadable() || outcome.outOfMemory;
+        if (warning && !box.empty()) {
+            box += "\n\n" + summary;
+        }
+        // The files that got a .OUT stand out in the pane's list, and the
+        // findings list holds their reports, to be opened.
+        std::set<QString> written;
+        for (const std::string& path : outcome.writtenReports) {
+            written.insert(FieldText(path));
+        }
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (QTextBlock block = m_outputPane->document()->begin(); block.isValid() && !written.empty();
+             block = block.next()) {
+            const QString line = block.text();
+            if (line.startsWith(QLatin1Char('\t')) && line.size() > 5 &&
+                written.count(line.mid(1, line.size() - 5) + QStringLiteral(".OUT")) != 0) {
+                QTextCursor cursor(block);
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(bold);
+            }
+        }
+        m_findings->ShowReports(outcome.writtenReports);
     }
-    m_statusLine->setText(QString::fromStdString(summary));
+    if (m_findings->topLevelItemCount() > 0 && m_findings->isHidden()) {
+        m_findings->show();
+        const int width = m_splitter->width();
+        m_splitter->setSizes({width * 3 / 5, width - width * 3 / 5});
+    } else if (m_findings->topLevelItemCount() == 0) {
+        m_findings->hide();
+    }
+    SetStatus(summary);
+    // The bar ends full at the end of a run; after a failure or a cancel it
+    // stops where it was.
+    if (completed) {
+        m_progressBar->setRange(0, 1);
+        m_progressBar->setValue(1);
+    } else if (m_progressBar->maximum() == 0) {
+        m_progressBar->setRange(0, 1);
+        m_progressBar->setValue(0);
+    }
 
     if (m_closeWhenDone) {
         QDialog::reject();
         return;
     }
-    if (!run->folderProblem.empty() || !run->failure.empty()) {
-        ReportText = summary + "\r\n";
-        m_outputPane->setPlainText(PaneText(ReportText));
-        ShowMessage(summary);
+    if (!box.empty()) {
+        m_runBoxOpen = true;
+        ShowMessage(box, warning);
+        m_runBoxOpen = false;
     }
+    m_progressBar->hide();
+    SetButtonsEnabled(true);
 }
 
 void CAnalyzerDlg::CancelRun() {
-    if (!m_run) {
+    if (!m_run || m_run->ended) {
         return;
     }
     m_run->view->RequestCancel();
     m_cancelButton->setEnabled(false);
-    m_statusLine->setText(QStringLiteral("Stopping at the next stage or file..."));
+    SetStatus("Stopping at the next stage or file...");
 }
 
-// Starts in the folder of the path in the field; after Cancel the field
-// keeps what the user typed.
+// The field's folder when it names one that exists, else the folder used last.
+QString CAnalyzerDlg::StartFolder() const {
+    const QString field = m_fileNameField->text();
+    if (!field.isEmpty()) {
+        const QFileInfo named(field);
+        const QString folder = named.isDir() ? named.absoluteFilePath() : named.absolutePath();
+        if (QFileInfo(folder).isDir()) {
+            return folder;
+        }
+    }
+    const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+    const QString last = settings.value(QString::fromLatin1(kLastFolderKey)).toString();
+    return QFileInfo(last).isDir() ? last : QString();
+}
+
+// After Cancel the field keeps what the user typed.
 void CAnalyzerDlg::OnBrowse() {
     QFileDialog picker(this);
     picker.setAcceptMode(QFileDialog::AcceptOpen);
     picker.setFileMode(QFileDialog::ExistingFile);
     picker.setNameFilters({QStringLiteral("OFX Files (*.ofx)"), QStringLiteral("All Files (*)")});
     picker.setDefaultSuffix(QStringLiteral("OFX"));
-    const QString field = m_fileNameField->text();
-    if (!field.isEmpty()) {
-        const QFileInfo named(field);
-        const QString folder = named.isDir() ? named.absoluteFilePath() : named.absolutePath();
-        if (QFileInfo(folder).isDir()) {
-            picker.setDirectory(folder);
-        }
+    if (const QString folder = StartFolder(); !folder.isEmpty()) {
+        picker.setDirectory(folder);
     }
     picker.selectFile(QStringLiteral("*.OFX"));
     if (picker.exec() == QDialog::Accepted) {
         FileName = FieldBytes(picker.selectedFiles().constFirst());
         m_fileNameField->setText(FieldText(FileName));
+        QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
+            .setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(m_fileNameField->text()).absolutePath());
     }
+}
+
+// The folder chooser of Analyze Dir: true when a folder was chosen, which
+// then fills the field.
+bool CAnalyzerDlg::ChooseFolder() {
+    QFileDialog picker(this, QStringLiteral("Folder to Analyze"));
+    picker.setObjectName(QStringLiteral("folderChooser"));
+    picker.setAcceptMode(QFileDialog::AcceptOpen);
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    if (const QString folder = StartFolder(); !folder.isEmpty()) {
+        picker.setDirectory(folder);
+    }
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
+        return false;
+    }
+    const QString chosen = picker.selectedFiles().constFirst();
+    m_fileNameField->setText(chosen);
+    QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
+        .setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(chosen).absoluteFilePath());
+    return true;
+}
+
+// The recent files and folders, the latest first, each once.
+void CAnalyzerDlg::AddRecent(const QString& path) {
+    const QFileInfo named(path);
+    const QString absolute = named.absoluteFilePath();
+    QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+    QStringList recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > kRecentLimit) {
+        recent.removeLast();
+    }
+    settings.setValue(QString::fromLatin1(kRecentKey), recent);
+    settings.setValue(QString::fromLatin1(kLastFolderKey), named.isDir() ? absolute : named.absolutePath());
+}
+
+void CAnalyzerDlg::FillRecentMenu() {
+    m_recentMenu->clear();
+    const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+    const QStringList recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QString text = path;
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text), this, [this, path] { OpenPath(path); });
+    }
+    if (recent.isEmpty()) {
+        m_recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    }
+}
+
+void CAnalyzerDlg::OnFind() {
+    m_findBar->show();
+    m_findField->setFocus();
+    m_findField->selectAll();
+}
+
+void CAnalyzerDlg::FindNext(bool backward) {
+    if (m_findField->text().isEmpty()) {
+        OnFind();
+        return;
+    }
+    m_findBar->show();
+    const bool found = m_outputPane->FindText(m_findField->text(), backward);
+    m_findField->setProperty("notFound", !found);
+    if (!found) {
+        SetStatus("Not found: " + m_findField->text().toStdString());
+    }
+}
+
+// The report as the run wrote it, its bytes and CR LF line ends, into a
+// file of the user's choice, replaced whole or not at all.
+void CAnalyzerDlg::OnSaveAs() {
+    if (m_run) {
+        return;
+    }
+    QFileDialog picker(this, QStringLiteral("Save Report As"));
+    picker.setObjectName(QStringLiteral("saveChooser"));
+    picker.setAcceptMode(QFileDialog::AcceptSave);
+    picker.setFileMode(QFileDialog::AnyFile);
+    picker.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+    picker.setDefaultSuffix(QStringLiteral("txt"));
+    if (const QString folder = StartFolder(); !folder.isEmpty()) {
+        picker.setDirectory(folder);
+    }
+    const QFileInfo analysed(FieldText(FileName));
+    picker.selectFile((analysed.completeBaseName().isEmpty() ? QStringLiteral("report") : analysed.completeBaseName()) +
+                      QStringLiteral(" report.txt"));
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString target = picker.selectedFiles().constFirst();
+    const std::string report = ReportText.empty() ? PaneBytes(m_outputPane->toPlainText()) : ReportText;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(report.data(), qint64(report.size())) != qint64(report.size()) ||
+        !file.commit()) {
+        const std::string problem = "The report could not be saved to " + FieldBytes(target) + ": " +
+                                    file.errorString().toStdString();
+        SetStatus(problem);
+        ShowMessage(problem, true);
+        return;
+    }
+    SetStatus("Saved the report to " + FieldBytes(target));
+}
+
+void CAnalyzerDlg::OnFindingActivated(QTreeWidgetItem* item) {
+    const FindingsList::Place place = FindingsList::PlaceOf(item);
+    if (m_viewer == nullptr) {
+        m_viewer = new StatementViewer(this);
+    }
+    m_viewer->ShowAt(place.path, place.line, place.aggregateLine);
+    m_viewer->show();
+    m_viewer->raise();
+    m_viewer->activateWindow();
 }
 
 // The field's whole text goes to the desktop's opener as one argument, never
@@ -500,9 +920,6 @@ void CAnalyzerDlg::OnViewFile() {
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({text});
     opener->setStandardInputFile(QProcess::nullDevice());
-    // The opener runs with the signals as the program was given them, not
-    // blocked as they are here for the signal thread.
-    opener->setChildProcessModifier(RestoreStartingSignalMask);
     connect(opener, &QProcess::errorOccurred, this, [this, opener, text](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) {
             return;

@@ -10,21 +10,30 @@
 #include <QTimer>
 
 #include "analysis/AnalysisView.h"
+#include "parser/ParseAndReport.h"
 
+class FindingsList;
 class QCloseEvent;
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
+class QTreeWidgetItem;
+class ReportPane;
+class StatementViewer;
+class StatusLine;
 
-// The main dialog: the filename field, the output pane, the five buttons and
-// a status line under the pane. It owns FileName and ReportText, exchanges
-// them with its controls and hands them to the runs, which go on a worker
-// thread of their own: the window keeps answering while they work, and only
-// shows what they report.
+// The main dialog: the filename field, the output pane with the findings
+// list beside it, the five buttons and a status line under the pane. It
+// owns FileName and ReportText, exchanges them with its controls and hands
+// them to the runs, which go on a worker thread of their own: the window
+// keeps answering while they work, and only shows what they report.
 class CAnalyzerDlg : public QDialog {
     Q_OBJECT
 
@@ -39,46 +48,68 @@ public:
     // True from the start of a run until its worker has ended.
     bool RunInProgress() const { return m_run != nullptr; }
 
-    // What a run does to the dialog, called on the interface thread from
-    // the run's view.
-    void ApplyRunButtons(bool enabled);
-    void ShowRunMessage(const std::string& text);
-
     // Called on the run's thread as each stage, check or file of a later run
     // begins; a test holds a run at a known point with it.
     void SetRunGate(std::function<void(const RunProgress&)> gate) { m_runGate = std::move(gate); }
+    // The parser stage of later runs in place of the parser component's; for tests.
+    void SetParserStage(ParserStage stage) { m_parserStage = std::move(stage); }
 
-    // Exit and Escape. While a run goes on, Escape cancels it.
+    // The Exit button and the window's Close. During a run: cancel, and
+    // close once the run has stopped.
     void reject() override;
 
 protected:
-    // The window's Close command: during a run it cancels the run and closes
-    // once the run has stopped; refused while a box of the run is open.
+    // Refused while the end box of a run is open.
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Escape cancels a run, closes the find bar, and does nothing else.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Files and folders dropped anywhere on the window, as local paths.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Run;
     enum class RunKind { File, Directory };
 
     void CreateControls();
+    void CreateActions();
     // Data exchange of the dialog's own members with its controls.
     void DoDataExchange(bool toMembers);
     void SetButtonsEnabled(bool enabled);
-    void ShowMessage(const std::string& text);
+    void SetBusy(bool busy);
+    void SetStatus(const std::string& text);
+    void ShowMessage(const std::string& text, bool warning = false);
+    void SetTitle(const std::string& path);
 
     void StartRun(RunKind kind);
+    // The one place a run's work goes to another thread; OnRunFinished
+    // follows on the interface thread.
+    void StartWorker(std::function<void()> work);
     void TakeRunUpdate();
-    void AppendToPane(const std::string& bytes);
+    void QueuePaneText(const std::string& bytes);
+    void DrainPane();
     void OnRunFinished();
+    void FinishRun();
     void CancelRun();
 
     void OnOK();
     void OnAnalyzeDir();
     void OnBrowse();
+    bool ChooseFolder();
     void OnViewFile();
     void OnAbout();
+    void OnFind();
+    void FindNext(bool backward);
+    void OnSaveAs();
+    void OnFindingActivated(QTreeWidgetItem* item);
+    void OpenPath(const QString& path);
+    void AddRecent(const QString& path);
+    void FillRecentMenu();
+    QMenu* CreateWindowMenu(QMenu* into);
     void ShowPaneMenu(const QPoint& position);
+    QString StartFolder() const;
 
     QPushButton* AnalyzeButton = nullptr;
     std::string FileName;
@@ -86,19 +117,27 @@ private:
     QIcon AppIcon;
 
     QLineEdit* m_fileNameField = nullptr;
-    QPlainTextEdit* m_outputPane = nullptr;
+    ReportPane* m_outputPane = nullptr;
+    FindingsList* m_findings = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_findBar = nullptr;
+    QLineEdit* m_findField = nullptr;
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QPushButton* m_viewFileButton = nullptr;
     QPushButton* m_analyzeDirButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QLabel* m_statusLine = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    StatementViewer* m_viewer = nullptr;
 
     std::function<void(const RunProgress&)> m_runGate;
+    ParserStage m_parserStage;
     std::unique_ptr<Run> m_run;
-    std::string m_heldBack;     // the end of the run's text after its last line break
+    std::string m_paneBacklog;  // run text not yet in the pane
+    bool m_drainQueued = false;
     QTimer m_updateTimer;       // takes the run's updates while it goes on
-    bool m_runBoxOpen = false;  // a box of the run is open
+    bool m_runBoxOpen = false;  // the end box of a run is open
     bool m_closeWhenDone = false;
 };

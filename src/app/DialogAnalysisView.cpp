@@ -1,23 +1,6 @@
 #include "app/DialogAnalysisView.h"
 
-#include <string_view>
-#include <utility>
-
-#include <QMetaObject>
-
-#include "app/CAnalyzerDlg.h"
-
-DialogAnalysisView::DialogAnalysisView(CAnalyzerDlg& dialog) : m_dialog(dialog) {}
-
-void DialogAnalysisView::ApplyButtons(bool enabled) {
-    CAnalyzerDlg* dialog = &m_dialog;
-    QMetaObject::invokeMethod(
-        dialog, [dialog, enabled] { dialog->ApplyRunButtons(enabled); }, Qt::QueuedConnection);
-}
-
-void DialogAnalysisView::RunBegun() { ApplyButtons(false); }
-
-void DialogAnalysisView::RunEnded() { ApplyButtons(true); }
+#include <algorithm>
 
 void DialogAnalysisView::FileNameChanged(const std::string& fileName) {
     const std::lock_guard lock(m_mutex);
@@ -36,27 +19,9 @@ void DialogAnalysisView::ReportAppended(std::string_view text) {
     m_pending.paneText.append(text);
 }
 
-// The run has given the report as it stands before the box, so the box
-// never hides the text that explains it (the parser's errors above "File
-// Failed Parse.").
 void DialogAnalysisView::ShowMessage(const std::string& text) {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_abandoned) {
-            return;
-        }
-        m_boxOpen = true;
-    }
-    CAnalyzerDlg* dialog = &m_dialog;
-    QMetaObject::invokeMethod(
-        dialog,
-        [this, dialog, text] {
-            dialog->ShowRunMessage(text);
-            BoxClosed();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(m_mutex);
-    m_boxDone.wait(lock, [this] { return !m_boxOpen || m_abandoned; });
+    const std::lock_guard lock(m_mutex);
+    m_messages.push_back(text);
 }
 
 bool DialogAnalysisView::CancelRequested() { return m_cancel.load(std::memory_order_relaxed); }
@@ -65,6 +30,10 @@ void DialogAnalysisView::Progress(const RunProgress& progress) {
     {
         const std::lock_guard lock(m_mutex);
         m_pending.progress = progress;
+        // Told before each file is delivered, and once more at the end.
+        if (progress.stage == RunStage::Files) {
+            m_filesDelivered = std::min(progress.done + 1, progress.total);
+        }
     }
     if (m_gate) {
         m_gate(progress);
@@ -78,18 +47,12 @@ DialogAnalysisView::Update DialogAnalysisView::TakeUpdate() {
 
 void DialogAnalysisView::RequestCancel() { m_cancel.store(true, std::memory_order_relaxed); }
 
-void DialogAnalysisView::Abandon() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-    }
-    m_boxDone.notify_all();
+std::vector<std::string> DialogAnalysisView::Messages() {
+    const std::lock_guard lock(m_mutex);
+    return m_messages;
 }
 
-void DialogAnalysisView::BoxClosed() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_boxOpen = false;
-    }
-    m_boxDone.notify_all();
+std::size_t DialogAnalysisView::FilesDelivered() {
+    const std::lock_guard lock(m_mutex);
+    return m_filesDelivered;
 }

@@ -1,24 +1,25 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/AnalysisView.h"
 
-class CAnalyzerDlg;
-
 // The runs' view of the main dialog, called on the run's worker thread.
 // The pane's growth, the field and the progress wait here until the dialog
-// takes them (every 50 ms, and before anything else the run shows), so a
-// run over thousands of files hands the interface a few appends, not a copy
-// of the report per line. Buttons and message boxes go to the interface
-// thread as queued calls in the run's order; a box holds the run until the
-// user closes it, or until the dialog gives the run up.
+// takes them (every 50 ms), so a run over thousands of files hands the
+// interface a few appends, not a copy of the report per line. The buttons
+// are the dialog's own: they stay held until the run has ended (RunBegun and
+// RunEnded need nothing here). The run's
+// messages are kept, and the dialog shows them in its end box, once the run
+// has ended, with what the run came to.
 class DialogAnalysisView : public AnalysisView {
 public:
     // What the run showed since the dialog last took it.
@@ -29,11 +30,9 @@ public:
         std::optional<RunProgress> progress;
     };
 
-    explicit DialogAnalysisView(CAnalyzerDlg& dialog);
+    DialogAnalysisView() = default;
 
     // On the run's thread.
-    void RunBegun() override;
-    void RunEnded() override;
     void FileNameChanged(const std::string& fileName) override;
     void ReportRestarted() override;
     void ReportAppended(std::string_view text) override;
@@ -49,21 +48,17 @@ public:
     // On the interface thread.
     Update TakeUpdate();
     void RequestCancel();
-    // No box will be shown any more (the dialog is going): a run waiting for
-    // one goes on at once, and later boxes are skipped.
-    void Abandon();
+    // Once the run has ended: its messages in order, and how many files of
+    // a directory it delivered.
+    std::vector<std::string> Messages();
+    std::size_t FilesDelivered();
 
 private:
-    void BoxClosed();
-    void ApplyButtons(bool enabled);
-
-    CAnalyzerDlg& m_dialog;
     ProgressGate m_gate;
 
     std::atomic<bool> m_cancel{false};
     std::mutex m_mutex;  // guards the members below
-    std::condition_variable m_boxDone;
     Update m_pending;
-    bool m_boxOpen = false;
-    bool m_abandoned = false;
+    std::vector<std::string> m_messages;
+    std::size_t m_filesDelivered = 0;
 };

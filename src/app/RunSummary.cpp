@@ -1,7 +1,13 @@
 #include "app/RunSummary.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "checks/CheckSequence.h"
 #include "analysis/FindOfxFiles.h"
@@ -77,7 +83,8 @@ std::size_t CountFindings(std::string_view report) {
 }
 
 std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
-                           const std::vector<std::string>& writtenFiles) {
+                           const std::vector<std::string>& writtenFiles,
+                           const std::vector<std::string>& unwrittenFiles, const std::string& unwrittenReason) {
     std::string summary;
     switch (outcome.status) {
     case RunStatus::Completed: {
@@ -102,23 +109,96 @@ std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
         summary += i == 0 ? "; wrote " : " and ";
         summary += writtenFiles[i];
     }
+    for (std::size_t i = 0; i < unwrittenFiles.size(); ++i) {
+        summary += i == 0 ? "; could not write " : " and ";
+        summary += unwrittenFiles[i];
+    }
+    if (!unwrittenFiles.empty() && !unwrittenReason.empty()) {
+        summary += " (" + unwrittenReason + ")";
+    }
     return summary;
 }
 
-std::string DirectoryRunSummary(const DirectoryOutcome& outcome) {
-    std::string summary = outcome.cancelled ? "Cancelled; " : "";
-    summary += GroupedCount(outcome.reports) + " of " + Counted(outcome.files, "file", "files") +
-               " got a .OUT report";
+std::string DirectoryRunSummary(const DirectoryOutcome& outcome, std::size_t delivered,
+                                const std::string& unwrittenReason) {
+    const std::size_t unwritten = outcome.unwrittenReports.size();
+    const std::size_t written = outcome.reports > unwritten ? outcome.reports - unwritten : 0;
+    std::string summary;
+    if (outcome.cancelled) {
+        summary = "Cancelled after " + GroupedCount(delivered) + " of " + Counted(outcome.files, "file", "files") +
+                  "; " + GroupedCount(written) + " got a .OUT report";
+    } else {
+        summary = GroupedCount(written) + " of " + Counted(outcome.files, "file", "files") + " got a .OUT report";
+    }
     if (outcome.failedParse != 0) {
         summary += "; " + GroupedCount(outcome.failedParse) + " failed the parser";
     }
-    if (!outcome.unwrittenReports.empty()) {
-        summary += "; " + GroupedCount(outcome.unwrittenReports.size()) + " could not be written";
+    if (unwritten != 0) {
+        summary += "; " + Counted(unwritten, "report", "reports") + " could not be written";
+        if (!unwrittenReason.empty()) {
+            summary += " (" + unwrittenReason + ")";
+        }
     }
     if (outcome.outOfMemory) {
         summary += "; the memory ran out";
     }
     return summary;
+}
+
+std::vector<std::string> UnwrittenParserOutputs(std::string_view parserReport) {
+    constexpr std::string_view kUnwritable = "Parser Output Could Not Be Written: ";
+    std::vector<std::string> paths;
+    for (std::size_t at = parserReport.find(kUnwritable); at != std::string_view::npos;
+         at = parserReport.find(kUnwritable, at)) {
+        at += kUnwritable.size();
+        const std::size_t end = parserReport.find_first_of("\r\n", at);
+        paths.emplace_back(parserReport.substr(at, end == std::string_view::npos ? end : end - at));
+    }
+    return paths;
+}
+
+std::string WriteProblem(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return std::strerror(EISDIR);
+    }
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
+std::string FileProblem(const std::string& path) {
+    if (path.empty()) {
+        return "Type the file to analyze in the Filename field, or pick one with Browse.";
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return "File not found: " + path;
+        }
+        return "File cannot be opened: " + path + " (" + std::strerror(errno) + ")";
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return path + " is a folder: use Analyze Dir to analyze the .ofx files in it.";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "Not a file: " + path;
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return "File cannot be read: " + path + " (" + std::strerror(errno) + ")";
+    }
+    ::close(descriptor);
+    if (status.st_size == 0) {
+        return "File is empty: " + path;
+    }
+    return {};
 }
 
 std::string FolderProblem(const std::string& folder) {

@@ -33,13 +33,32 @@ ProgressBarSteps ProgressBarFor(const RunProgress& progress);
 std::size_t CountFindings(std::string_view report);
 
 // "No findings", "3 findings", or what stopped the run, followed by the
-// parser's output files that the run wrote (their file names).
+// parser's output files that the run wrote and those it could not write
+// (their file names), with the reason where one is known.
 std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
-                           const std::vector<std::string>& writtenFiles);
+                           const std::vector<std::string>& writtenFiles,
+                           const std::vector<std::string>& unwrittenFiles = {},
+                           const std::string& unwrittenReason = {});
 
 // "1 of 5,001 files got a .OUT report; 2 failed the parser", and what else
-// went wrong.
-std::string DirectoryRunSummary(const DirectoryOutcome& outcome);
+// went wrong; a cancelled run says how many files it analysed (delivered)
+// before it stopped. Reports that could not be written are not counted as
+// got.
+std::string DirectoryRunSummary(const DirectoryOutcome& outcome, std::size_t delivered = 0,
+                                const std::string& unwrittenReason = {});
+
+// The parser outputs that the parser stage's text says it could not write
+// (their paths), in order.
+std::vector<std::string> UnwrittenParserOutputs(std::string_view parserReport);
+
+// Why a file cannot be written at path, as the system says it ("Permission
+// denied"), or empty when nothing stands in the way that can be seen.
+std::string WriteProblem(const std::string& path);
+
+// Why Analyze cannot analyse the file named (an empty field, a missing
+// path, a folder, a file that cannot be read or holds nothing), or empty
+// when it can.
+std::string FileProblem(const std::string& path);
 
 // Why Analyze Dir cannot analyse the folder it was given (a missing path, a
 // file, a folder that cannot be searched or holds no .ofx file), or empty

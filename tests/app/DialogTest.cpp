@@ -28,6 +28,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <QtTest>
 
 #include "ModalAnswers.h"
@@ -36,6 +43,8 @@
 #include "app/CAnalyzerDlg.h"
 #include "app/DialogUnits.h"
 #include "app/RunSummary.h"
+#include "app/StatementViewer.h"
+#include "app/StatusLine.h"
 #include "StatementGenerator.h"
 
 namespace {
@@ -104,6 +113,8 @@ struct BoxSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<bool> buttons;
     QString pane;
+    int barValue = -1;
+    int barMaximum = -1;
 };
 
 ModalAnswers::Step AcceptBox(ShownDialog& shown, BoxSeen& seen) {
@@ -113,8 +124,9 @@ ModalAnswers::Step AcceptBox(ShownDialog& shown, BoxSeen& seen) {
             window->close();  // not the box the test waits for: fail, do not hang
             return;
         }
-        seen = {box->text(), box->windowTitle(), box->icon(), shown.ButtonStates(),
-                shown.Pane()->toPlainText()};
+        const auto* bar = shown.dialog.findChild<QProgressBar*>(QStringLiteral("runProgress"));
+        seen = {box->text(),  box->windowTitle(), box->icon(), shown.ButtonStates(), shown.Pane()->toPlainText(),
+                bar->value(), bar->maximum()};
         box->button(QMessageBox::Ok)->click();
     };
 }
@@ -160,6 +172,18 @@ private slots:
     void controlsFitTheirTexts_data();
     void controlsFitTheirTexts();
     void directoryRunBesideTheCommandLine();
+    void fileProblemsAreSaidBeforeARun_data();
+    void fileProblemsAreSaidBeforeARun();
+    void outputsThatCannotBeWrittenAreSaid_data();
+    void outputsThatCannotBeWrittenAreSaid();
+    void dropsAnywhereTakeLocalPaths_data();
+    void dropsAnywhereTakeLocalPaths();
+    void analyzeDirOnAnEmptyFieldOffersAFolderChooser();
+    void recentFilesReopenTheirRuns();
+    void statusLineElidesAndShowsItsWholeText();
+    void findAndSaveTheReport();
+    void aLargeReportFillsThePaneInPieces();
+    void findingsOpenInTheViewerAndTheEditor();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -174,7 +198,10 @@ void DialogTest::controlsFollowTheTemplateInVisualTabOrder() {
     QCOMPARE(shown.dialog.size(), shown.dialog.minimumSize());
     QCOMPARE(shown.dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const Qt::WindowFlags flags = shown.dialog.windowFlags();
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+    QVERIFY(QFontInfo(shown.Pane()->font()).fixedPitch());
+    QCOMPARE(shown.Pane()->lineWrapMode(), QPlainTextEdit::NoWrap);
     QVERIFY(shown.Button("analyzeButton")->isDefault());
     QCOMPARE(shown.dialog.focusWidget(), shown.Field());
 
@@ -234,8 +261,11 @@ void DialogTest::analyzeShowsTheReportWithButtonsHeldUntilTheBoxCloses() {
     QCOMPARE(seen.icon, QMessageBox::Information);
     QCOMPARE(seen.buttons, kAllDisabled);
     QCOMPARE(seen.pane, expected);
+    QVERIFY(seen.barMaximum > 0);
+    QCOMPARE(seen.barValue, seen.barMaximum);
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
     QCOMPARE(shown.Pane()->toPlainText(), expected);
+    QCOMPARE(shown.dialog.windowTitle(), QStringLiteral("no_aggregates.ofx \u2014 Tallora OFX Data Analyzer"));
 }
 
 // The parser's text, which says why, is in the pane before the box comes.
@@ -248,7 +278,10 @@ void DialogTest::aFileFailingTheParserShowsWhyBeforeTheBox() {
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
     QVERIFY(answers.Done());
     QCOMPARE(seen.text, QStringLiteral("File Failed Parse."));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.buttons, kAllDisabled);
+    QVERIFY(seen.barMaximum > 0);  // stopped, not a busy bar
+    QVERIFY(seen.barValue < seen.barMaximum);
     QVERIFY(seen.pane.startsWith(QStringLiteral("Running Data Through Parser\nHRESULT       = -2147467259\n")));
     QVERIFY(seen.pane.contains(QStringLiteral("Error Location = line 39, column 1\n")));
     QCOMPARE(shown.Pane()->toPlainText(), seen.pane);
@@ -296,9 +329,14 @@ void DialogTest::windowCannotBeClosedWhileARunHoldsIt() {
     QVERIFY(!shown.dialog.isVisible());
     QCOMPARE(shown.dialog.result(), int(QDialog::Rejected));
 
+    // Escape with no run going does nothing: the report stays.
     ShownDialog again(QString{});
+    again.Pane()->setPlainText(QStringLiteral("a report"));
     QTest::keyClick(again.Field(), Qt::Key_Escape);
-    QVERIFY(!again.dialog.isVisible());
+    QTest::keyClick(again.Pane(), Qt::Key_Escape);
+    QTest::keyClick(&again.dialog, Qt::Key_Escape);
+    QVERIFY(again.dialog.isVisible());
+    QCOMPARE(again.Pane()->toPlainText(), QStringLiteral("a report"));
 }
 
 // Only the file with findings gets a report, holding the findings under
@@ -333,18 +371,36 @@ void DialogTest::analyzeDirListsTheFilesAndWritesTheirReports() {
     QCOMPARE(shown.Pane()->toPlainText(), listing);
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
     QCOMPARE(seen.caption, QStringLiteral("Tallora OFX Investment Analyzer"));
-    QCOMPARE(seen.buttons, kAllEnabled);
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QCOMPARE(seen.buttons, kAllDisabled);
+    QCOMPARE(seen.barValue, seen.barMaximum);
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
     QCOMPARE(QDir(directory.path()).entryList({QStringLiteral("*.OUT")}, QDir::Files),
              QStringList{"b.OUT"});
     QCOMPARE(ReadText(directory.filePath(QStringLiteral("b.OUT"))), heading + findings);
+
+    // The file that got a report stands out in the list, and its report is
+    // in the findings list, to be opened.
+    const QTextDocument* pane = shown.Pane()->document();
+    QCOMPARE(pane->findBlockByNumber(4).text(), QStringLiteral("\t") + folder + QStringLiteral("a.ofx"));
+    QCOMPARE(QTextCursor(pane->findBlockByNumber(4)).charFormat().fontWeight(), int(QFont::Normal));
+    QTextCursor marked(pane->findBlockByNumber(5));
+    marked.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(marked.charFormat().fontWeight(), int(QFont::Bold));
+    auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(3), directory.filePath(QStringLiteral("b.OUT")));
+    emit list->itemActivated(list->topLevelItem(0), 0);
+    auto* viewer = shown.dialog.findChild<StatementViewer*>(QStringLiteral("statementViewer"));
+    QVERIFY(viewer != nullptr && viewer->isVisible());
+    QCOMPARE(viewer->findChild<QPlainTextEdit*>(QStringLiteral("statementText"))->toPlainText(),
+             AsPaneText(heading + findings));
 }
 
 void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy_data() {
     QTest::addColumn<QString>("field");     // relative to the test's folder, or empty
     QTest::addColumn<QString>("expected");  // the box's text; FOLDER stands for the test's folder
-    QTest::newRow("empty field") << QString{}
-                                 << QStringLiteral("Type the folder to analyze in the Filename field: an "
-                                                   "empty field names no folder.");
     QTest::newRow("missing path") << QStringLiteral("missing") << QStringLiteral("Folder not found: FOLDER/missing/");
     QTest::newRow("a file") << QStringLiteral("statement.ofx") << QStringLiteral("Not a folder: FOLDER/statement.ofx");
     QTest::newRow("no .ofx file") << QStringLiteral("empty/") << QStringLiteral("No .ofx files in FOLDER/empty/");
@@ -352,8 +408,9 @@ void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy_data() {
                                         << QStringLiteral("Folder cannot be searched: FOLDER/locked/ (Permission denied)");
 }
 
-// Nothing is analysed and nothing written; the box, the pane and the status
-// line say why, and never "Completed Analyzing Directory.".
+// Nothing is analysed and nothing written; the box and the status line say
+// why, never "Completed Analyzing Directory.", and the report of the run
+// before stays in the pane.
 void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy() {
     QFETCH(QString, field);
     QFETCH(QString, expected);
@@ -381,9 +438,9 @@ void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy() {
     QVERIFY(answers.Done());
     const QString text = QString(expected).replace(QStringLiteral("FOLDER"), directory.path());
     QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(shown.StatusLine(), text);
-    QCOMPARE(shown.Pane()->toPlainText(),
-             field.isEmpty() ? QStringLiteral("report of an earlier run") : text + QStringLiteral("\n"));
+    QCOMPARE(shown.Pane()->toPlainText(), QStringLiteral("report of an earlier run"));
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
     QCOMPARE(EntriesIn(directory.path()), before);
 }
@@ -502,9 +559,10 @@ void DialogTest::windowMenuOpensTheAboutBox() {
 
     QTRY_VERIFY(answers.Done());
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(menuItems, QStringList{"&About Tallora OFX Data Analyzer..."});
+    QCOMPARE(menuItems, (QStringList{"&Find...", "Find &Next", "&Save Report As...", "Analyze F&older...",
+                                     "&Recent Files", "", "&About Tallora OFX Data Analyzer..."}));
     QCOMPARE(aboutTitle, QStringLiteral("About Tallora OFX Data Analyzer"));
-    QVERIFY(aboutTexts.contains(QStringLiteral("Tallora OFX Data Analyzer Version 1.3")));
+    QVERIFY(aboutTexts.contains(QStringLiteral("Tallora OFX Data Analyzer Version 1.0.3.0")));
     QVERIFY(aboutHasIcon);
 }
 
@@ -635,10 +693,19 @@ void DialogTest::interfaceAnswersWhileARunIsHeld() {
     QVERIFY(gate.Held());
     QVERIFY(shown.dialog.RunInProgress());
     QCOMPARE(shown.dialog.cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(shown.Field()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(shown.Pane()->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(shown.Button("cancelButton")->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(shown.ButtonStates(), kAllDisabled);
     QVERIFY(shown.Button("cancelButton")->isVisible());
     QVERIFY(shown.Button("cancelButton")->isEnabled());
     QVERIFY(shown.dialog.findChild<QProgressBar*>(QStringLiteral("runProgress"))->isVisible());
+    // A drop during the run is refused.
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(statement)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&shown.dialog, &enter);
+    QVERIFY(!enter.isAccepted());
 
     gate.Release();
     QVERIFY(answers.Done());
@@ -646,6 +713,8 @@ void DialogTest::interfaceAnswersWhileARunIsHeld() {
     QCOMPARE(seen.buttons, kAllDisabled);
     QVERIFY(shown.Pane()->toPlainText().endsWith(QStringLiteral("\nDone Analyzing File\n")));
     QCOMPARE(shown.dialog.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(shown.Field()->cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(shown.Pane()->viewport()->cursor().shape(), Qt::IBeamCursor);
     QVERIFY(!shown.Button("cancelButton")->isVisible());
     QVERIFY(shown.StatusLine().endsWith(QStringLiteral("; wrote big.OR1")));
     QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
@@ -805,8 +874,7 @@ void DialogTest::cancelStopsADirectoryRunBetweenFiles() {
     QCOMPARE(entries.filter(QStringLiteral(".OUT")).size(), listed);
     QCOMPARE(entries.filter(QRegularExpression(QStringLiteral("^\\."))), QStringList{});
     QVERIFY(seen.text.isEmpty());
-    QCOMPARE(shown.StatusLine(),
-             QStringLiteral("Cancelled; %1 of 300 files got a .OUT report").arg(listed));
+    QCOMPARE(shown.StatusLine(), QStringLiteral("Cancelled after 4 of 300 files; 4 got a .OUT report"));
 }
 
 // The pane shows the end of the growing report, unless the user has scrolled
@@ -893,7 +961,32 @@ void DialogTest::summaryTexts_data() {
     one.unwrittenReports = {"/x/a.OUT"};
     one.outOfMemory = true;
     row("one file", DirectoryRunSummary(one),
-        "0 of 1 file got a .OUT report; 1 could not be written; the memory ran out");
+        "0 of 1 file got a .OUT report; 1 report could not be written; the memory ran out");
+    DirectoryOutcome unwritten;
+    unwritten.files = 2;
+    unwritten.reports = 2;
+    unwritten.unwrittenReports = {"/x/a.OUT", "/x/b.OUT"};
+    row("reports not written", DirectoryRunSummary(unwritten, 2, "Permission denied"),
+        "0 of 2 files got a .OUT report; 2 reports could not be written (Permission denied)");
+    DirectoryOutcome cancelled;
+    cancelled.files = 5000;
+    cancelled.reports = 4;
+    cancelled.cancelled = true;
+    row("cancelled directory", DirectoryRunSummary(cancelled, 822),
+        "Cancelled after 822 of 5,000 files; 4 got a .OUT report");
+    row("parser output not written",
+        FileRunSummary({RunStatus::Completed, true}, "", {}, {"a.OR1"}, "Permission denied"),
+        "No findings; could not write a.OR1 (Permission denied)");
+    row("unwritten outputs named by the parser stage",
+        [] {
+            std::string names;
+            for (const std::string& path : UnwrittenParserOutputs(
+                     "No Parse Errors\r\n\r\nERROR -- Parser Output Could Not Be Written: /r/o/a.OR1\r\n\r\n")) {
+                names += path + "|";
+            }
+            return names;
+        }(),
+        "/r/o/a.OR1|");
     row("file progress", ProgressText({RunStage::Files, 1203, 5001}), "file 1,204 of 5,001");
     row("last file", ProgressText({RunStage::Files, 5001, 5001}), "file 5,001 of 5,001");
     row("check progress", ProgressText({RunStage::Checks, 2, 7}), "Check 3 of 7");
@@ -1074,8 +1167,404 @@ void DialogTest::directoryRunBesideTheCommandLine() {
     QVERIFY(dialogTime * 2 <= commandLineTime * 3);
 }
 
+namespace {
+
+// A file of the test's folder that the run cannot write: a folder in its place.
+bool BlockWithAFolder(const QTemporaryDir& directory, const QString& name) {
+    return QDir(directory.path()).mkpath(name);
+}
+
+// Sends a drag of urls over the window at point (in the window), then its
+// drop, as the window system delivers them; true when the drop was taken.
+bool DropOn(QWidget& window, const QPoint& point, const QList<QUrl>& urls) {
+    QMimeData dragged;
+    dragged.setUrls(urls);
+    QWindow* handle = window.windowHandle();
+    QDragEnterEvent enter(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+void DialogTest::fileProblemsAreSaidBeforeARun_data() {
+    QTest::addColumn<QString>("field");  // relative to the test's folder, or empty
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty field") << QString{}
+                                 << QStringLiteral("Type the file to analyze in the Filename field, or pick one "
+                                                   "with Browse.");
+    QTest::newRow("missing file") << QStringLiteral("nope.ofx") << QStringLiteral("File not found: FOLDER/nope.ofx");
+    QTest::newRow("a folder") << QStringLiteral("sub")
+                              << QStringLiteral("FOLDER/sub is a folder: use Analyze Dir to analyze the .ofx files in it.");
+    QTest::newRow("empty file") << QStringLiteral("empty.ofx") << QStringLiteral("File is empty: FOLDER/empty.ofx");
+    QTest::newRow("unreadable") << QStringLiteral("locked.ofx")
+                                << QStringLiteral("File cannot be read: FOLDER/locked.ofx (Permission denied)");
+}
+
+// Analyze on what is no file to analyse: nothing runs, nothing is written,
+// a warning and the status line say what is wrong, and the report of the run
+// before stays in the pane.
+void DialogTest::fileProblemsAreSaidBeforeARun() {
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    QTemporaryDir directory;
+    QVERIFY(QDir(directory.path()).mkpath(QStringLiteral("sub")));
+    QFile(directory.filePath(QStringLiteral("empty.ofx"))).open(QIODevice::WriteOnly);
+    const QString locked = CopyInto(directory, kCleanStatement, QStringLiteral("locked.ofx"));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    if (field == QStringLiteral("locked.ofx") && QFile(locked).open(QIODevice::ReadOnly)) {
+        QSKIP("permissions do not hold for this user");
+    }
+    const QStringList before = EntriesIn(directory.path());
+    ShownDialog shown(field.isEmpty() ? QString{} : directory.filePath(field));
+    shown.Pane()->setPlainText(QStringLiteral("report of an earlier run"));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    const QString text = QString(expected).replace(QStringLiteral("FOLDER"), directory.path());
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(shown.StatusLine(), text);
+    QCOMPARE(shown.Pane()->toPlainText(), QStringLiteral("report of an earlier run"));
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
+    QCOMPARE(EntriesIn(directory.path()), before);
+}
+
+void DialogTest::outputsThatCannotBeWrittenAreSaid_data() {
+    QTest::addColumn<bool>("directoryRun");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("single file") << false << QStringLiteral("4 findings; could not write f.OR1 (Is a directory)")
+                                 << QStringLiteral("Completed Analyzing File.\n\n4 findings; could not write f.OR1 "
+                                                   "(Is a directory)");
+    QTest::newRow("directory") << true
+                               << QStringLiteral("0 of 1 file got a .OUT report; 1 report could not be written (Is a "
+                                                 "directory)")
+                               << QStringLiteral("Completed Analyzing Directory.\n\n0 of 1 file got a .OUT report; 1 "
+                                                 "report could not be written (Is a directory)");
+}
+
+// An output the run cannot write (here a folder stands in its place, which
+// holds for any user) is never counted as written: the status line and a
+// warning box say so, and why; the report keeps its own texts.
+void DialogTest::outputsThatCannotBeWrittenAreSaid() {
+    QFETCH(bool, directoryRun);
+    QFETCH(QString, summary);
+    QFETCH(QString, box);
+    QTemporaryDir directory;
+    const QString statement = CopyInto(directory, QStringLiteral(OFX_TEST_DIR "/checks/fixtures/signs_payments.ofx"),
+                                       QStringLiteral("f.ofx"));
+    QVERIFY(BlockWithAFolder(directory, directoryRun ? QStringLiteral("f.OUT") : QStringLiteral("f.OR1")));
+    ShownDialog shown(directoryRun ? directory.path() : statement);
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button(directoryRun ? "analyzeDirButton" : "analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(shown.StatusLine(), summary);
+    QCOMPARE(seen.text, box);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QVERIFY(QFileInfo(directory.filePath(directoryRun ? QStringLiteral("f.OUT") : QStringLiteral("f.OR1"))).isDir());
+    QVERIFY(shown.Pane()->toPlainText().contains(
+        directoryRun ? QStringLiteral("\tERROR -- Unable To Write Report File ")
+                     : QStringLiteral("ERROR -- Parser Output Could Not Be Written: ")));
+}
+
+void DialogTest::dropsAnywhereTakeLocalPaths_data() {
+    QTest::addColumn<QString>("dropOn");  // the control under the drop
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a file on the field") << QStringLiteral("fileNameField") << false;
+    QTest::newRow("a file on the pane") << QStringLiteral("outputPane") << false;
+    QTest::newRow("a folder on the pane") << QStringLiteral("outputPane") << true;
+    QTest::newRow("a folder on a button") << QStringLiteral("exitButton") << true;
+}
+
+// A dropped file replaces the field's text with its local path (never
+// file://, never spliced into the text there) and analyses; a folder goes
+// to Analyze Dir. What is not a local path is refused.
+void DialogTest::dropsAnywhereTakeLocalPaths() {
+    QFETCH(QString, dropOn);
+    QFETCH(bool, folder);
+    QTemporaryDir directory;
+    const QString statement = CopyInto(directory, kCleanStatement, QStringLiteral("dropped.ofx"));
+    ShownDialog shown(QStringLiteral("data/"));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.dialog));
+    auto* target = shown.dialog.findChild<QWidget*>(dropOn);
+    const QPoint point = target->mapTo(&shown.dialog, target->rect().center());
+    QVERIFY(!DropOn(shown.dialog, point, {QUrl(QStringLiteral("https://example.org/x.ofx"))}));
+    QCOMPARE(shown.Field()->text(), QStringLiteral("data/"));
+
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QVERIFY(DropOn(shown.dialog, point, {QUrl::fromLocalFile(folder ? directory.path() : statement)}));
+    QVERIFY(answers.Done());
+    if (folder) {
+        QCOMPARE(shown.Field()->text(), directory.path() + QStringLiteral("/"));
+        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
+    } else {
+        QCOMPARE(shown.Field()->text(), statement);
+        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+    }
+}
+
+// Analyze Dir with nothing in the field asks for the folder; the chooser
+// starts in the folder used last, as Browse then does.
+void DialogTest::analyzeDirOnAnEmptyFieldOffersAFolderChooser() {
+    QTemporaryDir directory;
+    CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx"));
+    QVERIFY(QDir(directory.path()).mkpath(QStringLiteral("sub")));
+    ShownDialog shown(QString{});
+    BoxSeen seen;
+    QString chooserStart;
+    QString browseStart;
+    ModalAnswers answers({
+        [&](QWidget* window) {
+            auto* chooser = qobject_cast<QFileDialog*>(window);
+            QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
+            chooser->setDirectory(directory.path());
+            chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(directory.path());
+            static_cast<QDialog*>(chooser)->accept();
+        },
+        AcceptBox(shown, seen),
+        [&](QWidget* window) {
+            chooserStart = qobject_cast<QFileDialog*>(window)->directory().absolutePath();
+            qobject_cast<QFileDialog*>(window)->reject();
+        },
+        [&](QWidget* window) {
+            browseStart = qobject_cast<QFileDialog*>(window)->directory().absolutePath();
+            qobject_cast<QFileDialog*>(window)->reject();
+        },
+    });
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+    QTRY_COMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
+    QCOMPARE(shown.Field()->text(), directory.path() + QStringLiteral("/"));
+    shown.Field()->clear();
+    QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
+    QTest::mouseClick(shown.Button("browseButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    QCOMPARE(chooserStart, QDir(directory.path()).absolutePath());
+    QCOMPARE(browseStart, QDir(directory.path()).absolutePath());
+}
+
+// The files and folders analysed, the latest first, in the window menu's
+// Recent Files; choosing one runs it again.
+void DialogTest::recentFilesReopenTheirRuns() {
+    QTemporaryDir directory;
+    const QString first = CopyInto(directory, kCleanStatement, QStringLiteral("first.ofx"));
+    const QString second = CopyInto(directory, kCleanStatement, QStringLiteral("second.ofx"));
+    ShownDialog shown(first);
+    for (const QString& file : {first, second}) {
+        BoxSeen seen;
+        ModalAnswers answers({AcceptBox(shown, seen)});
+        shown.Field()->setText(file);
+        QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+        QVERIFY(answers.Done());
+    }
+    auto* recent = shown.dialog.findChild<QMenu*>(QStringLiteral("recentMenu"));
+    emit recent->aboutToShow();
+    QStringList items;
+    for (const QAction* action : recent->actions()) {
+        items.append(action->text());
+    }
+    QCOMPARE(items.mid(0, 2), (QStringList{QStringLiteral("&1 ") + second, QStringLiteral("&2 ") + first}));
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    recent->actions().at(1)->trigger();
+    QVERIFY(answers.Done());
+    QCOMPARE(shown.Field()->text(), first);
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+}
+
+void DialogTest::statusLineElidesAndShowsItsWholeText() {
+    ShownDialog shown(QString{});
+    auto* status = shown.dialog.findChild<StatusLine*>(QStringLiteral("statusLine"));
+    const QString whole = QStringLiteral("Type the folder to analyze in the Filename field: ") + QString(300, QLatin1Char('x'));
+    status->SetStatus(whole);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->text(), whole);
+    QCOMPARE(status->toolTip(), whole);
+    QVERIFY(status->ShownText().endsWith(QChar(0x2026)));
+    QVERIFY(status->ShownText().size() < whole.size());
+    QVERIFY(whole.startsWith(status->ShownText().chopped(1)));
+    QVERIFY(status->width() > shown.dialog.width() / 2);
+    status->SetStatus(QStringLiteral("3 findings"));
+    QCOMPARE(status->ShownText(), QStringLiteral("3 findings"));
+}
+
+// Ctrl+F opens the find bar; Enter and F3 go from match to match, Shift+F3
+// back; the keyboard selects in the pane; Ctrl+S saves the report's bytes.
+void DialogTest::findAndSaveTheReport() {
+    QTemporaryDir directory;
+    const QString statement =
+        CopyInto(directory, QStringLiteral(OFX_TEST_DIR "/checks/fixtures/signs_payments.ofx"), QStringLiteral("s.ofx"));
+    ShownDialog shown(statement);
+    {
+        BoxSeen seen;
+        ModalAnswers answers({AcceptBox(shown, seen)});
+        QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+        QVERIFY(answers.Done());
+    }
+    const QString pane = shown.Pane()->toPlainText();
+    const QString needle = QStringLiteral("ERROR");
+    QVERIFY(pane.count(needle, Qt::CaseInsensitive) >= 2);  // the find is case-blind
+
+    QApplication::setActiveWindow(&shown.dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&shown.dialog));
+    shown.Pane()->setFocus();
+    QTest::keyClick(shown.Pane(), Qt::Key_F, Qt::ControlModifier);
+    auto* findField = shown.dialog.findChild<QLineEdit*>(QStringLiteral("findField"));
+    QVERIFY(findField->isVisible());
+    QCOMPARE(QApplication::focusWidget(), findField);
+    QTest::keyClicks(findField, needle);
+    QTest::keyClick(findField, Qt::Key_Return);
+    QVERIFY(shown.dialog.isVisible());
+    QCOMPARE(shown.Pane()->textCursor().selectedText().toUpper(), needle);
+    const int firstMatch = shown.Pane()->textCursor().selectionStart();
+    QCOMPARE(firstMatch, int(pane.indexOf(needle, 0, Qt::CaseInsensitive)));
+    QTest::keyClick(findField, Qt::Key_F3);
+    QCOMPARE(shown.Pane()->textCursor().selectionStart(), int(pane.indexOf(needle, firstMatch + 1, Qt::CaseInsensitive)));
+    QTest::keyClick(findField, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(shown.Pane()->textCursor().selectionStart(), firstMatch);
+    QTest::keyClick(findField, Qt::Key_Escape);
+    QVERIFY(!findField->isVisible());
+    QVERIFY(shown.dialog.isVisible());
+
+    // Keyboard selection: Ctrl+Home, then Shift+End selects the first line.
+    shown.Pane()->setFocus();
+    QTest::keyClick(shown.Pane(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(shown.Pane(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(shown.Pane()->textCursor().selectedText(), QStringLiteral("Running Data Through Parser"));
+
+    const QString saved = directory.filePath(QStringLiteral("saved report.txt"));
+    QString suggested;
+    ModalAnswers answers({[&](QWidget* window) {
+        auto* chooser = qobject_cast<QFileDialog*>(window);
+        suggested = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(saved);
+        static_cast<QDialog*>(chooser)->accept();
+    }});
+    QTest::keyClick(shown.Pane(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(answers.Done());
+    QCOMPARE(suggested, QStringLiteral("s report.txt"));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("\r\n"));
+    QCOMPARE(QString::fromUtf8(bytes), QString(pane).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    QCOMPARE(shown.StatusLine(), QStringLiteral("Saved the report to ") + saved);
+}
+
+// A report of 400,000 lines reaches the pane while the run is held at the
+// next stage: the pane takes it in pieces, the interface's timers firing
+// between them, and holds every line; Select All + Copy gives them all.
+void DialogTest::aLargeReportFillsThePaneInPieces() {
+    constexpr int kLines = 400'000;
+    QTemporaryDir directory;
+    ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
+    // The parser stage of a passing file, with a long text of its own.
+    shown.dialog.SetParserStage([](const std::string&, std::string& report, ParserErrors&) {
+        report += "No Parse Errors\r\n\r\n";
+        for (int line = 0; line < kLines; ++line) {
+            report += "\tline " + std::to_string(line) + " of the parser stage's text\r\n";
+        }
+        return true;
+    });
+    RunGate gate([](const RunProgress& progress) { return progress.stage == RunStage::Records; });
+    shown.dialog.SetRunGate(gate.Hook());
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    int ticks = 0;
+    int ticksWhilePartlyFilled = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        const int blocks = shown.Pane()->blockCount();
+        if (blocks > 10 && blocks < kLines) {
+            ++ticksWhilePartlyFilled;
+        }
+    });
+    ticker.start(0);
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(shown.Pane()->blockCount() > kLines, 60000);
+    ticker.stop();
+    QVERIFY2(ticksWhilePartlyFilled >= 2, qPrintable(QStringLiteral("%1 ticks while the pane filled").arg(ticksWhilePartlyFilled)));
+    QVERIFY(gate.Held());
+    QVERIFY(shown.Button("cancelButton")->isEnabled());
+
+    shown.Pane()->selectAll();
+    shown.Pane()->copy();
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.count(QStringLiteral(" of the parser stage's text\n")), kLines);
+    QVERIFY(copied.contains(QStringLiteral("\tline 399999 of the parser stage's text\n")));
+
+    gate.Release();
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+    QVERIFY(shown.Pane()->toPlainText().endsWith(QStringLiteral("\nDone Analyzing File\n")));
+}
+
+// The findings list beside the report, from the run's findings with their
+// places: activating one opens the statement at its line, marked; Open in
+// Editor starts $VISUAL with +LINE and the file, as an argument vector.
+void DialogTest::findingsOpenInTheViewerAndTheEditor() {
+    QTemporaryDir directory;
+    const QString statement = CopyInto(directory, QStringLiteral(OFX_TEST_DIR "/checks/fixtures/signs_payments.ofx"),
+                                       QStringLiteral("my statement.ofx"));
+    ShownDialog shown(statement);
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 4);
+    QTreeWidgetItem* first = list->topLevelItem(0);
+    const int line = first->text(0).toInt();
+    QVERIFY(line > 0);
+    QVERIFY(!first->text(1).isEmpty());
+    QVERIFY(!first->text(3).isEmpty());
+
+    emit list->itemActivated(first, 0);
+    auto* viewer = shown.dialog.findChild<StatementViewer*>(QStringLiteral("statementViewer"));
+    QVERIFY(viewer != nullptr && viewer->isVisible());
+    QCOMPARE(viewer->MarkedLine(), std::size_t(line));
+    const QStringList fileLines = ReadText(statement).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    QCOMPARE(viewer->MarkedText(), fileLines.at(line - 1));
+    auto* text = viewer->findChild<QPlainTextEdit*>(QStringLiteral("statementText"));
+    QVERIFY(text->isReadOnly());
+    QVERIFY(QFontInfo(text->font()).fixedPitch());
+
+    QTemporaryDir bin;
+    const QString editor = bin.filePath(QStringLiteral("editor"));
+    const QString argumentsFile = bin.filePath(QStringLiteral("arguments"));
+    {
+        QFile script(editor);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
+                     QFile::encodeName(argumentsFile) + "\"\n");
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray visual = qgetenv("VISUAL");
+    qputenv("VISUAL", QFile::encodeName(editor) + " --wait");
+    const auto restore = qScopeGuard([&visual] { qputenv("VISUAL", visual); });
+    QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("openInEditorButton")), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(argumentsFile));
+    QCOMPARE(ReadText(argumentsFile),
+             QStringLiteral("3\n--wait\n+%1\n%2\n").arg(line).arg(QFileInfo(statement).absoluteFilePath()));
+    viewer->close();
+}
+
 int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The recent files and the last folder go to a settings folder of the run's own.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QApplication app(argc, argv);
     DialogTest test;
     return QTest::qExec(&test, argc, argv);
