@@ -12,7 +12,7 @@ struct StandardFinding {
     // The stable id of the check: "value-date", "value-amount", "value-enum",
     // "value-length", "value-number", "value-currency", "value-boolean",
     // "element-required", "element-misplaced", "element-repeated", "element-order",
-    // "element-unknown", "element-end-tag", "header", "charset", "date-range",
+    // "element-unknown", "element-end-tag", "element-value", "header", "charset", "date-range",
     // "standard-coverage". The text lives in the checks' tables, for the whole run.
     std::string_view check;
     StandardSeverity severity = StandardSeverity::Error;

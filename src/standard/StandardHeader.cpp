@@ -106,8 +106,10 @@ void CheckField(const HeaderField& field, std::string_view value, std::size_t of
                        : " (an OFX 2 version is written in XML, after <?OFX OFXHEADER=\"200\" ...?>)";
         }
     }
-    Add(findings, StandardSeverity::Error, offset, std::string(value), std::move(why),
-        std::string("write ") + std::string(field.example));
+    // Readers take the character set as a hint and fall back where they do not
+    // know it; any other field they refuse.
+    const StandardSeverity severity = field.name == "CHARSET" ? StandardSeverity::Warning : StandardSeverity::Error;
+    Add(findings, severity, offset, std::string(value), std::move(why), std::string("write ") + std::string(field.example));
 }
 
 void ClassifySgmlCharset(std::string_view encoding, std::string_view charset, HeaderFacts& facts) {

@@ -22,6 +22,7 @@ constexpr std::string_view kRepeated = "element-repeated";
 constexpr std::string_view kOrder = "element-order";
 constexpr std::string_view kUnknown = "element-unknown";
 constexpr std::string_view kEndTag = "element-end-tag";
+constexpr std::string_view kAggregateValue = "element-value";
 constexpr std::string_view kDateRange = "date-range";
 constexpr std::string_view kCoverage = "standard-coverage";
 
@@ -83,6 +84,7 @@ public:
         if (m_stack.size() == 1) {
             Finish(m_stack.front());
         }
+        AddLeftOut();
         if (m_passedOverCount > 0) {
             std::string names = Tag(m_passedOverNames.front());
             for (std::size_t i = 1; i < m_passedOverNames.size(); ++i) {
@@ -208,6 +210,12 @@ private:
                 m_passedOverNames.push_back(name);
             }
         }
+        if (!selfClosing && known.model != kNoModel) {
+            const Content content = ContentAfter(after);
+            if (!content.value.empty()) {
+                return ReadAggregateValue(name, known.model, open, content);
+            }
+        }
         Frame frame;
         frame.name = name;
         frame.id = id;
@@ -217,8 +225,31 @@ private:
             Finish(frame);
             return after;
         }
-        m_stack.push_back(frame);
+        // A file of aggregates opened and never closed would grow the stack
+        // without end: past this depth, aggregates hold no place of their own.
+        constexpr std::size_t kDeepest = 256;
+        if (m_stack.size() < kDeepest) {
+            m_stack.push_back(frame);
+        }
         return after;
+    }
+
+    // An aggregate written as an element with a value (<CURRENCY>USD): an
+    // error, and then read as such an element, so that its siblings keep
+    // their places.
+    std::size_t ReadAggregateValue(std::string_view name, std::uint16_t modelIndex, std::size_t open,
+                                   const Content& content) {
+        const Standard::Model& model = m_tables.ModelOf(modelIndex);
+        Add(kAggregateValue, StandardSeverity::Error, open, name, content.value,
+            Tag(name) + Standard::Quoted(content.value) + ": " + Tag(name) +
+                " is an aggregate of other elements, not an element with a value",
+            "write the elements " + Tag(name) + " holds inside it (" + FirstChildren(model) + "), and end it with </" +
+                std::string(name) + ">");
+        std::size_t end = 0;
+        if (content.next < m_file.size() && IsEndTagOf(content.next, name, end)) {
+            return end;
+        }
+        return content.next;
     }
 
     // A name the tables do not hold: an extension with a "." passes
@@ -394,6 +425,17 @@ private:
         return names;
     }
 
+    // The first few children of a model, for a hint.
+    std::string FirstChildren(const Standard::Model& model) const {
+        constexpr std::size_t kShown = 3;
+        std::string names;
+        for (std::size_t i = 0; i < model.children.size() && i < kShown; ++i) {
+            names += i == 0 ? "" : ", ";
+            names += Tag(m_tables.NameOf(model.children[i].name).text);
+        }
+        return names + (model.children.size() > kShown ? ", ..." : "");
+    }
+
     std::string ChildList(const Standard::Model& model) const {
         if (model.children.empty()) {
             return "nothing";
@@ -406,11 +448,50 @@ private:
         return names;
     }
 
+    // Adds a finding, up to kMostOfOneCheck of each check; past them it
+    // only counts, so that a fault on every line of a large file does not
+    // take more memory than the file.
     void Add(std::string_view check, StandardSeverity severity, std::size_t offset, std::string_view element,
              std::string_view value, std::string message, std::string hint) {
+        auto count = std::find_if(m_counts.begin(), m_counts.end(),
+                                  [check](const CheckCount& counted) { return counted.check == check; });
+        if (count == m_counts.end()) {
+            m_counts.push_back({check, severity});
+            count = m_counts.end() - 1;
+        }
+        if (++count->found > kMostOfOneCheck) {
+            if (count->found == kMostOfOneCheck + 1) {
+                count->firstLeftOut = offset;
+            }
+            return;
+        }
         m_findings.push_back({check, severity, offset, std::string(element), std::string(value), std::move(message),
                               std::move(hint)});
     }
+
+    // One finding for each check that found more than it lists.
+    void AddLeftOut() {
+        for (const CheckCount& count : m_counts) {
+            if (count.found <= kMostOfOneCheck) {
+                continue;
+            }
+            const std::size_t more = count.found - kMostOfOneCheck;
+            m_findings.push_back({count.check, count.severity, count.firstLeftOut, "", "",
+                                  "and " + std::to_string(more) + " more " + std::string(count.check) +
+                                      " findings from here on, not listed one by one; the first " +
+                                      std::to_string(kMostOfOneCheck) + " are",
+                                  "fix the listed ones and check the file again"});
+        }
+    }
+
+    static constexpr std::size_t kMostOfOneCheck = 1000;
+    struct CheckCount {
+        std::string_view check;
+        StandardSeverity severity;
+        std::size_t found = 0;
+        std::size_t firstLeftOut = 0;
+    };
+    std::vector<CheckCount> m_counts;
 
     const Standard::Tables& m_tables;
     std::string_view m_file;

@@ -92,6 +92,10 @@ const Case kCases[] = {
      "element-repeated", Error, 45},
     {"children out of order", kBank, "<FITID>F1\n<NAME>Coffee shop\n", "<NAME>Coffee shop\n<FITID>F1\n",
      "element-order", Warning, 44},
+    {"aggregate written with a value", kBank, "<MEMO>Card purchase\n", "<MEMO>Card purchase\n<CURRENCY>USD\n",
+     "element-value", Error, 46},
+    {"aggregate with a value and its end tag", kCard, "<NAME>Bakery</NAME>",
+     "<NAME>Bakery</NAME><ORIGCURRENCY>USD</ORIGCURRENCY>", "element-value", Error, 15},
     {"unknown element", kBank, "<MEMO>Card purchase", "<MEMO>Card purchase\n<MCC>5814", "element-unknown", Warning,
      46},
     {"unknown empty element among siblings", kBank, "<TRNAMT>-12.50\n", "<TRNAMT>-12.50\n<CATEGORY>\n",
@@ -106,6 +110,7 @@ const Case kCases[] = {
     {"header field missing", kBank, "SECURITY:NONE\n", "", "header", Error, 1},
     {"header fields out of order", kBank, "DATA:OFXSGML\nVERSION:102\n", "VERSION:102\nDATA:OFXSGML\n", "header",
      Warning, 3},
+    {"character set the standard does not name", kBank, "CHARSET:1252", "CHARSET:UTF8", "header", Warning, 6},
     {"no blank line after the header", kBank, "NEWFILEUID:NONE\n\n", "NEWFILEUID:NONE\n", "header", Warning, 10},
     {"no header", kBank, kBank.substr(0, kBank.find("<OFX>")), "", "header", Error, 1},
     {"xml version not of OFX 2", kCard, "VERSION=\"211\"", "VERSION=\"102\"", "header", Error, 2},
@@ -165,6 +170,25 @@ TEST(StandardCases, DateRangeComparesMomentsInUtc) {
         ValidateStandard(Changed(kCard, "<DTEND>20261215</DTEND>", "<DTEND>20261101000000[+14]</DTEND>"));
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].check, "date-range");
+}
+
+// A fault in every transaction of a large file: the first thousand findings
+// of the check, then one that counts the rest from where they begin.
+TEST(StandardCases, FindingsOfOneCheckStopAtAThousand) {
+    const std::string_view transaction = "<STMTTRN>\n<TRNTYPE>Debit\n<DTPOSTED>20261114\n<TRNAMT>-1\n<FITID>F\n</STMTTRN>\n";
+    std::string transactions;
+    for (int i = 0; i < 1500; ++i) {
+        transactions += transaction;
+    }
+    const std::string file = Changed(kBank, "</BANKTRANLIST>", transactions + "</BANKTRANLIST>");
+    const std::vector<StandardFinding> findings = ValidateStandard(file);
+    ASSERT_EQ(findings.size(), 1001u);
+    EXPECT_EQ(findings[999].check, "value-enum");
+    const StandardFinding& rest = findings.back();
+    EXPECT_EQ(rest.check, "value-enum");
+    EXPECT_EQ(rest.severity, Error);
+    EXPECT_NE(rest.message.find("500 more"), std::string::npos) << rest.message;
+    EXPECT_EQ(rest.offset, file.find("<STMTTRN>\n<TRNTYPE>Debit") + 1000 * transaction.size() + 10);
 }
 
 // Under ENCODING:USASCII with CHARSET:NONE every byte of 0x80 and above is

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "StandardStatements.h"
+#include "support/Golden.h"
 #include "standard/ValidateStandard.h"
 
 namespace {
@@ -49,8 +50,7 @@ TEST(StandardCorpus, ErrorsAreTheListedOnes) {
             }
         }
     }
-    const std::string expected = ReadText(fs::path(OFX_TEST_DIR) / "standard/fixtures/corpus-errors.expected");
-    EXPECT_EQ(errors, expected);
+    ExpectMatchesGolden(kTestDir / "standard/fixtures/corpus-errors.expected", errors);
 }
 
 }  // namespace
