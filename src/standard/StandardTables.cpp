@@ -303,6 +303,12 @@ constexpr RangeRow kRanges[] = {
     {"INVTRANLIST", "DTSTART", "DTEND"},
 };
 
+// Aggregates whose two optional children stand together or not at all: a
+// correction names the transaction it corrects and what it does to it.
+constexpr RangeRow kPairs[] = {
+    {"STMTTRN", "CORRECTFITID", "CORRECTACTION"},
+};
+
 // The words of a content line, each with its mark.
 Occurs OccursOf(char mark) {
     switch (mark) {
@@ -366,6 +372,8 @@ Tables::Tables() : m_hashTable(Tables::kHashSlots, kNoName) {
         model.anyOrder = row.anyOrder;
         model.rangeFirst = kNoName;
         model.rangeSecond = kNoName;
+        model.pairFirst = kNoName;
+        model.pairSecond = kNoName;
         // Read the content line: words, or choices in parentheses, each with its mark.
         std::string_view rest = row.content;
         while (!rest.empty()) {
@@ -417,6 +425,11 @@ Tables::Tables() : m_hashTable(Tables::kHashSlots, kNoName) {
         Model& model = m_models[m_names[Find(range.aggregate)].model];
         model.rangeFirst = Find(range.first);
         model.rangeSecond = Find(range.second);
+    }
+    for (const RangeRow& pair : kPairs) {
+        Model& model = m_models[m_names[Find(pair.aggregate)].model];
+        model.pairFirst = Find(pair.first);
+        model.pairSecond = Find(pair.second);
     }
     m_documentModel = m_names[Find("#document")].model;
 }

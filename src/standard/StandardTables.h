@@ -71,6 +71,10 @@ struct Model {
     // (DTSTART and DTEND); kNoName where the aggregate has none.
     std::uint16_t rangeFirst;
     std::uint16_t rangeSecond;
+    // Two optional children of which neither may stand without the other
+    // (CORRECTFITID and CORRECTACTION); kNoName where the aggregate has none.
+    std::uint16_t pairFirst;
+    std::uint16_t pairSecond;
 };
 
 inline constexpr std::uint16_t kNoName = 0xFFFF;

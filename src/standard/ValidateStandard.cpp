@@ -383,6 +383,18 @@ private:
                 Tag(frame.name) + " has no " + names + ", which the standard requires",
                 std::string("add ") + names + " inside " + Tag(frame.name));
         }
+        if (model.pairFirst != kNoName) {
+            const bool first = (frame.seen >> m_tables.SlotOf(model, model.pairFirst) & 1) != 0;
+            const bool second = (frame.seen >> m_tables.SlotOf(model, model.pairSecond) & 1) != 0;
+            if (first != second) {
+                const std::string_view present = m_tables.NameOf(first ? model.pairFirst : model.pairSecond).text;
+                const std::string_view absent = m_tables.NameOf(first ? model.pairSecond : model.pairFirst).text;
+                Add(kRequired, StandardSeverity::Error, frame.offset, absent, "",
+                    Tag(frame.name) + " has " + Tag(present) + " but no " + Tag(absent) +
+                        ", which the standard requires beside it",
+                    "add " + Tag(absent) + " inside " + Tag(frame.name) + ", or remove " + Tag(present));
+            }
+        }
         if (frame.haveFirst && frame.haveSecond && frame.first > frame.second) {
             const std::string_view first = m_tables.NameOf(model.rangeFirst).text;
             const std::string_view second = m_tables.NameOf(model.rangeSecond).text;

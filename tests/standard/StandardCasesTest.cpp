@@ -103,6 +103,8 @@ const Case kCases[] = {
     {"element without end tag in xml", kCard, "<NAME>Bakery</NAME>", "<NAME>Bakery", "element-end-tag", Error, 15},
     // Relations
     {"period ends before it begins", kBank, "<DTSTART>20261101", "<DTSTART>20261216", "date-range", Error, 37},
+    {"correction without its action", kBank, "<FITID>F1\n", "<FITID>F1\n<CORRECTFITID>F0\n", "element-required", Error,
+     39},
     // Header
     {"sgml header with an OFX 2 version", kBank, "VERSION:102", "VERSION:211", "header", Error, 3},
     {"unknown version", kBank, "VERSION:102", "VERSION:104", "header", Error, 3},

@@ -92,6 +92,7 @@ const AllowedForm kAllowed[] = {
      "<PAYEE>\n<NAME>Shop\n<ADDR1>1 Main St\n<CITY>X\n<STATE>NY\n<POSTALCODE>10001\n<PHONE>1\n</PAYEE>\n"},
     {"UTF-8 text under UTF-8", kCard, "<NAME>Bakery", "<NAME>Caf\xC3\xA9"},
     {"UTF-8 declared in the header", kBank, "ENCODING:USASCII\nCHARSET:1252", "ENCODING:UTF-8\nCHARSET:NONE"},
+    {"correction with its action", kBank, "<FITID>F1\n", "<FITID>F1\n<CORRECTFITID>F0\n<CORRECTACTION>REPLACE\n"},
     {"a period of one day", kBank, "<DTSTART>20261101", "<DTSTART>20261215"},
 };
 
