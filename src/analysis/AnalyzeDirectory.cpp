@@ -235,7 +235,7 @@ private:
             return;  // an earlier report of this name stays as it is
         }
         ++m_outcome.reports;
-        if (!WriteReportFile(outputPath, file.report)) {
+        if (!WriteReportFile(outputPath, file.report, sourcePath)) {
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
             Refresh();

@@ -2,4 +2,6 @@
 
 #include "io/ReplaceFile.h"
 
-bool WriteReportFile(const std::string& path, const std::string& text) { return ReplaceFileWith(path, text); }
+bool WriteReportFile(const std::string& path, const std::string& text, const std::string& statementPath) {
+    return ReplaceFileWith(path, text, SourceMode(statementPath));
+}

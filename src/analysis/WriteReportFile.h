@@ -4,8 +4,9 @@
 
 // Writes text as its exact bytes to the file at path through the one
 // safe-replace writer (ReplaceFileWith): any file of that name is replaced
-// only once the whole text is written, keeping its permissions, and a failed
-// or interrupted write leaves the older file as it was and nothing beside it.
+// only once the whole text is written, with permissions no wider than those
+// of the statement at statementPath (see ReplacingFile), and a failed or
+// interrupted write leaves the older file as it was and nothing beside it.
 // Returns false when the text could not be written in full or the new file
 // could not take the old one's place.
-bool WriteReportFile(const std::string& path, const std::string& text);
+bool WriteReportFile(const std::string& path, const std::string& text, const std::string& statementPath);

@@ -1,15 +1,24 @@
 #include "io/ReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "io/FileCloser.h"
 #include "io/ProcessGuard.h"
@@ -24,38 +33,184 @@ constexpr int kNameAttempts = 100;
 std::atomic<bool> g_unnamedLinkWorks{true};
 constexpr std::size_t kWriteBackEvery = std::size_t{8} << 20;
 
-// "FOLDER/.partial-XXXXXX" for a target in FOLDER, the X random letters or digits.
+constexpr char kPartial[] = ".partial-";
+constexpr std::size_t kNameMax = 255;
+// ".partial-", a process id of up to 10 digits, "-", 6 random characters.
+constexpr std::size_t kTemporarySuffix = sizeof kPartial - 1 + 10 + 1 + 6;
+// A target's name longer than this is cut and given a hash of its whole.
+constexpr std::size_t kTargetPart = kNameMax - 1 - kTemporarySuffix;
+constexpr std::size_t kHashDigits = 8;
+
+std::pair<std::string, std::string> FolderAndName(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+        return {"", target};
+    }
+    return {target.substr(0, slash + 1), target.substr(slash + 1)};
+}
+
+// What a temporary name says of its target: the target's name, or where
+// that would make the temporary name too long, its beginning and a hash.
+std::string TargetPart(const std::string& name) {
+    if (name.size() <= kTargetPart) {
+        return name;
+    }
+    std::uint32_t hash = 2166136261U;  // FNV-1a
+    for (const char byte : name) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619U;
+    }
+    char digits[kHashDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", hash);
+    return name.substr(0, kTargetPart - 1 - kHashDigits) + "~" + digits;
+}
+
+// "FOLDER/.NAME.partial-PID-XXXXXX" for a target FOLDER/NAME written by
+// process PID, the X random letters or digits: a later run that writes the
+// target knows the file as its leftover, and whether its writer still runs.
 std::string TemporaryName(const std::string& target, std::mt19937& random) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::size_t slash = target.rfind('/');
-    std::string name = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".partial-";
+    const auto [folder, name] = FolderAndName(target);
+    std::string temporary = folder + "." + TargetPart(name) + kPartial + std::to_string(::getpid()) + "-";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     for (int i = 0; i < 6; ++i) {
-        name += kLetters[pick(random)];
+        temporary += kLetters[pick(random)];
     }
-    return name;
+    return temporary;
+}
+
+// A temporary name's target part and writer, if name is one.
+bool ReadTemporaryName(std::string_view name, std::string_view& targetPart, pid_t& writer) {
+    const std::size_t partial = name.rfind(kPartial);
+    if (name.size() < 2 || name[0] != '.' || partial == std::string_view::npos || partial < 2) {
+        return false;
+    }
+    const std::string_view rest = name.substr(partial + sizeof kPartial - 1);
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 10 || rest.size() - dash - 1 != 6) {
+        return false;
+    }
+    long long process = 0;
+    for (const char digit : rest.substr(0, dash)) {
+        if (digit < '0' || digit > '9') {
+            return false;
+        }
+        process = process * 10 + (digit - '0');
+    }
+    if (process <= 0 || process > std::numeric_limits<pid_t>::max()) {
+        return false;
+    }
+    targetPart = name.substr(1, partial - 1);
+    writer = static_cast<pid_t>(process);
+    return true;
+}
+
+// The leftovers of writers that are gone: for each folder the process
+// writes into, its temporary names by target part, read once, at the first
+// write there (a folder is listed once however many targets it gets).
+class Leftovers {
+public:
+    // Removes the leftovers of target whose writer is gone.
+    void RemoveFor(const std::string& target) {
+        const auto [folder, name] = FolderAndName(target);
+        std::vector<std::pair<std::string, pid_t>> names;
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            auto [at, first] = m_folders.try_emplace(folder);
+            if (first) {
+                at->second = List(folder);
+            }
+            const auto found = at->second.find(TargetPart(name));
+            if (found == at->second.end()) {
+                return;
+            }
+            names = std::move(found->second);
+            at->second.erase(found);
+        }
+        for (const auto& [leftover, writer] : names) {
+            RemoveIfAbandoned(folder + leftover, writer);
+        }
+    }
+
+private:
+    using Names = std::unordered_map<std::string, std::vector<std::pair<std::string, pid_t>>>;
+
+    static Names List(const std::string& folder) {
+        Names names;
+        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (listing == nullptr) {
+            return names;
+        }
+        while (const dirent* entry = ::readdir(listing)) {
+            std::string_view targetPart;
+            pid_t writer = 0;
+            if (ReadTemporaryName(entry->d_name, targetPart, writer) && writer != ::getpid()) {
+                names[std::string(targetPart)].emplace_back(entry->d_name, writer);
+            }
+        }
+        ::closedir(listing);
+        return names;
+    }
+
+    // Removes the file only when no process has the writer's id and no
+    // process holds the file's lock (a writer in another process id space,
+    // or on another machine sharing the folder, holds it while it writes).
+    static void RemoveIfAbandoned(const std::string& path, pid_t writer) {
+        if (::kill(writer, 0) == 0 || errno != ESRCH) {
+            return;
+        }
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            return;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &opened) == 0 &&
+            S_ISREG(opened.st_mode) && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino) {
+            ::unlink(path.c_str());
+        }
+        ::close(descriptor);
+    }
+
+    std::mutex m_lock;
+    std::unordered_map<std::string, Names> m_folders;
+};
+
+// Locks a temporary file until it is closed: a later run then sees it as
+// written by a live process whatever the process's id says there.
+void LockWhileOpen(int descriptor) { ::flock(descriptor, LOCK_EX | LOCK_NB); }
+
+Leftovers& ProcessLeftovers() {
+    static Leftovers* const leftovers = new Leftovers;
+    return *leftovers;
 }
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target, TemporaryKind temporaryKind)
-    : m_target(std::move(target)), m_temporaryKind(temporaryKind) {}
+mode_t SourceMode(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0600;
+}
+
+ReplacingFile::ReplacingFile(std::string target, mode_t sourceMode, TemporaryKind temporaryKind)
+    : m_target(std::move(target)), m_sourceMode(sourceMode), m_temporaryKind(temporaryKind) {}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Open() {
     Discard();
     struct stat older {};
-    m_replaces = ::stat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode);
+    m_replaces = ::lstat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode);
+    ProcessLeftovers().RemoveFor(m_target);
     if (!OpenUnnamed() && !OpenNamed()) {
         return false;
     }
     m_written = 0;
     m_writtenBack = 0;
-    // An older file keeps its permissions; a new one gets the usual ones
-    // (0666 less the umask), given at the creation.
+    // A new file's mode was given at its creation (the source's read and
+    // write bits, less the umask); an older file's is kept, narrowed.
     if (m_replaces) {
-        ::fchmod(m_descriptor, older.st_mode & 07777);
+        ::fchmod(m_descriptor, (older.st_mode & 0777) & ~(0444 & ~m_sourceMode));
     }
     return true;
 }
@@ -70,8 +225,11 @@ bool ReplacingFile::OpenUnnamed() {
     const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
     // Fails where the file system has no unnamed files; the named temporary
     // file then serves. Readable too, for CopyUnnamedToNamed.
-    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, CreationMode());
     m_unnamed = m_descriptor >= 0;
+    if (m_unnamed) {
+        LockWhileOpen(m_descriptor);
+    }
     return m_unnamed;
 }
 
@@ -97,11 +255,13 @@ bool ReplacingFile::TakeTemporaryName(Make make) {
 
 bool ReplacingFile::OpenNamed() {
     int descriptor = -1;
-    const bool named = TakeTemporaryName([&descriptor](const char* name) {
-        descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const mode_t mode = CreationMode();
+    const bool named = TakeTemporaryName([&descriptor, mode](const char* name) {
+        descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         return descriptor >= 0;
     });
     if (named) {
+        LockWhileOpen(descriptor);
         m_descriptor = descriptor;
         m_unnamed = false;
     }
@@ -241,7 +401,7 @@ void ReplacingFile::Discard() {
     }
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view bytes) {
-    ReplacingFile file(path);
+bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t sourceMode) {
+    ReplacingFile file(path, sourceMode);
     return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }

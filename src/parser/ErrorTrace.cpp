@@ -81,7 +81,7 @@ ParserErrorEntry DescribeParseError(const ParseError& error) {
     return entry;
 }
 
-HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace) {
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace, mode_t sourceMode) {
     trace.clear();
     try {
         std::string entries;
@@ -93,7 +93,7 @@ HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, st
         trace.clear();
         return E_OUTOFMEMORY;
     }
-    return ReplaceFileWith(tr1Name, trace) ? S_OK : E_FAIL;
+    return ReplaceFileWith(tr1Name, trace, sourceMode) ? S_OK : E_FAIL;
 }
 
 void FreeErrorList(ParseError** head) {

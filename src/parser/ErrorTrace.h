@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "io/ReplaceFile.h"
 #include "parser/IOfxParser.h"
 #include "parser/ParserError.h"
 
 // Formats one entry per error of the list into trace, each line end CR LF
 // (line feeds inside the fields too), and replaces the .TR1 file with it
-// (ReplaceFileWith); an empty list gives an empty trace and an empty file.
-// E_FAIL when the file cannot be written, the trace then still being in
-// trace; E_OUTOFMEMORY when the trace cannot be formatted.
-HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace);
+// (ReplaceFileWith, with the statement's mode sourceMode); an empty list
+// gives an empty trace and an empty file. E_FAIL when the file cannot be
+// written, the trace then still being in trace; E_OUTOFMEMORY when the trace
+// cannot be formatted.
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace,
+                        mode_t sourceMode = kNoSourceMode);
 
 // One error node's fields as values.
 ParserErrorEntry DescribeParseError(const ParseError& error);

@@ -97,7 +97,8 @@ ParserRunStatus LoadFailure(HRESULT result) {
 
 // Writes the trace of a failed parse, an empty one when there are no errors,
 // and keeps it in the run.
-void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr1Name, ParserRun& run) {
+void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr1Name, mode_t sourceMode,
+                 ParserRun& run) {
     if (result == E_OUTOFMEMORY) {
         run.status = ParserRunStatus::OutOfMemory;
     } else {
@@ -113,7 +114,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
     } catch (const std::bad_alloc&) {
         run.errors.clear();
     }
-    const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText);
+    const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText, sourceMode);
     if (traced == E_OUTOFMEMORY) {
         run.status = ParserRunStatus::OutOfMemory;
     } else if (FAILED(traced)) {
@@ -139,7 +140,9 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         run.status = LoadFailure(loadResult);
         return run;
     }
-    ReplacingFile or1(or1Name);
+    // The outputs grant no more than the statement does.
+    const mode_t sourceMode = SourceMode(path);
+    ReplacingFile or1(or1Name, sourceMode);
     or1.LetReplacedGoThrough(closer);
     OutputFileSink sink(or1, progress, source.text.size());
     ParseError* errors = nullptr;
@@ -149,7 +152,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     if (FAILED(result)) {
         sink.Finish();  // done with the file before it goes
         or1.Discard();
-        TraceErrors(errors, result, tr1Name, run);
+        TraceErrors(errors, result, tr1Name, sourceMode, run);
     } else {
         run.status = ParserRunStatus::Passed;
         if (!sink.Finish() || !or1.Commit()) {

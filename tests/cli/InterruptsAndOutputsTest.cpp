@@ -68,7 +68,7 @@ std::size_t TemporaryFiles(const fs::path& folder, pid_t program) {
     std::size_t count = 0;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        count += entry.path().filename().string().starts_with(".partial-") ? 1 : 0;
+        count += entry.path().filename().string().find(".partial-") != std::string::npos ? 1 : 0;
     }
     // The descriptors name the folder by its real path.
     const std::string unnamed = (fs::canonical(folder, error) / "#").string();
@@ -415,6 +415,33 @@ TEST_F(GeneratedStatements, KilledRunLeavesNoPartialFile) {
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"large.ofx"}));
 }
 
+// Killed outright without unnamed files, the program leaves its named
+// temporary file; the next run that writes that target removes it, as its
+// process is gone, and keeps a live process's file for the same target.
+TEST_F(GeneratedStatements, KilledRunsLeftoverGoesWithTheNextRun) {
+    TempDir temp;
+    const fs::path file = Holding(temp, "large.ofx");
+    const std::string live = ".large.OR1.partial-" + std::to_string(::getpid()) + "-AAAAAA";
+    WriteBytes(temp.Path() / live, "a live run's");
+    Invocation run;
+    run.arguments = {file.string()};
+    run.signal = SIGKILL;
+    run.temporaries = 2;
+    run.watched = temp.Path();
+    run.withoutUnnamedFiles = true;
+    const Ended killed = RunProgram(run);
+    EXPECT_EQ(killed.status, SIGKILL);
+    std::size_t leftovers = 0;
+    for (const std::string& name : FilesIn(temp.Path())) {
+        leftovers += name.starts_with(".large.OR1.partial-") && name != live ? 1 : 0;
+    }
+    EXPECT_EQ(leftovers, 1U);
+    const Ended next = RunWith({file.string()});
+    EXPECT_TRUE(next.exited);
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{live, "large.OR1", "large.ofx"}));
+    EXPECT_EQ(ReadBytes(temp.Path() / live), "a live run's");
+}
+
 // Several workers, each writing its own .OR1: one interrupt removes every
 // temporary file, the workers' slots being independent.
 TEST_F(GeneratedStatements, InterruptedWorkersLeaveNoTemporaryFile) {
@@ -522,6 +549,34 @@ TEST(OutputPermissions, AreKeptWhenReplaced) {
     fs::remove(temp.Path() / "trades.OR1");
     EXPECT_EQ(RunWith({(temp.Path() / "trades.ofx").string()}).status, 1);
     EXPECT_EQ(ModeOf(temp.Path() / "trades.OR1"), 0644U);
+}
+
+// chmod 600 p.ofx: its .OR1, .TR1 and .OUT are readable by its owner only,
+// new or replaced; a replaced one loses setuid, and an output whose name is a
+// link to another file replaces the link, the other file left as it was.
+TEST(OutputPermissions, AreNeverWiderThanTheStatement) {
+    TempDir temp;
+    fs::copy_file(kDuplicateFitid, temp.Path() / "p.ofx");
+    WriteBytes(temp.Path() / "q.ofx", "<OFX>\n<A>\n</C>\n</OFX>\n");
+    for (const char* name : {"p.ofx", "q.ofx"}) {
+        ASSERT_EQ(::chmod((temp.Path() / name).c_str(), 0600), 0);
+    }
+    EXPECT_EQ(RunWith({(temp.Path() / "p.ofx").string()}).status, 1);
+    EXPECT_EQ(ModeOf(temp.Path() / "p.OR1"), 0600U);
+    WriteBytes(temp.Path() / "p.OR1", "older");
+    ASSERT_EQ(::chmod((temp.Path() / "p.OR1").c_str(), 04755), 0);
+    WriteBytes(temp.Path() / "elsewhere", "another file");
+    ASSERT_EQ(::chmod((temp.Path() / "elsewhere").c_str(), 04755), 0);
+    fs::create_symlink("elsewhere", temp.Path() / "p.OUT");
+    EXPECT_EQ(RunWith({"--dir", temp.Path().string()}).status, 1);
+    EXPECT_NE(ReadBytes(temp.Path() / "p.OR1"), "older");
+    EXPECT_EQ(ModeOf(temp.Path() / "p.OR1"), 0711U);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.Path() / "p.OUT")));
+    EXPECT_EQ(ModeOf(temp.Path() / "p.OUT"), 0600U);
+    EXPECT_EQ(ModeOf(temp.Path() / "q.TR1"), 0600U);
+    EXPECT_EQ(ModeOf(temp.Path() / "q.OUT"), 0600U);
+    EXPECT_EQ(ReadBytes(temp.Path() / "elsewhere"), "another file");
+    EXPECT_EQ(ModeOf(temp.Path() / "elsewhere"), 04755U);
 }
 
 // The boundary is the file's size, the same for both stages: 2^31 - 1 bytes

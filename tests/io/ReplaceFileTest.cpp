@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -158,27 +160,143 @@ TEST(ReplacingFile, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(ModeOf(temp.Path() / "private.OR1"), 0600U);
 }
 
-// The named temporary file lies beside the target under a short fixed
-// pattern, so a target whose name takes all 255 bytes a name may have is
-// written too.
-TEST(ReplacingFile, TemporaryNameIsShortAndBesideTheTarget) {
+// An output never grants more than its source: a new one takes the source's
+// read and write bits less the umask; a replaced one keeps its own bits,
+// less setuid, setgid and sticky and the read bits the source lacks; a link
+// at the target is replaced as a new file, its target left as it was.
+TEST(ReplacingFile, GrantsNoMoreThanItsSource) {
+    struct Row {
+        mode_t source;
+        mode_t umask;
+        int older;  // -1: none; else the older file's mode
+        bool linked;  // the target is a link to a file of mode older
+        mode_t expected;
+    };
+    const Row rows[] = {
+        {0600, 022, -1, false, 0600},   {0644, 022, -1, false, 0644},   {0666, 002, -1, false, 0664},
+        {0755, 022, -1, false, 0644},   {04644, 022, -1, false, 0644},  {0640, 077, -1, false, 0600},
+        {0644, 022, 0640, false, 0640}, {0600, 022, 0644, false, 0600}, {0600, 022, 04755, false, 0711},
+        {0644, 022, 07777, false, 0777}, {0640, 022, 0666, false, 0662}, {0600, 022, 04755, true, 0600},
+        {0644, 022, 0666, true, 0644},
+    };
+    for (const Row& row : rows) {
+        TempDir temp;
+        const fs::path target = temp.Path() / "out.OUT";
+        const fs::path linked = temp.Path() / "linked";
+        if (row.older >= 0) {
+            const fs::path older = row.linked ? linked : target;
+            WriteBytes(older, "older");
+            ASSERT_EQ(::chmod(older.c_str(), static_cast<mode_t>(row.older)), 0);
+            if (row.linked) {
+                fs::create_symlink(linked, target);
+            }
+        }
+        const mode_t saved = ::umask(row.umask);
+        const bool written = ReplaceFileWith(target.string(), "newer", row.source);
+        ::umask(saved);
+        const std::string name = std::to_string(row.source) + " " + std::to_string(row.umask) + " " +
+                                 std::to_string(row.older) + (row.linked ? " linked" : "");
+        ASSERT_TRUE(written) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << name;
+        EXPECT_EQ(ReadBytes(target), "newer") << name;
+        EXPECT_EQ(ModeOf(target), row.expected) << std::oct << ModeOf(target) << " for " << name;
+        if (row.linked) {
+            EXPECT_EQ(ReadBytes(linked), "older") << name;
+            EXPECT_EQ(ModeOf(linked), static_cast<mode_t>(row.older)) << name;
+        }
+    }
+}
+
+// The named temporary file lies beside the target, named after it and the
+// writing process; a target whose name takes all 255 bytes a name may have
+// is written too, its temporary name cut to 255 bytes with a hash of the
+// whole name.
+TEST(ReplacingFile, TemporaryNameSaysItsTargetAndWriter) {
     TempDir temp;
-    const std::string longest(255 - 4, 'n');
-    const fs::path target = temp.Path() / (longest + ".OUT");
-    ReplacingFile file(target.string(), ReplacingFile::TemporaryKind::Named);
-    ASSERT_TRUE(file.Open());
-    ASSERT_TRUE(file.Write("text", 4));
-    const std::vector<std::string> during = FilesIn(temp.Path());
-    ASSERT_EQ(during.size(), 1U);
-    EXPECT_EQ(during[0].size(), 15U);
-    EXPECT_EQ(during[0].rfind(".partial-", 0), 0U) << during[0];
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadBytes(target), "text");
-    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
-    ReplacingFile dropped((temp.Path() / "dropped").string(), ReplacingFile::TemporaryKind::Named);
+    const std::string pid = std::to_string(::getpid());
+    for (const std::string& name : {std::string("short.OR1"), std::string(255 - 4, 'n') + ".OUT"}) {
+        const fs::path target = temp.Path() / name;
+        ReplacingFile file(target.string(), kNoSourceMode, ReplacingFile::TemporaryKind::Named);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("text", 4));
+        const std::vector<std::string> during = FilesIn(temp.Path());
+        ASSERT_EQ(during.size(), 1U);
+        const std::string& temporary = during[0];
+        const std::string ending = ".partial-" + pid + "-";
+        const std::size_t at = temporary.rfind(ending);
+        ASSERT_NE(at, std::string::npos) << temporary;
+        EXPECT_EQ(temporary.size() - at - ending.size(), 6U) << temporary;
+        if (name.size() < 200) {
+            EXPECT_EQ(temporary.substr(1, at - 1), name);
+            EXPECT_EQ(temporary[0], '.');
+        } else {
+            EXPECT_LE(temporary.size(), 255U);
+            EXPECT_EQ(temporary.substr(1, 100), name.substr(0, 100));
+            EXPECT_EQ(temporary[at - 9], '~') << temporary;
+        }
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(ReadBytes(target), "text");
+        EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{name}));
+        fs::remove(target);
+    }
+    ReplacingFile dropped((temp.Path() / "dropped").string(), kNoSourceMode, ReplacingFile::TemporaryKind::Named);
     ASSERT_TRUE(dropped.Open());
     dropped.Discard();
-    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{longest + ".OUT"}));
+    EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::string>{});
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Writing a target removes its leftovers whose process is gone and whose
+// lock nobody holds; it keeps a live process's file, a locked one (a writer
+// in another process id space), another target's, and names of other shapes.
+TEST(ReplacingFile, WritingATargetRemovesItsAbandonedLeftovers) {
+    TempDir temp;
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string live = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        ".out.OR1.partial-" + live + "-AAAAAA",   ".out.OR1.partial-" + ended + "-LOCKED",
+        ".other.OR1.partial-" + ended + "-AAAAAA", ".out.OR1.partial-" + ended + "-TOOLONG",
+        ".partial-ABCDEF",                         ".out.OR1.partial-x" + ended + "-AAAAAA"};
+    for (const std::string& name : kept) {
+        WriteBytes(temp.Path() / name, "leftover");
+    }
+    WriteBytes(temp.Path() / (".out.OR1.partial-" + ended + "-BBBBBB"), "leftover");
+    WriteBytes(temp.Path() / (".out.OR1.partial-" + ended + "-CCCCCC"), "leftover");
+    fs::create_symlink("elsewhere", temp.Path() / (".out.OR1.partial-" + ended + "-LINKED"));
+    const int locked = ::open((temp.Path() / kept[1]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    // Held by another open file, as by another process.
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(locked);
+    for (const ReplacingFile::TemporaryKind kind :
+         {ReplacingFile::TemporaryKind::Unnamed, ReplacingFile::TemporaryKind::Named}) {
+        ReplacingFile file((temp.Path() / "out.OR1").string(), kNoSourceMode, kind);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Commit());
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    std::vector<std::string> left = kept;
+    left.push_back(".out.OR1.partial-" + ended + "-LINKED");
+    left.push_back("out.OR1");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(FilesIn(temp.Path()), left);
+    EXPECT_EQ(ReadBytes(temp.Path() / "out.OR1"), "new");
 }
 
 // An unnamed file shows in the folder only once committed, as a new target
@@ -282,7 +400,7 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
         std::vector<std::thread> writers;
         for (int writer = 0; writer < kWriters; ++writer) {
             writers.emplace_back([&, writer] {
-                ReplacingFile file((temp.Path() / older[static_cast<std::size_t>(writer)]).string(), kind);
+                ReplacingFile file((temp.Path() / older[static_cast<std::size_t>(writer)]).string(), kNoSourceMode, kind);
                 if (!file.Open() || !file.Write("partial", 7)) {
                     ::_exit(3);
                 }
@@ -292,7 +410,7 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
                 }
             });
         }
-        ReplacingFile committed((temp.Path() / "committed").string(), kind);
+        ReplacingFile committed((temp.Path() / "committed").string(), kNoSourceMode, kind);
         if (!committed.Open() || !committed.Write("whole", 5) || !committed.Commit()) {
             ::_exit(3);
         }
