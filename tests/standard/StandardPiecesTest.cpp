@@ -6,27 +6,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "standard/ValidateStandard.h"
+#include "support/Golden.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::vector<fs::path> Inputs() {
     std::vector<fs::path> files;
-    for (const fs::path& root : {fs::path(OFX_CORPUS_DIR), fs::path(OFX_TEST_DIR)}) {
+    for (const fs::path& root : {kCorpusDir, kTestDir}) {
         if (!fs::is_directory(root)) {
             continue;
         }
