@@ -5,11 +5,12 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kKnownIds = {
-    "security-type", "security-uniqueness", "fitid-uniqueness", "sign", "total", "accrued-interest",
-    "value-date", "value-amount", "value-enum", "value-length", "value-number", "value-currency",
-    "value-boolean", "element-required", "element-misplaced", "element-order", "element-unknown",
-    "header", "charset", "date-range", "standard-coverage",
+constexpr std::array<std::string_view, 24> kKnownIds = {
+    "security-type",     "security-uniqueness", "fitid-uniqueness", "sign",           "total",
+    "accrued-interest",  "value-date",          "value-amount",     "value-enum",     "value-length",
+    "value-number",      "value-currency",      "value-boolean",    "element-required", "element-misplaced",
+    "element-repeated",  "element-order",       "element-unknown",  "element-end-tag", "element-value",
+    "header",            "charset",             "date-range",       "standard-coverage",
 };
 
 // An item names the check itself or a family it belongs to: a prefix that

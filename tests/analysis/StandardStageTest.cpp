@@ -10,6 +10,7 @@
 
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
+#include "standard/ValidateStandard.h"
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
@@ -111,6 +112,28 @@ TEST(StandardStage, UnknownIdsAreNamed) {
     EXPECT_EQ(items, (std::vector<std::string>{"value", "element-unknown", "sign"}));
     EXPECT_EQ(ParseCheckList("value-dates", items), "value-dates");
     EXPECT_EQ(ParseCheckList("valu", items), "valu");
+}
+
+// Every id the standard's checks give over the real files and the fixtures
+// can be chosen by --select and --ignore.
+TEST(StandardStage, EveryIdGivenIsKnown) {
+    std::vector<fs::path> files;
+    for (const fs::path& root : {kCorpusDir, kTestDir}) {
+        if (fs::is_directory(root)) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+                if (entry.is_regular_file() && entry.path().extension() == ".ofx") {
+                    files.push_back(entry.path());
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        for (const StandardFinding& finding : ValidateStandard(ReadBytes(file))) {
+            std::vector<std::string> items;
+            EXPECT_EQ(ParseCheckList(finding.check, items), "") << file;
+        }
+    }
 }
 
 TEST(StandardStage, DirectoryReportsCarryTheStage) {
