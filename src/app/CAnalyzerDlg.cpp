@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ constexpr const char* kSettingsOrganization = "Tallora";
 constexpr const char* kSettingsApplication = "ofx-analyzer-gui";
 constexpr const char* kRecentKey = "recentFiles";
 constexpr const char* kLastFolderKey = "lastFolder";
+constexpr const char* kValidateKey = "checkAgainstStandard";
 constexpr int kRecentLimit = 8;
 // The pane takes a run's text in pieces of about this many bytes, one per
 // turn of the event loop, so that a report of hundreds of thousands of lines
@@ -178,6 +180,18 @@ void CAnalyzerDlg::CreateControls() {
     m_fileNameField->setAcceptDrops(false);  // a drop is the window's: a path, never spliced text
     fileNameLabel->setBuddy(m_fileNameField);
 
+    // Remembered between runs and sessions.
+    m_validateBox = new QCheckBox(QStringLiteral("Also check against the OFX &standard"), this);
+    m_validateBox->setObjectName(QStringLiteral("validateBox"));
+    m_validateBox->setChecked(
+        QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
+            .value(QString::fromLatin1(kValidateKey), false)
+            .toBool());
+    connect(m_validateBox, &QCheckBox::toggled, this, [](bool checked) {
+        QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
+            .setValue(QString::fromLatin1(kValidateKey), checked);
+    });
+
     m_browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
     m_browseButton->setObjectName(QStringLiteral("browseButton"));
     AnalyzeButton = new QPushButton(QStringLiteral("&Analyze"), this);
@@ -256,16 +270,18 @@ void CAnalyzerDlg::CreateControls() {
     grid->addWidget(fileNameLabel, 0, 0);
     grid->addWidget(m_fileNameField, 0, 1);
     grid->addWidget(m_browseButton, 0, 2);
-    grid->addWidget(outputLabel, 1, 0);
-    grid->addWidget(m_splitter, 1, 1, 2, 1);
-    grid->addLayout(buttons, 1, 2);
-    grid->addWidget(m_findBar, 3, 1, 1, 2);
-    grid->addLayout(status, 4, 1, 1, 2);
+    grid->addWidget(m_validateBox, 1, 1, 1, 2);
+    grid->addWidget(outputLabel, 2, 0);
+    grid->addWidget(m_splitter, 2, 1, 2, 1);
+    grid->addLayout(buttons, 2, 2);
+    grid->addWidget(m_findBar, 4, 1, 1, 2);
+    grid->addLayout(status, 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     setTabOrder(m_fileNameField, m_browseButton);
-    setTabOrder(m_browseButton, AnalyzeButton);
+    setTabOrder(m_browseButton, m_validateBox);
+    setTabOrder(m_validateBox, AnalyzeButton);
     setTabOrder(AnalyzeButton, m_analyzeDirButton);
     setTabOrder(m_analyzeDirButton, m_viewFileButton);
     setTabOrder(m_viewFileButton, m_exitButton);
@@ -333,6 +349,7 @@ void CAnalyzerDlg::SetButtonsEnabled(bool enabled) {
          {m_browseButton, AnalyzeButton, m_analyzeDirButton, m_exitButton, m_viewFileButton}) {
         button->setEnabled(enabled);
     }
+    m_validateBox->setEnabled(enabled);
     for (const char* name : {"saveAction", "chooseFolderAction"}) {
         findChild<QAction*>(QLatin1String(name))->setEnabled(enabled);
     }
@@ -547,7 +564,8 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     m_updateTimer.start();
 
     const ParserStage parse = m_parserStage;
-    StartWorker([&run, field, parse] {
+    const bool validate = m_validateBox->isChecked();
+    StartWorker([&run, field, parse, validate] {
         if (run.kind == RunKind::File) {
             const std::string base = ParserOutputBase(field);
             std::vector<OutputFileState> outputs;
@@ -556,6 +574,7 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
             }
             FileRunOptions options;
             options.collect = &run.findings;
+            options.validate = validate;
             run.fileOutcome = AnalyzeFile(run.fileName, run.reportText, *run.view, parse, options);
             for (const OutputFileState& output : outputs) {
                 if (ChangedSince(output)) {
@@ -563,8 +582,10 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
                 }
             }
         } else {
-            run.directoryOutcome =
-                AnalyzeDirectory(run.fileName, run.reportText, *run.view, parse ? parse : ParserStageInto({}));
+            DirectoryOptions options;
+            options.validate = validate;
+            run.directoryOutcome = AnalyzeDirectory(run.fileName, run.reportText, *run.view,
+                                                    parse ? parse : ParserStageInto({}), options);
         }
     });
 }

@@ -13,6 +13,7 @@
 #include "parser/ParseAndReport.h"
 
 class FindingsList;
+class QCheckBox;
 class QCloseEvent;
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -117,6 +118,7 @@ private:
     QIcon AppIcon;
 
     QLineEdit* m_fileNameField = nullptr;
+    QCheckBox* m_validateBox = nullptr;
     ReportPane* m_outputPane = nullptr;
     FindingsList* m_findings = nullptr;
     QSplitter* m_splitter = nullptr;

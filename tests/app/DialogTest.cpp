@@ -31,6 +31,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
 #include <QUrl>
@@ -184,6 +185,7 @@ private slots:
     void findAndSaveTheReport();
     void aLargeReportFillsThePaneInPieces();
     void findingsOpenInTheViewerAndTheEditor();
+    void checkAgainstTheStandardIsRemembered();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -205,8 +207,8 @@ void DialogTest::controlsFollowTheTemplateInVisualTabOrder() {
     QVERIFY(shown.Button("analyzeButton")->isDefault());
     QCOMPARE(shown.dialog.focusWidget(), shown.Field());
 
-    const QStringList tabOrder{"fileNameField",    "browseButton",   "analyzeButton", "analyzeDirButton",
-                               "viewFileButton",   "exitButton",     "outputPane"};
+    const QStringList tabOrder{"fileNameField", "browseButton", "validateBox", "analyzeButton", "analyzeDirButton",
+                               "viewFileButton", "exitButton", "outputPane"};
     QStringList visited;
     QWidget* widget = shown.Field();
     do {
@@ -1558,6 +1560,30 @@ void DialogTest::findingsOpenInTheViewerAndTheEditor() {
     QCOMPARE(ReadText(argumentsFile),
              QStringLiteral("3\n--wait\n+%1\n%2\n").arg(line).arg(QFileInfo(statement).absoluteFilePath()));
     viewer->close();
+}
+
+// The check box adds the standard's stage to the run, and a later window
+// starts with it as it was left.
+void DialogTest::checkAgainstTheStandardIsRemembered() {
+    QTemporaryDir directory;
+    const QString statement = CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx"));
+    for (const bool checked : {true, false}) {
+        ShownDialog shown(statement);
+        auto* box = shown.dialog.findChild<QCheckBox*>(QStringLiteral("validateBox"));
+        QCOMPARE(box->text(), QStringLiteral("Also check against the OFX &standard"));
+        QCOMPARE(box->isChecked(), !checked);  // as the run before left it (unchecked at first)
+        box->setChecked(checked);
+        BoxSeen seen;
+        ModalAnswers answers({AcceptBox(shown, seen)});
+        QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+        QVERIFY(answers.Done());
+        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+        QCOMPARE(shown.Pane()->toPlainText().contains(QStringLiteral("\nVerifying OFX Standard\n")), checked);
+        if (checked) {
+            ShownDialog later(QString{});
+            QVERIFY(later.dialog.findChild<QCheckBox*>(QStringLiteral("validateBox"))->isChecked());
+        }
+    }
 }
 
 int main(int argc, char** argv) {
