@@ -1,16 +1,11 @@
 #include "analysis/AnalysisAhead.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 #include <utility>
 #include <vector>
 
-#include "analysis/InOrderJobs.h"
 #include "io/LargeMemory.h"
 
 namespace {
@@ -22,48 +17,29 @@ constexpr std::uint64_t kAheadMemoryPerByte = 4;
 // piece takes a few milliseconds, well over what handing it out costs.
 constexpr std::size_t kLeastPieceRecords = 4096;
 
-// Runs work(0) to work(count - 1) on up to threads threads, the caller's
-// among them, until all have run or stop is asked for; rethrows the first
-// exception one threw once all threads are done.
-void RunOnThreads(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
-                  const std::stop_token& stop = {}) {
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    const auto take = [&] {
-        for (std::size_t at = next++; at < count && !stop.stop_requested(); at = next++) {
-            try {
+// Runs work(0) to work(count - 1) as tasks of executor, the caller's thread
+// among those that run them, until all have run or stop is asked for;
+// rethrows the first exception one threw once all are done.
+void RunTasks(Executor* executor, std::size_t count, const std::function<void(std::size_t)>& work,
+              const std::stop_token& stop = {}) {
+    TaskGroup group(executor);
+    for (std::size_t at = 0; at < count; ++at) {
+        group.Run([&work, &stop, at] {
+            if (!stop.stop_requested()) {
                 work(at);
-            } catch (...) {
-                const std::lock_guard lock(failureMutex);
-                if (!failure) {
-                    failure = std::current_exception();
-                }
             }
-        }
-    };
-    {
-        // The others are joined as they go out of scope.
-        std::vector<std::jthread> helpers;
-        const std::size_t more = std::min<std::size_t>(count, std::max(threads, 1U)) - 1;
-        helpers.reserve(more);
-        for (std::size_t i = 0; i < more; ++i) {
-            try {
-                helpers.emplace_back(take);
-            } catch (const std::system_error&) {
-                break;  // fewer threads take the same work
-            }
-        }
-        take();
+        });
     }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    group.Wait();
 }
 
 }  // namespace
 
-AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from) : m_path(path) {
+AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor)
+    : m_path(path), m_executor(executor) {
+    if (executor == nullptr || executor->MostThreads() == 0) {
+        return;
+    }
     const FileIdentity now = IdentityOf(path);
     if (!now.known || now.size < from || now.size > kLargestFileBytes) {
         return;
@@ -76,16 +52,21 @@ AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from) : m_pa
         return;
     }
     try {
-        m_thread = std::jthread([this](const std::stop_token& stop) { AnalyseNow(stop); });
-    } catch (const std::system_error&) {
-        // No thread to spare: the file is analysed after the parser stage.
+        m_task = std::make_unique<TaskGroup>(executor);
+        m_task->Run([this] { AnalyseNow(m_stop.get_token()); });
+    } catch (const std::bad_alloc&) {
+        // No room to hand it over: the file is analysed after the parser stage.
+        m_task.reset();
     }
 }
 
-// The thread, a std::jthread, is asked to stop and joined as it goes.
-AnalysisAhead::~AnalysisAhead() = default;
+// The task is waited for as it goes.
+AnalysisAhead::~AnalysisAhead() { m_stop.request_stop(); }
 
 void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
+    if (stop.stop_requested()) {
+        return;  // the run ended before a worker came to it
+    }
     try {
         const LoadResult result = LoadStatement(
             m_path, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, &m_identity, stop);
@@ -127,7 +108,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
         RecordSpan piece;
         std::vector<Finding> findings;
     };
-    const unsigned processors = ProcessorsAvailable();
+    const unsigned processors = std::max(m_executor->MostThreads(), 1U);
     std::vector<Task> tasks;
     for (std::size_t step = first; step < end; ++step) {
         for (const CheckPart& part : kCheckSequence[step].parts) {
@@ -150,11 +131,11 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
     std::stable_sort(byLength.begin(), byLength.end(),
                      [](const Task* a, const Task* b) { return a->piece.size() > b->piece.size(); });
     // A pass that splits its work spreads it over the processors too.
-    const Spread spread = [processors](std::size_t count, const std::function<void(std::size_t)>& work) {
-        RunOnThreads(count, processors, work);
+    const Spread spread = [this](std::size_t count, const std::function<void(std::size_t)>& work) {
+        RunTasks(m_executor, count, work);
     };
-    RunOnThreads(
-        byLength.size(), processors,
+    RunTasks(
+        m_executor, byLength.size(),
         [&](std::size_t at) {
             Task& task = *byLength[at];
             const FindingSink out(task.findings);
@@ -171,8 +152,8 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
 }
 
 LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<void(std::string_view)>& announce) {
-    if (m_thread.joinable()) {
-        m_thread.join();
+    if (m_task) {
+        m_task->Wait();
     }
     m_serves = m_analysed && m_identity.known && IdentityOf(m_path) == m_identity;
     if (m_serves) {

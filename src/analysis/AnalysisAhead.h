@@ -3,15 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "checks/CheckSequence.h"
 #include "analysis/LoadStatement.h"
 #include "checks/Finding.h"
+#include "io/Executor.h"
 #include "io/WholeFile.h"
 #include "model/StatementRecords.h"
 
@@ -25,19 +26,20 @@ inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 // that the run takes about the time of the longer of the two instead of
 // their sum; the caller then takes the records, the announced lines and each
 // check's findings in the order a sequential run makes them. There, checks
-// that may run at once (CheckStep) do, their passes by record in pieces, on
-// the processors the process may use.
+// that may run at once (CheckStep) do, their passes by record in pieces, as
+// tasks of the run's executor. A caller that comes for the records before
+// the analysis has begun (every worker busy) makes it itself.
 //
 // The run still analyses the file as it stands after the parser stage: what
 // was found ahead serves only when the file is still the one it was read
 // from (FileIdentity), and otherwise the file is loaded and checked again
-// then, as it is for a small file. Everything, the thread too, belongs to
-// this object and so to the run that made it.
+// then, as it is for a small file. Everything belongs to this object and so
+// to the run that made it; the executor lends the threads.
 class AnalysisAhead {
 public:
     // Starts the analysis of path when it is a regular file of at least from
-    // bytes.
-    AnalysisAhead(const std::string& path, std::uint64_t from);
+    // bytes and executor has threads.
+    AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor);
     AnalysisAhead(const AnalysisAhead&) = delete;
     AnalysisAhead& operator=(const AnalysisAhead&) = delete;
     // Stops an analysis still going at its next batch of lines or check, and
@@ -60,11 +62,13 @@ private:
     void RunAtOnce(std::size_t first, std::size_t end, const std::stop_token& stop);
 
     std::string m_path;
+    Executor* m_executor;
     StatementRecords m_records;
     FileIdentity m_identity;
     std::vector<std::string> m_lines;  // what the load announced, in order
     std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
     bool m_analysed = false;  // the thread loaded the file and ran every check
     bool m_serves = false;    // what the thread found is the run's
-    std::jthread m_thread;  // last: it goes first, while what it fills is still here
+    std::stop_source m_stop;
+    std::unique_ptr<TaskGroup> m_task;  // last: it goes first, while what it fills is still here
 };

@@ -63,7 +63,7 @@ public:
     DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom,
                      const DirectoryOptions& options)
         : m_parse(parse), m_collect(collect), m_aheadFrom(analyseAheadFrom), m_validate(options.validate),
-          m_filter(options.filter) {}
+          m_filter(options.filter), m_executor(options.executor) {}
 
     DirectoryFile Run(const std::string& sourcePath) {
         DirectoryFile file;
@@ -87,7 +87,7 @@ private:
     void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
         ParserErrors errors;
-        AnalysisAhead ahead(sourcePath, m_aheadFrom);
+        AnalysisAhead ahead(sourcePath, m_aheadFrom, m_executor);
         const bool passed = m_parse(sourcePath, checkText, errors);
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
@@ -163,6 +163,7 @@ private:
     std::uint64_t m_aheadFrom;
     bool m_validate;
     const CheckFilter* m_filter;
+    Executor* m_executor;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
 };
@@ -183,10 +184,12 @@ public:
         m_outcome.files = names.size();
         const bool collect = static_cast<bool>(m_options.findings);
         const std::uint64_t analyseAheadFrom = m_options.jobs == 1 ? m_options.analyseAheadFrom : UINT64_MAX;
-        // Each thread keeps the parser's library loaded for all its files,
-        // and each file's stages own their memory.
-        RunInOrder<DirectoryFile, std::unique_ptr<ParserLibraryHold>>(
-            names.size(), m_options.jobs, [] { return std::make_unique<ParserLibraryHold>(); },
+        // The parser's library stays loaded on this thread for all its files
+        // (the executor's workers keep it as their maker says), and each
+        // file's stages own their memory.
+        const ParserLibraryHold hold;
+        RunInOrder<DirectoryFile>(
+            m_options.executor, names.size(), m_options.jobs,
             [&](std::size_t index) {
                 // A cancel stops the run at the next file not yet begun.
                 if (m_cancelAsked.load() || m_view.CancelRequested()) {

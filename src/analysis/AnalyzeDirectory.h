@@ -38,6 +38,9 @@ struct DirectoryOptions {
     bool validate = false;
     // The checks to make, all when null.
     const CheckFilter* filter = nullptr;
+    // Runs the jobs, and the analysis ahead with one; without one, the
+    // files go one after the other on the calling thread.
+    Executor* executor = nullptr;
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

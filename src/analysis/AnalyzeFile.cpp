@@ -9,7 +9,6 @@
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/StandardStage.h"
-#include "io/FileCloser.h"
 #include "model/StatementRecords.h"
 #include "report/Locate.h"
 #include "report/ReportText.h"
@@ -24,7 +23,7 @@ public:
             const ParserStage& parse, const FileRunOptions& options)
         : m_fileName(fileName), m_report(reportText), m_view(view), m_feed(feed), m_parse(parse),
           m_collect(options.collect), m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom),
-          m_validate(options.validate), m_filter(options.filter) {}
+          m_validate(options.validate), m_filter(options.filter), m_executor(options.executor) {}
 
     RunOutcome Run() {
         m_report.clear();
@@ -32,7 +31,7 @@ public:
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
-        AnalysisAhead ahead(m_fileName, m_aheadFrom);
+        AnalysisAhead ahead(m_fileName, m_aheadFrom, m_executor);
         ParserErrors errors;
         const bool passed = m_parse ? m_parse(m_fileName, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
@@ -141,7 +140,7 @@ private:
                 m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
                                  static_cast<std::size_t>(fileBytes)});
             },
-            &errors, &m_closer);
+            &errors, m_executor);
     }
 
     // A progress line, left out of a quiet run's report.
@@ -174,11 +173,10 @@ private:
     std::uint64_t m_aheadFrom;
     bool m_validate;
     const CheckFilter* m_filter;
+    Executor* m_executor;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
     bool m_cancelled = false;
-    // Lets an older .OR1 go while the analysis finishes.
-    FileCloser m_closer;
 };
 
 }  // namespace

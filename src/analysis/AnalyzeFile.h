@@ -37,6 +37,9 @@ struct FileRunOptions {
     bool validate = false;
     // The checks to make, all when null.
     const CheckFilter* filter = nullptr;
+    // Lends the threads of the analysis ahead, its checks and the .OR1's
+    // writer; without one, the run does everything on the calling thread.
+    Executor* executor = nullptr;
 };
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
                        const ParserStage& parse = {}, const FileRunOptions& options = {});

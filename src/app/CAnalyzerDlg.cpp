@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,6 +51,7 @@
 #include "app/RunSummary.h"
 #include "app/StatementViewer.h"
 #include "app/StatusLine.h"
+#include "io/Executor.h"
 #include "parser/ParserOutputNames.h"
 
 namespace {
@@ -134,7 +134,7 @@ bool ChangedSince(const OutputFileState& before) {
 struct CAnalyzerDlg::Run {
     RunKind kind = RunKind::File;
     std::unique_ptr<DialogAnalysisView> view;
-    std::thread worker;
+    std::unique_ptr<TaskGroup> worker;
     bool ended = false;  // the worker has ended; the pane may still be taking its text
     std::string fileName;
     std::string reportText;
@@ -145,11 +145,16 @@ struct CAnalyzerDlg::Run {
     std::string failure;                    // what ended the run unexpectedly
 };
 
-CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent)
+CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent, Executor* executor)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       FileName(std::move(fileName)),
       AppIcon(LoadAppIcon()) {
+    if (executor == nullptr) {
+        m_ownExecutor = std::make_unique<Executor>(ProcessorsAvailable());
+        executor = m_ownExecutor.get();
+    }
+    m_executor = executor;
     SetTitle({});
     setWindowIcon(AppIcon);
     setAcceptDrops(true);
@@ -162,9 +167,9 @@ CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent)
 }
 
 CAnalyzerDlg::~CAnalyzerDlg() {
-    if (m_run && m_run->worker.joinable()) {
+    if (m_run && m_run->worker) {
         m_run->view->RequestCancel();
-        m_run->worker.join();
+        m_run->worker->Wait();
     }
 }
 
@@ -563,9 +568,9 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     SetStatus({});
     m_updateTimer.start();
 
-    const ParserStage parse = m_parserStage;
+    const ParserStage parse = m_parserStage ? m_parserStage : ParserStageInto({}, m_executor);
     const bool validate = m_validateBox->isChecked();
-    StartWorker([&run, field, parse, validate] {
+    StartWorker([&run, field, parse, validate, executor = m_executor] {
         if (run.kind == RunKind::File) {
             const std::string base = ParserOutputBase(field);
             std::vector<OutputFileState> outputs;
@@ -575,6 +580,7 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
             FileRunOptions options;
             options.collect = &run.findings;
             options.validate = validate;
+            options.executor = executor;
             run.fileOutcome = AnalyzeFile(run.fileName, run.reportText, *run.view, parse, options);
             for (const OutputFileState& output : outputs) {
                 if (ChangedSince(output)) {
@@ -584,15 +590,16 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
         } else {
             DirectoryOptions options;
             options.validate = validate;
-            run.directoryOutcome = AnalyzeDirectory(run.fileName, run.reportText, *run.view,
-                                                    parse ? parse : ParserStageInto({}), options);
+            options.executor = executor;
+            run.directoryOutcome = AnalyzeDirectory(run.fileName, run.reportText, *run.view, parse, options);
         }
     });
 }
 
 void CAnalyzerDlg::StartWorker(std::function<void()> work) {
     Run& run = *m_run;
-    run.worker = std::thread([this, &run, work = std::move(work)] {
+    run.worker = std::make_unique<TaskGroup>(m_executor);
+    const bool started = run.worker->RunElsewhere([this, &run, work = std::move(work)] {
         try {
             work();
         } catch (const std::exception& error) {
@@ -602,6 +609,10 @@ void CAnalyzerDlg::StartWorker(std::function<void()> work) {
         }
         QMetaObject::invokeMethod(this, [this] { OnRunFinished(); }, Qt::QueuedConnection);
     });
+    if (!started) {
+        run.failure = "no thread could be started for the run";
+        QMetaObject::invokeMethod(this, [this] { OnRunFinished(); }, Qt::QueuedConnection);
+    }
 }
 
 void CAnalyzerDlg::TakeRunUpdate() {
@@ -657,7 +668,7 @@ void CAnalyzerDlg::DrainPane() {
 }
 
 void CAnalyzerDlg::OnRunFinished() {
-    m_run->worker.join();
+    m_run->worker->Wait();
     m_run->ended = true;
     m_updateTimer.stop();
     TakeRunUpdate();

@@ -12,6 +12,7 @@
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
 
+class Executor;
 class FindingsList;
 class QCheckBox;
 class QCloseEvent;
@@ -40,8 +41,9 @@ class CAnalyzerDlg : public QDialog {
 
 public:
     // fileName is what the filename field starts with (empty, or the file the
-    // program was started on).
-    explicit CAnalyzerDlg(std::string fileName, QWidget* parent = nullptr);
+    // program was started on). The runs are tasks of executor (the
+    // program's pool); without one the dialog makes its own.
+    explicit CAnalyzerDlg(std::string fileName, QWidget* parent = nullptr, Executor* executor = nullptr);
     // A run still going is cancelled and waited for, so that it leaves no
     // temporary file behind.
     ~CAnalyzerDlg() override;
@@ -136,7 +138,9 @@ private:
 
     std::function<void(const RunProgress&)> m_runGate;
     ParserStage m_parserStage;
-    std::unique_ptr<Run> m_run;
+    std::unique_ptr<Executor> m_ownExecutor;
+    Executor* m_executor = nullptr;
+    std::unique_ptr<Run> m_run;  // after the executor: it goes first
     std::string m_paneBacklog;  // run text not yet in the pane
     bool m_drainQueued = false;
     QTimer m_updateTimer;       // takes the run's updates while it goes on

@@ -1,11 +1,13 @@
 // ofx-analyzer: the analysis of one OFX file, or of every OFX file of a
 // directory, on the command line.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@
 #include "analysis/InOrderJobs.h"
 #include "cli/CommandLineView.h"
 #include "cli/StandardOutput.h"
-#include "io/FileCloser.h"
+#include "io/Executor.h"
 #include "io/ProcessGuard.h"
 #include "parser/ParserSession.h"
 #include "report/GnuReport.h"
@@ -294,11 +296,11 @@ bool OneAtATime(const Options& options) {
 
 // Every named file in turn (on up to options.jobs threads), each file's
 // output written in the order of the names; the worst status of them.
-int AnalyzeFiles(const Options& options, const ParserStage& parse) {
+int AnalyzeFiles(const Options& options, const ParserStage& parse, Executor& executor) {
     int worst = kExitClean;
     const bool collect = options.format != Format::Text;
-    RunInOrder<FileResult, std::unique_ptr<ParserLibraryHold>>(
-        options.files.size(), options.jobs, [] { return std::make_unique<ParserLibraryHold>(); },
+    RunInOrder<FileResult>(
+        &executor, options.files.size(), options.jobs,
         [&](std::size_t index) {
             FileResult result;
             std::string fileName = options.files[index];
@@ -306,6 +308,7 @@ int AnalyzeFiles(const Options& options, const ParserStage& parse) {
             FileRunOptions runOptions;
             runOptions.collect = collect ? &result.findings : nullptr;
             runOptions.quiet = options.quiet;
+            runOptions.executor = &executor;
             // Jobs at once keep the processors busy already.
             if (!OneAtATime(options)) {
                 runOptions.analyseAheadFrom = UINT64_MAX;
@@ -323,11 +326,12 @@ int AnalyzeFiles(const Options& options, const ParserStage& parse) {
 
 // The directory run; in json and gnu its findings go to standard output
 // instead of the list of files.
-int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
+int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse, Executor& executor) {
     std::string fileName = *options.directory;
     std::string reportText;
     DirectoryOptions directoryOptions;
     directoryOptions.jobs = options.jobs;
+    directoryOptions.executor = &executor;
     if (options.format != Format::Text) {
         directoryOptions.findings = [&options](FileFindings& findings) {
             WriteAndFlush(stdout, FindingsOutput(options.format, findings));
@@ -348,22 +352,28 @@ int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse) {
 }
 
 int Run(const Options& options) {
-    // An older .OR1 that a file's replaces is let go on a thread of the
-    // closer's while the run goes on, as many at once as there are jobs, so
-    // that the disk's waits overlap as the jobs' would.
-    FileCloser closer(options.jobs);
-    const ParserStage parse = ParserStageInto(options.parserOutput, &closer);
+    // The program's one pool of threads: as many as the processors the
+    // process may use, or the jobs asked for when more. Each worker, as this
+    // thread, keeps the parser's library loaded for all its files.
+    const ParserLibraryHold hold;
+    Executor executor(std::max(options.jobs, ProcessorsAvailable()), [](const std::function<void()>& loop) {
+        const ParserLibraryHold workerHold;
+        loop();
+    });
+    const ParserStage parse = ParserStageInto(options.parserOutput, &executor);
     if (options.directory) {
-        return AnalyzeDirectoryFiles(options, parse);
+        return AnalyzeDirectoryFiles(options, parse, executor);
     }
     if (options.files.size() == 1 && options.format == Format::Text && !options.quiet) {
         // The report as it grows, message boxes between its lines.
         std::string fileName = options.files[0];
         std::string reportText;
         CommandLineView view(stdout, stderr);
-        return ExitStatus(AnalyzeFile(fileName, reportText, view, parse));
+        FileRunOptions runOptions;
+        runOptions.executor = &executor;
+        return ExitStatus(AnalyzeFile(fileName, reportText, view, parse, runOptions));
     }
-    return AnalyzeFiles(options, parse);
+    return AnalyzeFiles(options, parse, executor);
 }
 
 // Standard output that could not be written makes the run a failure, as a

@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/FileCloser.h"
 #include "io/ProcessGuard.h"
 
 namespace {
@@ -348,19 +347,9 @@ bool ReplacingFile::Commit() {
         }
         return closed;
     }
-    // A reference to the older file keeps it from being freed in the rename;
-    // the closer frees it after.
-    const int older =
-        m_closer != nullptr && m_replaces ? ::open(m_target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (!closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        if (older >= 0) {
-            ::close(older);
-        }
         Discard();
         return false;
-    }
-    if (older >= 0) {
-        m_closer->Close(older);
     }
     m_removal.reset();
     m_temporary.clear();

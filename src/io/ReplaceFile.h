@@ -7,7 +7,6 @@
 
 #include <sys/types.h>
 
-class FileCloser;
 class InterruptRemoval;
 
 // A file that replaces its target only once it is wholly written. The bytes
@@ -53,12 +52,6 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile();
 
-    // The older file that Commit replaces is let go through closer, which
-    // closes the last reference to it on a thread of its own: the file
-    // system frees its blocks there, not in the rename. Without a closer,
-    // the rename frees them.
-    void LetReplacedGoThrough(FileCloser* closer) { m_closer = closer; }
-
     // Creates the temporary file; false when the folder cannot be written.
     bool Open();
     // False when the bytes could not all be written (a full disk, the file
@@ -101,7 +94,6 @@ private:
     bool m_linkedAsTarget = false;  // ... and has now been linked in as the target
     std::string m_temporary;  // empty when there is none
     std::unique_ptr<InterruptRemoval> m_removal;
-    FileCloser* m_closer = nullptr;
     int m_descriptor = -1;
     std::size_t m_written = 0;      // bytes written to the temporary file
     std::size_t m_writtenBack = 0;  // of which the system was asked to store

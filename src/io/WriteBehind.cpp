@@ -16,23 +16,20 @@ std::vector<std::string> RoomForBlocks() {
 
 }  // namespace
 
-WriteBehind::WriteBehind(ReplacingFile& file)
-    : m_file(file),
-      m_full(RoomForBlocks()),
-      m_free(RoomForBlocks()),
-      m_thread([this](const std::stop_token& stop) { WriteAsTheyCome(stop); }) {}
+WriteBehind::WriteBehind(ReplacingFile& file, Executor& executor)
+    : m_file(file), m_full(RoomForBlocks()), m_free(RoomForBlocks()), m_writer(&executor) {}
 
 WriteBehind::~WriteBehind() { Finish(); }
 
 bool WriteBehind::Write(const char* bytes, std::size_t count) {
-    std::unique_lock lock(m_mutex, std::defer_lock);
     while (count > 0) {
         if (m_current.capacity() < kBlockBytes) {
             try {
                 m_current.reserve(kBlockBytes);
             } catch (const std::bad_alloc&) {
-                lock.lock();
+                const std::lock_guard lock(m_mutex);
                 m_failed = true;
+                m_outOfMemory = true;
                 return false;
             }
         }
@@ -40,76 +37,89 @@ bool WriteBehind::Write(const char* bytes, std::size_t count) {
         m_current.append(bytes, step);
         bytes += step;
         count -= step;
-        if (m_current.size() == kBlockBytes) {
-            lock.lock();
-            if (!SendBlock(lock, true)) {
-                return false;
-            }
-            lock.unlock();
+        if (m_current.size() == kBlockBytes && !SendBlock(true)) {
+            return false;
         }
     }
-    lock.lock();
+    const std::lock_guard lock(m_mutex);
     return !m_failed;
 }
 
-bool WriteBehind::SendBlock(std::unique_lock<std::mutex>& lock, bool takeNext) {
-    if (takeNext) {
-        m_changed.wait(lock, [this] { return m_failed || !m_free.empty() || m_blocks < kBlocks; });
+bool WriteBehind::SendBlock(bool takeNext) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_failed) {
+            m_current.clear();
+            return false;
+        }
+        // Within the room reserved: at most kBlocks blocks exist.
+        m_full.push_back(std::move(m_current));
+        m_current = std::string();
     }
-    if (m_failed) {
-        m_current.clear();
+    try {
+        m_writer.Run([this] { WriteFirst(); });
+    } catch (const std::bad_alloc&) {
+        const std::lock_guard lock(m_mutex);
+        m_failed = true;
+        m_outOfMemory = true;
         return false;
     }
-    // Within the room reserved: at most kBlocks blocks exist.
-    m_full.push_back(std::move(m_current));
-    m_current = std::string();
-    if (takeNext) {
-        if (!m_free.empty()) {
-            m_current = std::move(m_free.back());
-            m_free.pop_back();
-        } else {
-            ++m_blocks;
-        }
+    if (!takeNext) {
+        return true;
     }
-    m_changed.notify_all();
+    m_writer.WaitUntil([this] {
+        const std::lock_guard lock(m_mutex);
+        return m_failed || !m_free.empty() || m_blocks < kBlocks;
+    });
+    const std::lock_guard lock(m_mutex);
+    if (m_failed) {
+        return false;
+    }
+    if (!m_free.empty()) {
+        m_current = std::move(m_free.back());
+        m_free.pop_back();
+    } else {
+        ++m_blocks;
+    }
     return true;
 }
 
 bool WriteBehind::Finish() {
-    if (!m_thread.joinable()) {
-        return !m_failed;
-    }
-    {
-        std::unique_lock lock(m_mutex);
+    if (!m_finished) {
+        m_finished = true;
         if (!m_current.empty()) {
-            SendBlock(lock, false);
+            SendBlock(false);
         }
-        // The thread ends once nothing is left for it.
-        m_thread.request_stop();
+        m_writer.Wait();
+        m_full.clear();
+        m_free.clear();
+        m_current = std::string();
     }
-    m_thread.join();
-    m_full.clear();
-    m_free.clear();
-    m_current = std::string();
+    const std::lock_guard lock(m_mutex);
     return !m_failed;
 }
 
-void WriteBehind::WriteAsTheyCome(const std::stop_token& stop) {
-    std::unique_lock lock(m_mutex);
-    while (true) {
-        m_changed.wait(lock, stop, [this] { return !m_full.empty(); });
+bool WriteBehind::OutOfMemory() const {
+    const std::lock_guard lock(m_mutex);
+    return m_outOfMemory;
+}
+
+void WriteBehind::WriteFirst() {
+    const std::lock_guard writing(m_writing);
+    std::string block;
+    bool skip = false;
+    {
+        const std::lock_guard lock(m_mutex);
         if (m_full.empty()) {
-            return;  // asked to stop, with everything written
+            return;
         }
-        std::string block = std::move(m_full.front());
+        block = std::move(m_full.front());
         m_full.erase(m_full.begin());
-        const bool skip = m_failed;
-        lock.unlock();
-        const bool written = skip || m_file.Write(block.data(), block.size());
-        block.clear();
-        lock.lock();
-        m_failed = m_failed || !written;
-        m_free.push_back(std::move(block));
-        m_changed.notify_all();
+        skip = m_failed;
     }
+    const bool written = skip || m_file.Write(block.data(), block.size());
+    block.clear();
+    const std::lock_guard lock(m_mutex);
+    m_failed = m_failed || !written;
+    m_free.push_back(std::move(block));
 }

@@ -39,15 +39,15 @@ public:
 
 bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
 
-ParserStage ParserStageInto(std::string outputFolder, FileCloser* closer) {
-    return [folder = std::move(outputFolder), closer](const std::string& path, std::string& report,
-                                                      ParserErrors& errors) {
-        return ParseAndReportInto(path, report, folder, {}, &errors, closer);
+ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
+    return [folder = std::move(outputFolder), executor](const std::string& path, std::string& report,
+                                                        ParserErrors& errors) {
+        return ParseAndReportInto(path, report, folder, {}, &errors, executor);
     };
 }
 
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
-                        const ParserProgress& progress, ParserErrors* errors, FileCloser* closer) {
+                        const ParserProgress& progress, ParserErrors* errors, Executor* executor) {
     if (errors != nullptr) {
         errors->clear();
     }
@@ -70,7 +70,7 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
         return false;
     }
     const LoadedParserScope loaded;
-    ParserRun run = RunParser(path, or1Name, tr1Name, progress, closer);
+    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor);
     report += run.errorText;
     if (errors != nullptr) {
         *errors = std::move(run.errors);

@@ -6,7 +6,7 @@
 
 #include "parser/ParserError.h"
 
-class FileCloser;
+class Executor;
 
 // The parser stage: passes the file through the OFX parser component, writes
 // its regenerated text beside the file (NAME.OR1) and, when the parse fails,
@@ -23,18 +23,17 @@ bool ParseAndReport(const std::string& path, std::string& report);
 using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t fileBytes)>;
 
 // errors, when given, receives a failed parse's errors as values (the
-// trace's entries), and is emptied otherwise. closer, when given, lets an
-// older .OR1 go on a thread of its own (ReplacingFile::LetReplacedGoThrough),
-// for a run that has other work to do meanwhile.
+// trace's entries), and is emptied otherwise. executor, when given, writes
+// the .OR1 of a large file behind the parse (RunParser).
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
-                        FileCloser* closer = nullptr);
+                        Executor* executor = nullptr);
 
 // The parser stage as the runs call it, giving its errors as values beside
 // the report; tests may stand in their own.
 using ParserStage = std::function<bool(const std::string& path, std::string& report, ParserErrors& errors)>;
 
 // The parser stage writing beside the file, or into outputFolder when that
-// is not empty; with closer (which must outlive the stage), as
+// is not empty; with executor (which must outlive the stage), as
 // ParseAndReportInto's.
-ParserStage ParserStageInto(std::string outputFolder, FileCloser* closer = nullptr);
+ParserStage ParserStageInto(std::string outputFolder, Executor* executor = nullptr);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "io/ReplaceFile.h"
@@ -17,8 +16,8 @@ namespace {
 // The whole file, so that error locations are the file's own lines.
 constexpr std::uint32_t kParseMode = kParseGoOn | kParseWholeFile;
 
-// The regenerated text of a file at least this large is written on a
-// thread of its own (WriteBehind): the parse goes on meanwhile.
+// The regenerated text of a file at least this large is written by a task
+// of the executor (WriteBehind): the parse goes on meanwhile.
 constexpr std::uint64_t kWriteBehindFrom = std::uint64_t{1} << 20;
 
 // Hands the parser's regenerated text to the output file, when it could be
@@ -27,13 +26,12 @@ constexpr std::uint64_t kWriteBehindFrom = std::uint64_t{1} << 20;
 // nothing about the file.
 class OutputFileSink final : public IOfxTextSink {
 public:
-    OutputFileSink(ReplacingFile& file, const ParserProgress& progress, std::uint64_t fileBytes)
+    OutputFileSink(ReplacingFile& file, const ParserProgress& progress, std::uint64_t fileBytes, Executor* executor)
         : m_file(file), m_failed(!file.Open()), m_progress(progress), m_fileBytes(fileBytes) {
-        if (!m_failed && fileBytes >= kWriteBehindFrom) {
+        if (!m_failed && fileBytes >= kWriteBehindFrom && executor != nullptr && executor->MostThreads() > 0) {
             try {
-                m_behind = std::make_unique<WriteBehind>(file);
+                m_behind = std::make_unique<WriteBehind>(file, *executor);
             } catch (const std::bad_alloc&) {
-            } catch (const std::system_error&) {
             }  // written here, then
         }
     }
@@ -125,7 +123,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
 }  // namespace
 
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress, FileCloser* closer) {
+                    const ParserProgress& progress, Executor* executor) {
     ParserRun run;
     IOfxParser* loaded = LoadedParser();
     void* interface = nullptr;
@@ -143,8 +141,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     // The outputs grant no more than the statement does.
     const mode_t sourceMode = SourceMode(path);
     ReplacingFile or1(or1Name, sourceMode);
-    or1.LetReplacedGoThrough(closer);
-    OutputFileSink sink(or1, progress, source.text.size());
+    OutputFileSink sink(or1, progress, source.text.size(), executor);
     ParseError* errors = nullptr;
     const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
                                                    &sink, &errors, kParseMode);

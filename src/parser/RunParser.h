@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "io/FileCloser.h"
+#include "io/Executor.h"
 #include "parser/ErrorTrace.h"
 #include "parser/ParseAndReport.h"
 
@@ -35,6 +35,7 @@ struct ParserRun {
 // file only once wholly written; the source file is only read.
 // progress, when set, is told every few megabytes of regenerated text how
 // many bytes of it were written, with the size of the file.
-// closer, when given, lets an older .OR1 go (ReplacingFile::LetReplacedGoThrough).
+// executor, when given, writes the .OR1 of a large file behind the parse
+// (WriteBehind).
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress = {}, FileCloser* closer = nullptr);
+                    const ParserProgress& progress = {}, Executor* executor = nullptr);

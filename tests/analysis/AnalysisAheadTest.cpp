@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StatementGenerator.h"
@@ -15,6 +19,7 @@
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
+#include "support/TestPool.h"
 
 namespace fs = std::filesystem;
 
@@ -39,9 +44,20 @@ Collected RunCollecting(const fs::path& file, std::uint64_t aheadFrom) {
     FileRunOptions options;
     options.collect = &run.findings;
     options.analyseAheadFrom = aheadFrom;
+    options.executor = &TestPool();
     run.outcome = AnalyzeFile(fileName, run.report, view, {}, options);
     run.repaints = view.panes;
     return run;
+}
+
+// The threads of this process now.
+std::size_t ThreadsAlive() {
+    std::error_code error;
+    std::size_t count = 0;
+    for (fs::directory_iterator task("/proc/self/task", error), end; !error && task != end; task.increment(error)) {
+        ++count;
+    }
+    return count;
 }
 
 // Every field of a finding, one line, so that two lists compare whole.
@@ -123,7 +139,20 @@ TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
             // go through, for two pieces or more (of 4,096 records at least).
             ASSERT_GT(summary.investmentTransactions, 2 * 4096U);
             const Collected after = RunCollecting(file, kNeverAhead);
-            const Collected ahead = RunCollecting(file, kAlwaysAhead);
+            std::atomic<std::size_t> most{0};
+            Collected ahead;
+            {
+                // The run's threads are the pool's and this one: the checks,
+                // their pieces and the .OR1's writer are tasks, not threads.
+                const std::jthread sampler([&most](const std::stop_token& stop) {
+                    while (!stop.stop_requested()) {
+                        most = std::max(most.load(), ThreadsAlive());
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
+                });
+                ahead = RunCollecting(file, kAlwaysAhead);
+            }
+            EXPECT_LE(most.load(), 1 + TestPool().MostThreads() + 1);  // the sampler too
             ASSERT_EQ(after.outcome.status, RunStatus::Completed);
             EXPECT_GT(after.findings.findings.size(), 100U);
             EXPECT_EQ(ahead.report, after.report);
@@ -186,6 +215,7 @@ TEST(AheadDirectory, WritesTheReportsOfTheRunAfterTheParser) {
         std::string pane;
         DirectoryOptions options;
         options.analyseAheadFrom = from;
+        options.executor = &TestPool();
         const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view, ParserStageInto({}), options);
         EXPECT_GT(outcome.reports, 0U);
         // The two runs' folders differ by name only.

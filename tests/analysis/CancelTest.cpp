@@ -11,6 +11,7 @@
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
+#include "support/TestPool.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,7 @@ FileRun RunOn(const fs::path& file, std::size_t cancelAt, std::uint64_t aheadFro
     std::string fileName = run.view.fieldText;
     FileRunOptions options;
     options.analyseAheadFrom = aheadFrom;
+    options.executor = &TestPool();
     run.outcome = AnalyzeFile(fileName, run.report, run.view, {}, options);
     return run;
 }

@@ -10,6 +10,7 @@
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
+#include "support/TestPool.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ constexpr std::uint64_t kAheadOrNot[] = {UINT64_MAX, 0};
 FileRunOptions Ahead(std::uint64_t from) {
     FileRunOptions options;
     options.analyseAheadFrom = from;
+    options.executor = &TestPool();
     return options;
 }
 

@@ -9,6 +9,7 @@
 #include "support/Golden.h"
 #include "support/RecordingView.h"
 #include "support/TempDir.h"
+#include "support/TestPool.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,7 @@ TEST_F(OutOfMemory, AnAnalysisAheadShortOfMemoryIsMadeAfterTheParserStage) {
     std::string reportText;
     FileRunOptions options;
     options.analyseAheadFrom = 0;
+    options.executor = &TestPool();
     const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, parseThenGiveMemory, options);
     EXPECT_EQ(outcome.status, RunStatus::Completed);
     EXPECT_EQ(reportText, expected);

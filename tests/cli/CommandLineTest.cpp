@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <regex>
@@ -18,6 +19,44 @@ namespace {
 // Runs the program with the given arguments, each quoted for the shell.
 ProgramResult RunProgram(const std::vector<std::string>& arguments) {
     return RunProgramIn(OFX_ANALYZER_PROGRAM, {}, arguments);
+}
+
+// Under a process limit that leaves the program no thread to start (ulimit
+// -u, for a user it applies to), -j 8 runs with the threads it has: the same
+// list, reports and status as without the limit, never an abort.
+TEST(CommandLine, JobsUnderAProcessLimitRunWithTheThreadsThereAre) {
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null && command -v bash >/dev/null") != 0) {
+        GTEST_SKIP() << "needs root and setpriv to run as a user the limit applies to";
+    }
+    const fs::path fixtures = kTestDir / "analysis" / "fixtures" / "directory";
+    std::vector<std::string> outputs;
+    std::vector<std::string> reports;
+    std::vector<int> statuses;
+    for (const bool limited : {false, true}) {
+        TempDir temp;
+        const fs::path folder = temp.Path() / "statements";
+        fs::create_directory(folder);
+        for (const char* name : {"broken.ofx", "clean_a.ofx", "clean_b.ofx", "duplicate_fitid.ofx"}) {
+            fs::copy_file(fixtures / name, folder / name);
+        }
+        fs::permissions(temp.Path(), fs::perms::all);
+        fs::permissions(folder, fs::perms::all);
+        const std::string run = std::string("'") + OFX_ANALYZER_PROGRAM + "' -j 8 --dir statements";
+        const ProgramResult result =
+            limited ? RunProgramIn("setpriv", temp.Path(),
+                                   {"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c",
+                                    "ulimit -u 4 && exec " + run})
+                    : RunProgramIn("sh", temp.Path(), {"-c", "exec " + run});
+        statuses.push_back(result.status);
+        outputs.push_back(result.output);
+        reports.push_back(ReadBytes(folder / "duplicate_fitid.OUT") + ReadBytes(folder / "broken.OUT") +
+                          ReadBytes(folder / "clean_a.OR1"));
+    }
+    EXPECT_EQ(statuses[0], 1);  // findings in duplicate_fitid.ofx
+    EXPECT_EQ(statuses[1], statuses[0]);
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_FALSE(reports[0].empty());
+    EXPECT_EQ(reports[1], reports[0]);
 }
 
 TEST(CommandLine, ExitStatusTellsTheOutcome) {

@@ -27,7 +27,6 @@
 #include <tuple>
 #include <vector>
 
-#include "io/FileCloser.h"
 #include "io/ProcessGuard.h"
 #include "io/ReplaceFile.h"
 #include "support/Golden.h"
@@ -64,85 +63,6 @@ TEST(ReplacingFile, ManyMegabytesArriveWhole) {
 }
 
 // A replaced file keeps its mode; a new one gets 0666 less the umask.
-// The descriptors of this process that still hold a file removed from the
-// folder under this name.
-std::size_t HeldRemoved(const fs::path& file) {
-    const std::string removed = fs::canonical(file.parent_path()).string() + "/" + file.filename().string() + " (deleted)";
-    std::size_t held = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path(), error).string() == removed) {
-            ++held;
-        }
-    }
-    return held;
-}
-
-// Let go through a closer, the older file is held past the rename and freed
-// by the closer at the latest as it goes; the target holds the new bytes
-// all the while.
-TEST(ReplacingFile, AnOlderFileLetGoThroughACloserIsFreedThere) {
-    TempDir temp;
-    const fs::path target = temp.Path() / "out.OR1";
-    for (int round = 0; round < 3; ++round) {
-        const std::string older(100000, static_cast<char>('a' + round));
-        WriteBytes(target, older);
-        {
-            FileCloser closer;
-            ReplacingFile file(target.string());
-            file.LetReplacedGoThrough(&closer);
-            ASSERT_TRUE(file.Open());
-            ASSERT_TRUE(file.Write("new bytes", 9));
-            ASSERT_TRUE(file.Commit());
-            EXPECT_EQ(ReadBytes(target), "new bytes");
-            EXPECT_LE(HeldRemoved(target), 1U);
-        }
-        EXPECT_EQ(HeldRemoved(target), 0U);
-        EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::string>{"out.OR1"});
-    }
-    // Without an older file there is nothing to let go.
-    fs::remove(target);
-    FileCloser closer;
-    ReplacingFile file(target.string());
-    file.LetReplacedGoThrough(&closer);
-    ASSERT_TRUE(file.Open());
-    ASSERT_TRUE(file.Write("first", 5));
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadBytes(target), "first");
-    EXPECT_EQ(HeldRemoved(target), 0U);
-}
-
-// Descriptors handed over are all closed when the closer goes, however many
-// and however fast they come, on one thread or several, and from several
-// threads at once.
-TEST(FileCloser, ClosesEveryDescriptorHandedOver) {
-    for (const unsigned threads : {1U, 4U}) {
-        std::vector<int> descriptors(400, -1);
-        {
-            FileCloser closer(threads);
-            std::vector<std::thread> handing;
-            for (std::size_t part = 0; part < 4; ++part) {
-                handing.emplace_back([&, part] {
-                    for (std::size_t i = part; i < descriptors.size(); i += 4) {
-                        descriptors[i] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-                        closer.Close(descriptors[i]);
-                    }
-                });
-            }
-            for (std::thread& thread : handing) {
-                thread.join();
-            }
-            closer.Close(-1);  // nothing to close
-        }
-        std::size_t open = 0;
-        for (const int descriptor : descriptors) {
-            ASSERT_GE(descriptor, 0);
-            open += ::fcntl(descriptor, F_GETFD) != -1 ? 1 : 0;
-        }
-        EXPECT_EQ(open, 0U) << threads;
-    }
-}
-
 TEST(ReplacingFile, KeepsTheModeOfTheFileItReplaces) {
     TempDir temp;
     const fs::path kept = temp.Path() / "kept.OR1";

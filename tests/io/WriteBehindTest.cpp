@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "io/Executor.h"
 #include "io/ReplaceFile.h"
 #include "io/WriteBehind.h"
 #include "support/FileSizeLimit.h"
@@ -29,21 +30,27 @@ std::string Bytes(std::size_t count) {
     return bytes;
 }
 
+// With no worker the caller writes every block itself; with one, the worker
+// and the caller may take turns; with several, blocks may be begun by any.
 TEST(WriteBehind, PiecesOfEverySizeArriveWholeAndInOrder) {
     const std::string bytes = Bytes(WriteBehind::kBlocks * kBlock * 2 + 12'345);
+    for (const unsigned threads : {0U, 1U, 4U}) {
+    Executor executor(threads);
     for (const std::size_t piece : {std::size_t{1} << 10, std::size_t{3'000'017}, kBlock, kBlock + 1, 3 * kBlock}) {
         TempDir temp;
         ReplacingFile file((temp.Path() / "out").string());
         ASSERT_TRUE(file.Open());
         {
-            WriteBehind behind(file);
+            WriteBehind behind(file, executor);
             for (std::size_t at = 0; at < bytes.size(); at += piece) {
                 ASSERT_TRUE(behind.Write(bytes.data() + at, std::min(piece, bytes.size() - at))) << piece;
             }
             ASSERT_TRUE(behind.Finish()) << piece;
+            EXPECT_FALSE(behind.OutOfMemory());
         }
         ASSERT_TRUE(file.Commit());
-        EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes) << piece;
+        EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes) << piece << " on " << threads;
+    }
     }
 }
 
@@ -56,7 +63,8 @@ TEST(WriteBehind, AFailedWriteIsReportedAndStopsTheRest) {
         ReplacingFile file((temp.Path() / "out").string());
         ASSERT_TRUE(file.Open());
         const FileSizeLimit limited(limit);
-        WriteBehind behind(file);
+        Executor executor(2);
+        WriteBehind behind(file, executor);
         bool refused = false;
         for (std::size_t at = 0; at < bytes.size() && !refused; at += kBlock / 2) {
             refused = !behind.Write(bytes.data() + at, kBlock / 2);
@@ -64,6 +72,7 @@ TEST(WriteBehind, AFailedWriteIsReportedAndStopsTheRest) {
         EXPECT_FALSE(behind.Finish()) << limit;
         EXPECT_FALSE(behind.Write(bytes.data(), 1)) << limit;
         EXPECT_FALSE(behind.Finish()) << limit;
+        EXPECT_FALSE(behind.OutOfMemory()) << limit;
     }
 }
 
