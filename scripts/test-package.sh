@@ -93,10 +93,16 @@ usr/share/doc/ofx-analyzer/copyright
 usr/share/doc/ofx-analyzer/docs/dialog.png
 usr/share/doc/ofx-analyzer/docs/performance.md
 usr/share/doc/ofx-analyzer/examples/sample.ofx
+usr/share/icons/hicolor/128x128/apps/ofx-analyzer-gui.png
 usr/share/icons/hicolor/16x16/apps/ofx-analyzer-gui.png
+usr/share/icons/hicolor/256x256/apps/ofx-analyzer-gui.png
 usr/share/icons/hicolor/32x32/apps/ofx-analyzer-gui.png
+usr/share/icons/hicolor/48x48/apps/ofx-analyzer-gui.png
+usr/share/icons/hicolor/64x64/apps/ofx-analyzer-gui.png
+usr/share/icons/hicolor/scalable/apps/ofx-analyzer-gui.svg
 usr/share/man/man1/ofx-analyzer-gui.1.gz
-usr/share/man/man1/ofx-analyzer.1.gz"
+usr/share/man/man1/ofx-analyzer.1.gz
+usr/share/mime/packages/ofx-analyzer-gui.xml"
 files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 check "package files differ from the expected list" diff <(echo "$expected_files") <(echo "$files")
 
@@ -167,6 +173,26 @@ check "without the component: exit status $status, expected 2" [ "$status" = 2 ]
 check "without the component: the report is not the parser's failure to load" \
   diff "$temp/without-component/report" \
   <(printf 'Running Data Through Parser\r\nERROR -- Parser Unable To Load\r\n\r\n')
+
+# The package's MIME type as a file manager asks for it: with the unpacked
+# definition in a MIME database of its own (XDG_DATA_HOME), xdg-mime names
+# application/x-ofx for OFX files by their names and by their first bytes,
+# which is the type the menu entry offers the dialog for.
+bash scripts/install-missing.sh xdg-utils shared-mime-info libfile-mimeinfo-perl >/dev/null
+mime_home=$temp/mime-home
+mkdir -p "$mime_home/mime/packages" "$temp/typed"
+cp "$root/usr/share/mime/packages/ofx-analyzer-gui.xml" "$mime_home/mime/packages/"
+update-mime-database "$mime_home/mime" >/dev/null 2>&1
+cp examples/sample.ofx "$temp/typed/statement.ofx"
+cp examples/sample.ofx "$temp/typed/STATEMENT.QFX"
+cp examples/sample.ofx "$temp/typed/download"
+printf '<?xml version="1.0"?>\n<?OFX OFXHEADER="200" VERSION="211"?>\n<OFX></OFX>\n' >"$temp/typed/download2"
+for typed in statement.ofx STATEMENT.QFX download download2; do
+  type=$(XDG_DATA_HOME=$mime_home XDG_CURRENT_DESKTOP='' xdg-mime query filetype "$temp/typed/$typed" 2>&1)
+  check "xdg-mime gives $type for $typed" [ "$type" = application/x-ofx ]
+done
+check "the menu entry offers the dialog for another type" \
+  grep -qxF 'MimeType=application/x-ofx;' "$root/usr/share/applications/ofx-analyzer-gui.desktop"
 
 # The dialog starts (its libraries and Qt's platform plugin load) and waits
 # for its user until it is stopped.

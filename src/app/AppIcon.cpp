@@ -4,7 +4,8 @@
 
 QIcon LoadAppIcon() {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/ofx-analyzer-gui-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/ofx-analyzer-gui-32.png"), kLargeIconSize);
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/ofx-analyzer-gui-%1.png").arg(size), QSize(size, size));
+    }
     return icon;
 }

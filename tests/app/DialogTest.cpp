@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -617,6 +618,15 @@ void DialogTest::screenshotAfterARunOnTheSample() {
     QVERIFY(report.endsWith(QStringLiteral("Done Analyzing File\n")));
     QVERIFY(shown.StatusLine().endsWith(QStringLiteral("; wrote sample.OR1")));
 
+    // Wide enough for the report beside its findings, one of them selected.
+    auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
+    QVERIFY(list->isVisible());
+    QVERIFY(list->topLevelItemCount() > 0);
+    list->setCurrentItem(list->topLevelItem(0));
+    shown.dialog.resize(1100, shown.dialog.height());
+    QCoreApplication::processEvents();
+    auto* splitter = qobject_cast<QSplitter*>(list->parentWidget());
+    splitter->setSizes({splitter->width() * 11 / 20, splitter->width() * 9 / 20});
     QScrollBar* bar = shown.Pane()->verticalScrollBar();
     while (bar->maximum() > 0 && shown.dialog.height() < 2000) {
         shown.dialog.resize(shown.dialog.width(), shown.dialog.height() + 20);
