@@ -60,6 +60,8 @@ struct Finding {
     const OfxRecord* record = nullptr;  // the aggregate it is about
     std::string_view element{};  // start tag of the element it is about, e.g. "<TOTAL>"; empty for none
     std::string_view value{};    // that element's text as the file has it
+    // A repeat: the same element's text where it first stands in the file.
+    std::string_view first{};
     // Sign findings: the rule broken and the lines that head the block.
     // Sign findings of one record found together share one block: each
     // after the first joins the one before it.

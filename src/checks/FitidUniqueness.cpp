@@ -23,14 +23,15 @@ constexpr int kPartShift = 32 - std::countr_zero(kParts);
 // FITIDs are hashed in pieces of this many records.
 constexpr std::size_t kHashPiece = 65536;
 
-void ReportDuplicate(OfxRecord& record, const FindingSink& out) {
+void ReportDuplicate(OfxRecord& record, std::string_view first, const FindingSink& out) {
     RecordFinding(record, FindingCode::DuplicateFitid);
     out.Add({.check = CheckIds::kFitidUniqueness,
              .severity = kError,
              .kind = FindingKind::DuplicateFitid,
              .record = &record,
              .element = Tags::FITID,
-             .value = record.FITID()});
+             .value = record.FITID(),
+             .first = first});
 }
 
 }  // namespace
@@ -38,9 +39,10 @@ void ReportDuplicate(OfxRecord& record, const FindingSink& out) {
 void CheckFitidUniqueness(RecordList& records, FindingSink out, const Spread& spread) {
     if (records.size() < kPartsFrom) {
         TextSet seen(records.size());
+        std::string_view first;
         for (OfxRecord* record : records) {
-            if (!seen.Insert(record->FITID())) {
-                ReportDuplicate(*record, out);
+            if (!seen.Insert(record->FITID(), &first)) {
+                ReportDuplicate(*record, first, out);
             }
         }
         return;
@@ -76,21 +78,30 @@ void CheckFitidUniqueness(RecordList& records, FindingSink out, const Spread& sp
     for (std::size_t i = 0; i < count; ++i) {
         byPart[partEnd[keys[i].hash >> kPartShift]++] = static_cast<std::uint32_t>(i);
     }
-    // One byte a record, so that the parts mark theirs without touching
-    // each other's.
-    std::vector<std::uint8_t> repeated(count, 0);
+    // Each part lists its repeats, with the FITID they repeat, so that the
+    // parts touch nothing of each other's.
+    struct Repeat {
+        std::uint32_t index;
+        std::string_view first;
+    };
+    std::array<std::vector<Repeat>, kParts> repeats;
     spread(kParts, [&](std::size_t part) {
         TextSet seen(partBegin[part + 1] - partBegin[part]);
+        std::string_view first;
         for (std::size_t at = partBegin[part]; at < partBegin[part + 1]; ++at) {
             const Key& key = keys[byPart[at]];
-            if (!seen.Insert(std::string_view(key.data, key.size), key.hash)) {
-                repeated[byPart[at]] = 1;
+            if (!seen.Insert(std::string_view(key.data, key.size), key.hash, &first)) {
+                repeats[part].push_back({byPart[at], first});
             }
         }
     });
-    for (std::size_t i = 0; i < count; ++i) {
-        if (repeated[i] != 0) {
-            ReportDuplicate(*records[i], out);
-        }
+    std::vector<Repeat> all;
+    for (std::vector<Repeat>& part : repeats) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    // In collection order, as one pass reports them.
+    std::sort(all.begin(), all.end(), [](const Repeat& a, const Repeat& b) { return a.index < b.index; });
+    for (const Repeat& repeat : all) {
+        ReportDuplicate(*records[repeat.index], repeat.first, out);
     }
 }

@@ -13,13 +13,15 @@ namespace {
 constexpr std::size_t kNameLength = 32;
 
 // The security repeats the element with the tag of one before it.
-void Report(const FindingSink& out, const OfxRecord& security, std::string_view tag, std::string_view value) {
+void Report(const FindingSink& out, const OfxRecord& security, std::string_view tag, std::string_view value,
+            std::string_view first) {
     out.Add({.check = CheckIds::kSecurityUniqueness,
              .severity = kWarning,
              .kind = FindingKind::DuplicateSecurity,
              .record = &security,
              .element = tag,
-             .value = value});
+             .value = value,
+             .first = first});
 }
 
 }  // namespace
@@ -33,16 +35,17 @@ void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /
     TextSet tickers(securities.size());
     TextSet names(securities.size());  // of their first kNameLength characters
 
+    std::string_view first;
     for (OfxRecord* security : securities) {
-        if (!identifiers.Insert(security->UNIQUEID())) {
+        if (!identifiers.Insert(security->UNIQUEID(), &first)) {
             RecordFinding(*security, FindingCode::DuplicateUniqueId);
-            Report(out, *security, Tags::UNIQUEID, security->UNIQUEID());
-        } else if (!tickers.Insert(security->TICKER())) {
+            Report(out, *security, Tags::UNIQUEID, security->UNIQUEID(), first);
+        } else if (!tickers.Insert(security->TICKER(), &first)) {
             RecordFinding(*security, FindingCode::DuplicateTicker);
-            Report(out, *security, Tags::TICKER, security->TICKER());
-        } else if (!names.Insert(std::string_view(security->SECNAME()).substr(0, kNameLength))) {
+            Report(out, *security, Tags::TICKER, security->TICKER(), first);
+        } else if (!names.Insert(std::string_view(security->SECNAME()).substr(0, kNameLength), &first)) {
             RecordFinding(*security, FindingCode::DuplicateSecname);
-            Report(out, *security, Tags::SECNAME, security->SECNAME());
+            Report(out, *security, Tags::SECNAME, security->SECNAME(), first);
         }
     }
 }

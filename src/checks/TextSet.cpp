@@ -41,9 +41,12 @@ std::uint32_t TextSet::HashOf(std::string_view text) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1;
 }
 
-bool TextSet::Insert(std::string_view text, std::uint32_t hash) {
+bool TextSet::Insert(std::string_view text, std::uint32_t hash, std::string_view* first) {
     Slot& slot = m_slots[SlotOf(hash, text)];
     if (slot.hash != 0) {
+        if (first != nullptr) {
+            *first = std::string_view(slot.data, slot.size);
+        }
         return false;
     }
     slot = {text.data(), static_cast<std::uint32_t>(text.size()), hash};

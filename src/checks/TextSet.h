@@ -14,10 +14,14 @@ public:
     // Room for the expected number of texts without growing.
     explicit TextSet(std::size_t expected);
 
-    // Adds the text; true when the set did not hold it yet.
-    bool Insert(std::string_view text) { return Insert(text, HashOf(text)); }
+    // Adds the text; true when the set did not hold it yet. Otherwise
+    // first, when given, receives the text the set holds, the first one
+    // added.
+    bool Insert(std::string_view text, std::string_view* first = nullptr) {
+        return Insert(text, HashOf(text), first);
+    }
     // The same, with the text's HashOf worked out before.
-    bool Insert(std::string_view text, std::uint32_t hash);
+    bool Insert(std::string_view text, std::uint32_t hash, std::string_view* first = nullptr);
 
     // The hash the set files a text under; never 0.
     static std::uint32_t HashOf(std::string_view text);

@@ -121,10 +121,11 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
                                            const TextOrigin& origin) {
     std::vector<LocatedFinding> located(findings.size());
     // Every place asked for, in file order, counted in one pass.
+    enum class Target { Aggregate, Element, First };
     struct Request {
         std::size_t offset;
         std::size_t finding;
-        bool element;
+        Target target;
     };
     std::vector<Request> requests;
     requests.reserve(findings.size() * 2);
@@ -162,11 +163,19 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
             out.uniqueid = record.UNIQUEID();
             out.hasFitid = record.FITID().data() != nullptr;
             out.hasUniqueid = record.UNIQUEID().data() != nullptr;
-            requests.push_back({record.aggregateOffset, index, false});
+            requests.push_back({record.aggregateOffset, index, Target::Aggregate});
         }
         const std::size_t elementAt = ElementOffset(text, finding.value);
         if (elementAt != std::string_view::npos) {
-            requests.push_back({elementAt, index, true});
+            requests.push_back({elementAt, index, Target::Element});
+        }
+        // A repeat points at where the text it repeats stands (the first in
+        // its collection, which may come later in the file).
+        const std::size_t firstAt = ElementOffset(text, finding.first);
+        if (firstAt != std::string_view::npos) {
+            out.related.push_back(
+                {std::string(finding.element).append(finding.first).append(" also stands here"), {}});
+            requests.push_back({firstAt, index, Target::First});
         }
     }
     std::sort(requests.begin(), requests.end(),
@@ -174,7 +183,12 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
     LineCounter lines(origin.place);
     for (const Request& request : requests) {
         const FilePlace place = lines.PlaceOf(text, request.offset);
-        (request.element ? located[request.finding].elementPlace : located[request.finding].place) = place;
+        LocatedFinding& finding = located[request.finding];
+        switch (request.target) {
+        case Target::Aggregate: finding.place = place; break;
+        case Target::Element: finding.elementPlace = place; break;
+        case Target::First: finding.related.back().place = place; break;
+        }
     }
     return located;
 }

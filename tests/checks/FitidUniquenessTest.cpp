@@ -1,6 +1,7 @@
 // A collection large enough to be looked through in parts gives the same
-// findings, in collection order and with the same texts, as one pass would,
-// whichever order and threads its parts run in.
+// findings, in collection order, with the same texts and pointing at the
+// same first FITIDs, as one pass would, whichever order and threads its
+// parts run in.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "checks/FitidUniqueness.h"
@@ -59,11 +60,14 @@ TEST(FitidUniqueness, InPartsAsInOnePass) {
     for (const std::size_t i : {5U, 6U, 70'000U}) {
         fitids[i] = fitids[i - 2];
     }
-    std::vector<std::size_t> repeated;  // by a set of the test's own
-    std::unordered_set<std::string> seen;
+    std::vector<std::size_t> repeated;  // by a map of the test's own, to the first of each
+    std::vector<std::size_t> firstOf;
+    std::unordered_map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < fitids.size(); ++i) {
-        if (!seen.insert(fitids[i]).second) {
+        const auto [at, added] = seen.emplace(fitids[i], i);
+        if (!added) {
             repeated.push_back(i);
+            firstOf.push_back(at->second);
         }
     }
     // 30,000 repeats and the three soon after their first, less the later
@@ -97,6 +101,8 @@ TEST(FitidUniqueness, InPartsAsInOnePass) {
         for (std::size_t f = 0; f < findings.size(); ++f) {
             ASSERT_EQ(findings[f].record, all.records[repeated[f]]) << atOnce << " " << f;
             EXPECT_EQ(findings[f].value, fitids[repeated[f]]);
+            // The repeat points at the first record's FITID itself.
+            EXPECT_EQ(findings[f].first.data(), all.records[firstOf[f]]->FITID().data()) << atOnce << " " << f;
         }
     }
 }
