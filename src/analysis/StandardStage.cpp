@@ -17,6 +17,24 @@ std::string_view SeverityWord(StandardSeverity severity) {
     return kError;
 }
 
+// The finding's element and value as views of the text, where its start
+// tag and value stand there as the finding gives them.
+void ViewElement(Finding& finding, const StandardFinding& found, std::string_view text, std::size_t textOffset) {
+    if (found.element.empty() || found.offset < textOffset || found.offset - textOffset >= text.size()) {
+        return;
+    }
+    const std::string_view rest = text.substr(found.offset - textOffset);
+    const std::size_t tagSize = found.element.size() + 2;
+    if (rest.size() < tagSize || rest[0] != '<' || rest.substr(1, found.element.size()) != found.element ||
+        rest[tagSize - 1] != '>') {
+        return;
+    }
+    finding.element = rest.substr(0, tagSize);
+    if (!found.value.empty() && rest.substr(tagSize, found.value.size()) == found.value) {
+        finding.value = rest.substr(tagSize, found.value.size());
+    }
+}
+
 }  // namespace
 
 std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_view text,
@@ -27,12 +45,13 @@ std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_v
         if (filter != nullptr && !filter->Allows(found.check)) {
             continue;
         }
-        findings.push_back({.check = found.check,
-                            .severity = SeverityWord(found.severity),
-                            .kind = FindingKind::Standard,
-                            .fileOffset = found.offset,
-                            .message = std::move(found.message),
-                            .hint = std::move(found.hint)});
+        Finding& finding = findings.emplace_back(Finding{.check = found.check,
+                                                         .severity = SeverityWord(found.severity),
+                                                         .kind = FindingKind::Standard,
+                                                         .fileOffset = found.offset,
+                                                         .message = std::move(found.message),
+                                                         .hint = std::move(found.hint)});
+        ViewElement(finding, found, text, origin.offset);
     }
     PlaceStandardFindings(findings, text, origin);
     return findings;

@@ -78,6 +78,8 @@ TEST(StandardStage, FindingsCarryTheirLineAndTheFix) {
     for (const LocatedFinding& finding : run.findings.findings) {
         if (finding.check == "value-date") {
             EXPECT_NE(finding.message.find("20261144"), std::string::npos) << finding.message;
+            EXPECT_EQ(finding.element, "<DTTRADE>");
+            EXPECT_EQ(finding.value, "20261144");
             EXPECT_FALSE(finding.hint.empty());
             EXPECT_EQ(finding.place.column, 1u);
         }
