@@ -568,7 +568,8 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     SetStatus({});
     m_updateTimer.start();
 
-    const ParserStage parse = m_parserStage ? m_parserStage : ParserStageInto({}, m_executor);
+    // A file run's own parser stage (an empty one) tells how far it has come.
+    const ParserStage parse = m_parserStage || kind == RunKind::File ? m_parserStage : ParserStageInto({}, m_executor);
     const bool validate = m_validateBox->isChecked();
     StartWorker([&run, field, parse, validate, executor = m_executor] {
         if (run.kind == RunKind::File) {

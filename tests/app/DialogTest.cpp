@@ -187,6 +187,7 @@ private slots:
     void aLargeReportFillsThePaneInPieces();
     void findingsOpenInTheViewerAndTheEditor();
     void checkAgainstTheStandardIsRemembered();
+    void barFollowsTheParsersBytes();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -788,6 +789,11 @@ void DialogTest::cancelStopsTheRunAtTheNextStage() {
         QTest::mouseClick(shown.Button("cancelButton"), Qt::LeftButton);
     }
     QVERIFY(shown.dialog.isVisible());
+    // Stopping: the buttons come back only once the run has ended.
+    QTRY_COMPARE(shown.StatusLine(), QStringLiteral("Stopping at the next stage or file..."));
+    QTest::qWait(100);
+    QCOMPARE(shown.ButtonStates(), kAllDisabled);
+    QVERIFY(!shown.Button("cancelButton")->isEnabled());
     gate.Release();
     QVERIFY(WaitForRunEnd(shown.dialog));
 
@@ -1594,6 +1600,26 @@ void DialogTest::checkAgainstTheStandardIsRemembered() {
             QVERIFY(later.dialog.findChild<QCheckBox*>(QStringLiteral("validateBox"))->isChecked());
         }
     }
+}
+
+// Held where the parser stage has told how far it has come (every 4 MiB of
+// its output), the bar shows it
+// by hundredths rather than as a busy bar.
+void DialogTest::barFollowsTheParsersBytes() {
+    QTemporaryDir directory;
+    ShownDialog shown(GenerateStatement(directory, QStringLiteral("big.ofx"), 20'000'000));
+    RunGate gate([](const RunProgress& progress) { return progress.stage == RunStage::Parser && progress.total > 0; });
+    shown.dialog.SetRunGate(gate.Hook());
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
+    const auto* bar = shown.dialog.findChild<QProgressBar*>(QStringLiteral("runProgress"));
+    QTRY_COMPARE(bar->maximum(), 100);
+    QVERIFY(bar->value() < 100);
+    gate.Release();
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
 }
 
 int main(int argc, char** argv) {
