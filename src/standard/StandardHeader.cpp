@@ -1,5 +1,6 @@
 #include "standard/StandardHeader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,10 @@ HeaderFacts CheckSgmlHeader(std::string_view file, std::size_t start, std::vecto
     std::size_t at = start;
     bool blankLine = false;
     bool anyField = false;
+    // A header has nine fields; a file whose header never ends is read no further.
+    constexpr std::size_t kMostHeaderWords = 64;
+    std::size_t tokens = 0;
+    bool runaway = false;
     while (at < file.size()) {
         // One line, or the rest of a line, of fields separated by blanks.
         const std::size_t lineBegin = at;
@@ -156,6 +161,14 @@ HeaderFacts CheckSgmlHeader(std::string_view file, std::size_t start, std::vecto
             inLine = end;
             lineHasField = true;
             anyField = true;
+            if (++tokens > kMostHeaderWords) {
+                Add(findings, StandardSeverity::Error, offset, "",
+                    "the header goes on past " + std::to_string(kMostHeaderWords) +
+                        " fields without reaching the body",
+                    "end the header after NEWFILEUID with a blank line, then begin the body with <OFX>");
+                runaway = true;
+                break;
+            }
             const std::size_t colon = token.find(':');
             if (colon == std::string_view::npos) {
                 Add(findings, StandardSeverity::Error, offset, std::string(token),
@@ -203,6 +216,10 @@ HeaderFacts CheckSgmlHeader(std::string_view file, std::size_t start, std::vecto
                 charset = value;
                 facts.charsetName = value;
             }
+        }
+        if (runaway) {
+            at = std::min(file.find('<', lineBegin), file.size());
+            break;
         }
         at = lineEnd;
         if (at < file.size() && file[at] == '<') {

@@ -1,5 +1,6 @@
 #include "standard/StandardValues.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -118,7 +119,7 @@ bool ReadDate(std::string_view value, DateReading& reading) {
         }
         const std::size_t hoursBegin = i;
         while (sound && i < zone.size() && IsDigit(zone[i])) {
-            hours = hours * 10 + (zone[i] - '0');
+            hours = std::min(hours * 10 + (zone[i] - '0'), 100);  // past 14 it is no zone anyway
             ++i;
         }
         sound = sound && i > hoursBegin && i - hoursBegin <= 2 && hours <= 14;

@@ -276,7 +276,8 @@ private:
             return content.next;
         }
         if (!m_facts.xml && content.next < m_file.size()) {
-            const std::uint16_t sibling = m_tables.Find(StartTagName(content.next), m_end);
+            const std::string_view next = StartTagName(content.next);
+            const std::uint16_t sibling = next.empty() ? kNoName : m_tables.Find(next, m_end);
             if (sibling != kNoName && m_tables.SlotOf(m_tables.ModelOf(parent.model), sibling) >= 0) {
                 return content.next;
             }

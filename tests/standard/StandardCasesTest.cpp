@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -191,6 +192,24 @@ TEST(StandardCases, FindingsOfOneCheckStopAtAThousand) {
     EXPECT_EQ(rest.severity, Error);
     EXPECT_NE(rest.message.find("500 more"), std::string::npos) << rest.message;
     EXPECT_EQ(rest.offset, file.find("<STMTTRN>\n<TRNTYPE>Debit") + 1000 * transaction.size() + 10);
+}
+
+// A header that never reaches the body is read no further than a header's
+// length: one finding, and the body after it is still walked.
+TEST(StandardCases, AHeaderWithoutEndIsOneFinding) {
+    std::string runaway;
+    for (int i = 0; i < 10000; ++i) {
+        runaway += "FIELD:VALUE\n";
+    }
+    const std::string file = Changed(kBank, "NEWFILEUID:NONE\n", "NEWFILEUID:NONE\n" + runaway);
+    std::size_t header = 0;
+    for (const StandardFinding& finding : ValidateStandard(file)) {
+        header += finding.check == "header" ? 1 : 0;
+    }
+    EXPECT_LT(header, 70u);
+    const std::vector<StandardFinding> body = ValidateStandard(Changed(file, "<TRNAMT>-12.50", "<TRNAMT>x"));
+    EXPECT_TRUE(std::any_of(body.begin(), body.end(),
+                            [](const StandardFinding& finding) { return finding.check == "value-amount"; }));
 }
 
 // Under ENCODING:USASCII with CHARSET:NONE every byte of 0x80 and above is
