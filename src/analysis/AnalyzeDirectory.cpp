@@ -211,7 +211,7 @@ public:
                 }
                 m_view.Progress({RunStage::Files, index, names.size()});
                 const std::string& name = names[index];
-                Deliver(m_directory + name, m_directory + name.substr(0, name.size() - 4) + ".OUT", file);
+                Deliver(m_directory + name, m_directory + name.substr(0, name.rfind('.')) + ".OUT", file);
             });
         if (!m_outcome.cancelled) {
             m_view.Progress({RunStage::Files, names.size(), names.size()});
@@ -238,7 +238,7 @@ private:
             return;  // an earlier report of this name stays as it is
         }
         ++m_outcome.reports;
-        if (!WriteReportFile(outputPath, file.report, sourcePath)) {
+        if (m_options.writeReports && !WriteReportFile(outputPath, file.report, sourcePath)) {
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
             Refresh();
@@ -271,10 +271,11 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
     }
     DirectoryRun run(fileName, reportText, view, parse, options);
     try {
-        const auto names = FindOfxFiles(fileName);
-        run.Outcome().searched = names.has_value();
-        if (names && !names->empty()) {
-            run.Run(*names);
+        const OfxListing listing = options.listing != nullptr ? OfxListing{} : ListOfxFiles(fileName);
+        const OfxListing& chosen = options.listing != nullptr ? *options.listing : listing;
+        run.Outcome().searched = chosen.searched;
+        if (chosen.searched && !chosen.names.empty()) {
+            run.Run(chosen.names);
         }
     } catch (const std::bad_alloc&) {
         run.Outcome().outOfMemory = true;

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "analysis/AnalysisView.h"
-#include "analysis/CheckFilter.h"
 #include "analysis/AnalysisAhead.h"
+#include "analysis/CheckFilter.h"
+#include "analysis/FindOfxFiles.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
 
@@ -41,6 +42,10 @@ struct DirectoryOptions {
     // Runs the jobs, and the analysis ahead with one; without one, the
     // files go one after the other on the calling thread.
     Executor* executor = nullptr;
+    // The files to analyse, listed beforehand; the directory's *.ofx files
+    // when null.
+    const OfxListing* listing = nullptr;
+    bool writeReports = true;  // false: no .OUT is written, though counted
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

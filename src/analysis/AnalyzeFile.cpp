@@ -38,7 +38,10 @@ public:
             CollectParserStage(*m_collect, passed, std::string_view(m_report).substr(parserBegin), errors);
         }
         if (passed && m_quiet) {
-            m_report.resize(parserBegin);
+            // Only "No Parse Errors" goes: an output it could not write is still said.
+            constexpr std::string_view kPassed = "No Parse Errors\r\n\r\n";
+            const std::string_view stage = std::string_view(m_report).substr(parserBegin);
+            m_report.erase(parserBegin, stage.starts_with(kPassed) ? kPassed.size() : stage.size());
         }
         if (!passed) {
             Message("File Failed Parse.");

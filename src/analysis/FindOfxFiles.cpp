@@ -1,11 +1,16 @@
 #include "analysis/FindOfxFiles.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool HasOfxExtension(std::string_view name) {
     constexpr std::string_view kExtension = ".ofx";
@@ -18,26 +23,118 @@ bool HasOfxExtension(std::string_view name) {
     });
 }
 
+bool Matches(const std::string& name, const ListingOptions& options) {
+    if (options.include.empty()) {
+        return HasOfxExtension(name);
+    }
+    return std::any_of(options.include.begin(), options.include.end(),
+                       [&](const std::string& glob) { return ::fnmatch(glob.c_str(), name.c_str(), FNM_PERIOD) == 0; });
+}
+
+// Why an entry that is no regular file is left out.
+std::string KindOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::socket: return "a socket";
+    default: return "not a regular file";
+    }
+}
+
+class Lister {
+public:
+    Lister(const std::string& directory, const ListingOptions& options, OfxListing& listing)
+        : m_root(directory), m_options(options), m_listing(listing) {}
+
+    // The folder at relative (empty: the directory itself).
+    bool Walk(const std::string& relative) {
+        std::error_code error;
+        const fs::path folder = relative.empty() ? m_root : m_root / relative;
+        if (m_options.follow) {
+            // A loop of links is walked once.
+            const fs::path real = fs::canonical(folder, error);
+            if (!error && !m_visited.insert(real.string()).second) {
+                return true;
+            }
+        }
+        fs::directory_iterator entries(folder, error);
+        if (error) {
+            if (relative.empty()) {
+                m_listing.reason = error.message();
+                return false;
+            }
+            m_listing.leftOut.push_back({relative, "a folder that cannot be searched: " + error.message()});
+            return true;
+        }
+        std::vector<std::string> folders;
+        for (; entries != fs::directory_iterator(); entries.increment(error)) {
+            const fs::directory_entry& entry = *entries;
+            const std::string name = entry.path().filename().string();
+            const std::string path = relative.empty() ? name : relative + "/" + name;
+            std::error_code typeError;
+            const fs::file_status own = entry.symlink_status(typeError);
+            const bool link = own.type() == fs::file_type::symlink;
+            fs::file_status target = own;
+            if (link) {
+                target = entry.status(typeError);
+            }
+            const bool matches = Matches(name, m_options);
+            if (link && !m_options.follow) {
+                if (matches || (m_options.recursive && target.type() == fs::file_type::directory)) {
+                    m_listing.leftOut.push_back({path, "a symbolic link (--follow to follow it)"});
+                }
+                continue;
+            }
+            if (link && (typeError || target.type() == fs::file_type::not_found)) {
+                if (matches) {
+                    m_listing.leftOut.push_back({path, "a dangling or looping symbolic link"});
+                }
+                continue;
+            }
+            if (target.type() == fs::file_type::directory && m_options.recursive) {
+                folders.push_back(path);
+                continue;
+            }
+            if (!matches) {
+                continue;
+            }
+            if (target.type() == fs::file_type::regular) {
+                m_listing.names.push_back(path);
+            } else {
+                m_listing.leftOut.push_back({path, KindOf(target.type())});
+            }
+        }
+        std::sort(folders.begin(), folders.end());
+        for (const std::string& each : folders) {
+            Walk(each);
+        }
+        return true;
+    }
+
+private:
+    fs::path m_root;
+    const ListingOptions& m_options;
+    OfxListing& m_listing;
+    std::set<std::string> m_visited;
+};
+
 }  // namespace
 
+OfxListing ListOfxFiles(const std::string& directory, const ListingOptions& options) {
+    OfxListing listing;
+    listing.searched = Lister(directory, options, listing).Walk({});
+    std::sort(listing.names.begin(), listing.names.end());
+    std::sort(listing.leftOut.begin(), listing.leftOut.end(),
+              [](const LeftOutEntry& left, const LeftOutEntry& right) { return left.name < right.name; });
+    return listing;
+}
+
 std::optional<std::vector<std::string>> FindOfxFiles(const std::string& directory) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator entries(directory, error);
-    if (error) {
+    OfxListing listing = ListOfxFiles(directory);
+    if (!listing.searched) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
-    // Stepped with an error code: a directory that fails to read further ends
-    // the search with what was found, instead of throwing out of the run.
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
-        std::string name = entry.path().filename().string();
-        std::error_code typeError;
-        if (HasOfxExtension(name) && entry.is_regular_file(typeError)) {
-            names.push_back(std::move(name));
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return std::move(listing.names);
 }

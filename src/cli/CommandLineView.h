@@ -1,20 +1,21 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "analysis/AnalysisView.h"
 
 // The run's window on a terminal: the report goes to standard output as it
-// grows, exactly as its bytes, and message boxes to standard error.
+// grows, exactly as its bytes, and message boxes to the run's messages.
 class CommandLineView : public AnalysisView {
 public:
-    CommandLineView(std::FILE* output, std::FILE* messages);
+    CommandLineView(std::FILE* output, std::function<void(const std::string&)> messages);
 
     void ReportAppended(std::string_view text) override;
     void ShowMessage(const std::string& text) override;
 
 private:
     std::FILE* m_output;
-    std::FILE* m_messages;
+    std::function<void(const std::string&)> m_messages;
 };

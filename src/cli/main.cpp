@@ -1,116 +1,62 @@
 // ofx-analyzer: the analysis of one OFX file, or of every OFX file of a
 // directory, on the command line.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
+#include "analysis/FindOfxFiles.h"
 #include "analysis/InOrderJobs.h"
 #include "cli/CommandLineView.h"
+#include "cli/Options.h"
 #include "cli/StandardOutput.h"
+#include "cli/StreamInput.h"
+#include "cli/Terminal.h"
 #include "io/Executor.h"
 #include "io/ProcessGuard.h"
+#include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
 #include "report/GnuReport.h"
 #include "report/JsonReport.h"
+#include "report/OutputText.h"
+#include "report/SarifReport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
 
-// Every option, exit status, written file and parser error code; the manual
-// page (docs/ofx-analyzer.1) says the same at more length.
-constexpr const char* kUsage =
-    "Usage: ofx-analyzer [OPTION]... FILE...\n"
-    "       ofx-analyzer [OPTION]... --dir DIR\n"
-    "       ofx-analyzer --help | --version\n"
-    "\n"
-    "Checks the syntax of an OFX statement file, reads its securities, positions,\n"
-    "transactions and payments, and runs the content checks over them. The report\n"
-    "goes to standard output with CR LF line ends; messages go to standard error.\n"
-    "\n"
-    "Options:\n"
-    "  --dir DIR    analyse every *.ofx file of DIR (the extension in any case), in\n"
-    "               the order of their names; standard output lists the files\n"
-    "  --format=FORMAT\n"
-    "               text (the default): the report; json: one JSON object per\n"
-    "               file, a line each (JSON Lines), with every parser error and\n"
-    "               finding and its line and column; gnu: one line per parser\n"
-    "               error and finding, FILE:LINE:COLUMN: error: MESSAGE [CHECK]\n"
-    "  -j N, --jobs=N\n"
-    "               analyse N files at once (0: one per processor; default 1);\n"
-    "               the output is the same as with one\n"
-    "  -q, --quiet  in text, only findings and failures: no progress lines\n"
-    "  --parser-output=DIR\n"
-    "               write the .OR1 and .TR1 files into DIR instead of beside\n"
-    "               each analysed file\n"
-    "  -h, --help   show this text\n"
-    "  --version    show the program's name and version\n"
-    "  --           end of the options: every argument after it is a file\n"
-    "With several FILEs each is analysed in turn; in text each report follows a\n"
-    "line \"==> FILE <==\", and the exit status is the worst of them.\n"
-    "\n"
-    "Files written beside each analysed file (NAME: its file name up to the first\n"
-    "\".\", so a .OR1 or .TR1 file cannot itself be analysed):\n"
-    "  NAME.OR1     the text as the parser component regenerated it, one tag a line\n"
-    "  NAME.TR1     the parser component's errors, when it found any\n"
-    "  NAME.OUT     with --dir, the report of a file with findings (NAME here: the\n"
-    "               file name without \".ofx\"), replacing an older one; a clean\n"
-    "               file gets none and an older one is left as it was\n"
-    "\n"
-    "Exit status:\n"
-    "  0   no findings\n"
-    "  1   findings\n"
-    "  2   the file failed the parser stage or could not be read, or memory ran\n"
-    "      out; with --dir: the directory could not be searched, a file could not\n"
-    "      be read or a .OUT file could not be written; or standard output could\n"
-    "      not be written\n"
-    "  64  usage error\n"
-    "\n"
-    "Parser component errors in the report (severity E: the parse went on, F: it\n"
-    "stopped; type M markup, S structure, D document, C character data,\n"
-    "G generation; Error Location: the file's line and byte column, header\n"
-    "included):\n"
-    "  101 M  \"<\" does not begin a well-formed tag\n"
-    "  102 M  tag name is not an OFX name\n"
-    "  103 S  end tag does not close the innermost open aggregate\n"
-    "  104 S  end tag closes no open aggregate\n"
-    "  105 S  aggregates still open at the end of the text\n"
-    "  106 D  text outside the root aggregate\n"
-    "  107 D  no root aggregate\n"
-    "  108 D  a second root aggregate\n"
-    "  109 S  XML element without its end tag\n"
-    "  110 C  XML \"&\" that begins no predefined or numeric entity\n"
-    "  111 D  XML without the OFX processing instruction before the root\n"
-    "  112 D  XML declaration not at the start of the text\n"
-    "  113 D  text inside an aggregate that is no element's value\n"
-    "  114 S  nesting deeper than 128 aggregates (severity F)\n"
-    "  115 M  tag name longer than 1024 bytes (severity F)\n"
-    "  116 C  element value longer than 1048576 bytes (severity F)\n"
-    "  117 S  SGML element without a value, ended by an outer end tag\n"
-    "  118 S  XML elements left open after the first, counted in one entry\n"
-    "  201 G  regeneration given a token list that is not the parser's last\n"
-    "  202 G  regeneration given a mode other than 0\n"
-    "The parser component is looked for in the program's folder, then in\n"
-    "../lib/ofx-analyzer/ from there; without it the report says \"ERROR -- Parser\n"
-    "Unable To Load\".\n";
+// The message boxes of a run, which the findings' formats say otherwise.
+constexpr std::string_view kCompletedFile = "Completed Analyzing File.";
+constexpr std::string_view kFailedParse = "File Failed Parse.";
+constexpr std::string_view kCompletedDirectory = "Completed Analyzing Directory.";
+// The parser stage's line for an output it could not write.
+constexpr std::string_view kUnwritableLine = "ERROR -- Parser Output Could Not Be Written: ";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "ofx-analyzer: %s\n\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "ofx-analyzer: %s\nTry 'ofx-analyzer --help' for more information.\n", problem.c_str());
     return kExitUsage;
 }
 
@@ -127,129 +73,263 @@ int ExitStatus(const RunOutcome& outcome) {
     return kExitFailed;
 }
 
-int ExitStatus(const DirectoryOutcome& outcome) {
-    for (const std::string& path : outcome.unreadableFiles) {
-        std::fprintf(stderr, "ofx-analyzer: could not read %s\n", path.c_str());
-    }
-    for (const std::string& path : outcome.unwrittenReports) {
-        std::fprintf(stderr, "ofx-analyzer: could not write %s\n", path.c_str());
-    }
-    if (!outcome.searched) {
-        std::fputs("ofx-analyzer: the directory could not be searched\n", stderr);
-    }
-    if (!outcome.searched || outcome.AnyUnreadable() || outcome.outOfMemory ||
-        !outcome.unwrittenReports.empty()) {
-        return kExitFailed;
-    }
-    return outcome.AnyReport() ? kExitFindings : kExitClean;
-}
-
-enum class Format { Text, Json, Gnu };
-
-struct Options {
-    Format format = Format::Text;
-    unsigned jobs = 1;
-    bool quiet = false;
-    bool help = false;
-    bool version = false;
-    std::string parserOutput;
-    std::optional<std::string> directory;
-    std::vector<std::string> files;
+// One input of the run: the name it is shown by and the path its stages read.
+struct Input {
+    std::string shown;
+    std::string source;
+    bool stream = false;
+    bool standardInput = false;
+    // Where its .OR1 and .TR1 go (empty: nowhere), and, when a file before
+    // it has that name already, which file.
+    std::string outputBase;
+    std::string wouldBe;  // the base it would have had
+    std::string ownerOfBase;
 };
 
-// The option's value: after "=" in the same argument, or the next argument.
-bool TakeValue(std::string_view argument, std::string_view name, int& at, int argc, char** argv,
-               std::string& value, std::string& problem) {
-    if (argument.size() > name.size() && argument[name.size()] == '=') {
-        value = argument.substr(name.size() + 1);
-        return true;
-    }
-    if (at + 1 >= argc) {
-        problem = std::string(name) + " takes a value";
-        return false;
-    }
-    value = argv[++at];
-    return true;
+Input InputOf(const std::string& shown, const std::string& source) {
+    Input input;
+    input.shown = shown;
+    input.source = source;
+    return input;
 }
 
-bool IsOption(std::string_view argument, std::string_view name) {
-    return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-                                argument[name.size()] == '=');
+// Where the parser stage's outputs of a file named name go.
+std::string PlannedBase(const Options& options, const std::string& name) {
+    std::string base = ParserOutputBase(name);
+    if (base.empty() || options.parserOutput.empty()) {
+        return base;
+    }
+    const fs::path folder(options.parserOutput);
+    if (!options.keepPaths) {
+        return (folder / fs::path(base).filename()).string();
+    }
+    // The file's folder below the output folder: its relative path as given,
+    // or, for an absolute path or one that climbs out, its absolute one.
+    fs::path relative = fs::path(base).lexically_normal();
+    const bool climbs = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    if (relative.is_absolute() || climbs) {
+        std::error_code error;
+        relative = fs::absolute(base, error).lexically_normal().relative_path();
+    }
+    const fs::path target = folder / relative;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);  // a folder not made leaves the output unwritten, and said
+    return target.string();
 }
 
-// Reads the arguments as GNU programs do: options anywhere, "--" ends them.
-bool ParseArguments(int argc, char** argv, Options& options, std::string& problem) {
-    bool optionsEnd = false;
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view argument = argv[at];
-        if (optionsEnd || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.files.emplace_back(argument);
+// Gives each input its output base; a later input whose outputs would take
+// an earlier one's names writes none.
+void PlanOutputs(const Options& options, std::vector<Input>& inputs) {
+    std::unordered_map<std::string, const Input*> owners;
+    for (Input& input : inputs) {
+        if (options.noParserOutput || (input.standardInput && !options.stdinFilename) ||
+            (input.stream && !input.standardInput &&
+             (input.shown.starts_with("/dev/") || input.shown.starts_with("/proc/")))) {
             continue;
         }
-        std::string value;
-        if (argument == "--") {
-            optionsEnd = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == "-q" || argument == "--quiet") {
-            options.quiet = true;
-        } else if (IsOption(argument, "--dir")) {
-            if (!TakeValue(argument, "--dir", at, argc, argv, value, problem)) {
-                problem = "--dir takes one directory";
-                return false;
-            }
-            if (options.directory) {
-                problem = "--dir takes one directory";
-                return false;
-            }
-            options.directory = value;
-        } else if (IsOption(argument, "--format")) {
-            if (!TakeValue(argument, "--format", at, argc, argv, value, problem)) {
-                return false;
-            }
-            if (value == "text") {
-                options.format = Format::Text;
-            } else if (value == "json") {
-                options.format = Format::Json;
-            } else if (value == "gnu") {
-                options.format = Format::Gnu;
-            } else {
-                problem = "unknown format \"" + value + "\" (text, json or gnu)";
-                return false;
-            }
-        } else if (IsOption(argument, "--jobs") || argument.substr(0, 2) == "-j") {
-            if (argument.substr(0, 2) == "-j" && argument.size() > 2) {
-                value = argument.substr(2);
-            } else if (!TakeValue(argument, argument.substr(0, 2) == "-j" ? "-j" : "--jobs", at, argc, argv, value,
-                                  problem)) {
-                return false;
-            }
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long jobs = std::strtoul(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || errno != 0 || jobs > 1024 || value[0] == '-') {
-                problem = "--jobs takes a number of files from 0 (one per processor) to 1024";
-                return false;
-            }
-            options.jobs = jobs == 0 ? ProcessorsAvailable() : static_cast<unsigned>(jobs);
-        } else if (IsOption(argument, "--parser-output")) {
-            if (!TakeValue(argument, "--parser-output", at, argc, argv, value, problem)) {
-                return false;
-            }
-            if (value.empty()) {
-                problem = "--parser-output takes a directory";
-                return false;
-            }
-            options.parserOutput = value;
+        const std::string& name = input.shown;
+        const std::string base = PlannedBase(options, name);
+        if (base.empty()) {
+            continue;
+        }
+        std::error_code error;
+        const std::string key = fs::absolute(base, error).lexically_normal().string();
+        const auto [owner, first] = owners.emplace(key, &input);
+        // A file named twice writes the same outputs again: nothing is lost.
+        if (first || (!input.stream && fs::equivalent(owner->second->source, input.source, error))) {
+            input.outputBase = base;
         } else {
-            problem = "unknown option " + std::string(argument);
-            return false;
+            input.wouldBe = base;
+            input.ownerOfBase = owner->second->shown;
         }
     }
-    return true;
 }
+
+// Why an output could not be written, as far as its folder tells.
+std::string WhyNotWritten(const std::string& name) {
+    const fs::path folder = fs::path(name).parent_path();
+    const std::string path = folder.empty() ? "." : folder.string();
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return "the write failed";
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the run gives beyond the stages' own: the shown name, why a file
+// could not be read, and which outputs were meant and written.
+void CompleteFindings(const Input& input, FileFindings& findings) {
+    findings.path = input.shown;
+    if (findings.status == "failed-parse" || findings.status == "failed-read") {
+        std::string problem = ReadProblem(input.source);
+        if (!problem.empty()) {
+            findings.status = "failed-read";
+            findings.readOutcome = "unreadable";
+            findings.reason = std::move(problem);
+        }
+    }
+    const std::string& base = input.outputBase.empty() ? input.wouldBe : input.outputBase;
+    if (base.empty()) {
+        return;
+    }
+    std::string meant;
+    if (findings.parserOutcome == "passed") {
+        meant = base + ".OR1";
+    } else if (findings.parserOutcome == "failed" && !findings.parserErrors.empty()) {
+        meant = base + ".TR1";
+    }
+    if (!input.ownerOfBase.empty()) {
+        if (!meant.empty()) {
+            findings.outputs.push_back({meant, false, "already the output of " + input.ownerOfBase});
+        }
+        return;
+    }
+    std::vector<std::string> unwritten;
+    for (std::size_t at = findings.parserReport.find(kUnwritableLine); at != std::string::npos;
+         at = findings.parserReport.find(kUnwritableLine, at + 1)) {
+        const std::size_t begin = at + kUnwritableLine.size();
+        unwritten.push_back(findings.parserReport.substr(begin, findings.parserReport.find('\r', begin) - begin));
+    }
+    if (!meant.empty() && std::find(unwritten.begin(), unwritten.end(), meant) == unwritten.end()) {
+        findings.outputs.push_back({meant, true, {}});
+    }
+    for (const std::string& name : unwritten) {
+        findings.outputs.push_back({name, false, WhyNotWritten(name)});
+    }
+}
+
+// The counts of the summary line.
+struct Tally {
+    std::size_t files = 0;
+    std::size_t withFindings = 0;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+    std::size_t failed = 0;
+    std::size_t leftOut = 0;
+
+    void Count(const FileFindings& findings) {
+        ++files;
+        if (findings.status != "completed") {
+            ++failed;
+        }
+        withFindings += findings.findings.empty() ? 0 : 1;
+        for (const LocatedFinding& finding : findings.findings) {
+            if (finding.severity == "WARNING") {
+                ++warnings;
+            } else if (finding.severity == "NOTE") {
+                ++notes;
+            } else {
+                ++errors;
+            }
+        }
+    }
+
+    // "3 files, 2 with findings (5 errors, 1 warning), 1 failed".
+    std::string Line() const {
+        const auto counted = [](std::size_t count, const char* one, const char* many) {
+            return Grouped(count) + " " + (count == 1 ? one : many);
+        };
+        std::string line = counted(files, "file", "files") + ", " + Grouped(withFindings) + " with findings";
+        std::vector<std::string> kinds;
+        if (errors != 0) {
+            kinds.push_back(counted(errors, "error", "errors"));
+        }
+        if (warnings != 0) {
+            kinds.push_back(counted(warnings, "warning", "warnings"));
+        }
+        if (notes != 0) {
+            kinds.push_back(counted(notes, "note", "notes"));
+        }
+        for (std::size_t index = 0; index < kinds.size(); ++index) {
+            line += (index == 0 ? " (" : ", ") + kinds[index];
+        }
+        line += kinds.empty() ? "" : ")";
+        if (failed != 0) {
+            line += ", " + Grouped(failed) + " failed";
+        }
+        if (leftOut != 0) {
+            line += ", " + Grouped(leftOut) + " left out";
+        }
+        return line;
+    }
+};
+
+// Everything the run writes besides the stages' work: the formats' output,
+// messages naming their files, the status, the summary.
+class RunOutput {
+public:
+    RunOutput(const Options& options, bool progress) : m_options(options), m_messages(progress) {
+        m_gnu.color = options.format == Format::Gnu && UseColor(options.color, STDOUT_FILENO);
+    }
+
+    Messages& Say() { return m_messages; }
+
+    // A message of the run about the file shown as name; the message boxes
+    // only where the report is text and the run not quiet.
+    void Message(const std::string& name, const std::string& text) {
+        const bool completed = text == kCompletedFile || text == kCompletedDirectory;
+        if ((completed || text == kFailedParse) && m_options.format != Format::Text) {
+            return;
+        }
+        if (completed && m_options.quiet) {
+            return;
+        }
+        m_messages.Say(PrintableName(name) + ": " + text);
+    }
+
+    // One file's findings, completed: written in the format asked, its
+    // failures said; the worst status so far.
+    void File(const Input& input, FileFindings& findings) {
+        m_tally.Count(findings);
+        switch (m_options.format) {
+        case Format::Json: WriteAndFlush(stdout, JsonReport(findings)); break;
+        case Format::Gnu: WriteAndFlush(stdout, GnuReport(findings, m_gnu)); break;
+        case Format::Sarif: m_sarif.Add(findings); break;
+        case Format::Text: break;
+        }
+        for (const OutputFile& output : findings.outputs) {
+            if (!output.written) {
+                m_worst = std::max(m_worst, kExitFailed);
+                if (m_options.format == Format::Text) {
+                    m_messages.Say(PrintableName(input.shown) + ": " + PrintableName(FileNameOf(output.name)) +
+                                   " was not written: " + output.reason);
+                }
+            }
+        }
+        if (m_options.format == Format::Text && findings.status == "failed-read" && !findings.reason.empty()) {
+            m_messages.Say(PrintableName(input.shown) + ": cannot read: " + findings.reason);
+        }
+    }
+
+    void Status(int status) { m_worst = std::max(m_worst, status); }
+    Tally& Counts() { return m_tally; }
+
+    // Ends the run: the SARIF log, the summary of a run that had files to
+    // analyse; the run's status.
+    int Finish(bool summary = true) {
+        m_messages.ClearProgress();
+        if (m_options.format == Format::Sarif) {
+            WriteAndFlush(stdout, m_sarif.Finish());
+        }
+        if (!m_options.quiet && summary) {
+            WriteAndFlush(stderr, m_tally.Line() + "\n");
+        }
+        return m_worst;
+    }
+
+private:
+    const Options& m_options;
+    Messages m_messages;
+    GnuStyle m_gnu;
+    SarifReport m_sarif;
+    Tally m_tally;
+    int m_worst = kExitClean;
+};
 
 // The run's window when its output is not the report as it grows: messages
 // are kept, in order, for the file's turn to be written.
@@ -261,6 +341,32 @@ public:
     std::vector<std::string> messages;
 };
 
+// The directory run's window for the command line: the list of files on
+// standard output in text unless quiet, progress and messages on standard error.
+class DirectoryView : public AnalysisView {
+public:
+    DirectoryView(RunOutput& output, const std::string& directory, bool listFiles)
+        : m_output(output), m_directory(directory), m_list(listFiles) {}
+
+    void ReportAppended(std::string_view text) override {
+        if (m_list) {
+            m_output.Say().ClearProgress();
+            WriteAndFlush(stdout, text);
+        }
+    }
+    void ShowMessage(const std::string& text) override { m_output.Message(m_directory, text); }
+    void Progress(const RunProgress& progress) override {
+        if (progress.stage == RunStage::Files) {
+            m_output.Say().Progress(std::min(progress.done + 1, progress.total), progress.total);
+        }
+    }
+
+private:
+    RunOutput& m_output;
+    std::string m_directory;
+    bool m_list;
+};
+
 struct FileResult {
     RunOutcome outcome;
     std::string report;
@@ -268,49 +374,46 @@ struct FileResult {
     FileFindings findings;
 };
 
-// One file's findings in the format asked for other than text.
-std::string FindingsOutput(Format format, const FileFindings& findings) {
-    return format == Format::Json ? JsonReport(findings) : GnuReport(findings);
-}
-
-void WriteFileOutput(const Options& options, std::size_t fileCount, const std::string& path,
-                     const FileResult& result, bool first) {
-    if (options.format != Format::Text) {
-        WriteAndFlush(stdout, FindingsOutput(options.format, result.findings));
-    } else {
-        if (fileCount > 1) {
-            WriteAndFlush(stdout, (first ? "" : "\r\n") + ("==> " + path + " <==\r\n"));
-        }
-        WriteAndFlush(stdout, result.report);
-    }
-    for (const std::string& message : result.messages) {
-        WriteAndFlush(stderr, message + "\n");
-    }
+FileRunOptions RunOptionsOf(const Options& options, FileFindings& findings, Executor& executor) {
+    FileRunOptions runOptions;
+    runOptions.executor = &executor;
+    runOptions.collect = &findings;
+    runOptions.quiet = options.quiet;
+    runOptions.validate = options.validate;
+    runOptions.filter = options.filtered ? &options.filter : nullptr;
+    return runOptions;
 }
 
 // Whether the run analyses one file at a time, leaving processors free for
 // the work of one file.
-bool OneAtATime(const Options& options) {
-    return options.jobs == 1 || (!options.directory && options.files.size() == 1);
-}
+bool OneAtATime(const Options& options, std::size_t files) { return options.jobs == 1 || files == 1; }
 
 // Every named file in turn (on up to options.jobs threads), each file's
-// output written in the order of the names; the worst status of them.
-int AnalyzeFiles(const Options& options, const ParserStage& parse, Executor& executor) {
-    int worst = kExitClean;
-    const bool collect = options.format != Format::Text;
+// output written in the order of the names.
+void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, const ParserStage& parse,
+                  Executor& executor, RunOutput& output) {
+    const bool streaming = inputs.size() == 1 && options.format == Format::Text && !options.quiet;
+    if (streaming) {
+        // The report as it grows, message boxes between its lines.
+        std::string fileName = inputs[0].source;
+        std::string reportText;
+        FileFindings findings;
+        CommandLineView view(stdout, [&](const std::string& message) { output.Message(inputs[0].shown, message); });
+        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, parse, RunOptionsOf(options, findings, executor));
+        CompleteFindings(inputs[0], findings);
+        output.File(inputs[0], findings);
+        output.Status(ExitStatus(outcome));
+        return;
+    }
     RunInOrder<FileResult>(
-        &executor, options.files.size(), options.jobs,
+        &executor, inputs.size(), options.jobs,
         [&](std::size_t index) {
             FileResult result;
-            std::string fileName = options.files[index];
+            std::string fileName = inputs[index].source;
             KeptMessagesView view;
-            FileRunOptions runOptions;
-            runOptions.collect = collect ? &result.findings : nullptr;
-            runOptions.quiet = options.quiet;
-            runOptions.executor = &executor;
+            FileRunOptions runOptions = RunOptionsOf(options, result.findings, executor);
             // Jobs at once keep the processors busy already.
-            if (!OneAtATime(options)) {
+            if (!OneAtATime(options, inputs.size())) {
                 runOptions.analyseAheadFrom = UINT64_MAX;
             }
             result.outcome = AnalyzeFile(fileName, result.report, view, parse, runOptions);
@@ -318,40 +421,134 @@ int AnalyzeFiles(const Options& options, const ParserStage& parse, Executor& exe
             return result;
         },
         [&](std::size_t index, FileResult& result) {
-            WriteFileOutput(options, options.files.size(), options.files[index], result, index == 0);
-            worst = std::max(worst, ExitStatus(result.outcome));
+            const Input& input = inputs[index];
+            if (inputs.size() > 1) {
+                output.Say().Progress(index + 1, inputs.size());
+            }
+            CompleteFindings(input, result.findings);
+            if (options.format == Format::Text) {
+                output.Say().ClearProgress();
+                if (inputs.size() > 1) {
+                    WriteAndFlush(stdout, (index == 0 ? "" : "\r\n") + ("==> " + PrintableName(input.shown) + " <==\r\n"));
+                }
+                WriteAndFlush(stdout, result.report);
+            }
+            for (const std::string& message : result.messages) {
+                output.Message(input.shown, message);
+            }
+            output.File(input, result.findings);
+            output.Status(ExitStatus(result.outcome));
         });
-    return worst;
 }
 
-// The directory run; in json and gnu its findings go to standard output
-// instead of the list of files.
-int AnalyzeDirectoryFiles(const Options& options, const ParserStage& parse, Executor& executor) {
-    std::string fileName = *options.directory;
-    std::string reportText;
+// The directory run over the files listed; in json, gnu and sarif its
+// findings go to standard output instead of the list of files.
+void AnalyzeDirectoryFiles(const Options& options, std::string directory, const OfxListing& listing,
+                           std::vector<Input>& inputs, const ParserStage& parse, Executor& executor,
+                           RunOutput& output) {
+    std::unordered_map<std::string, const Input*> bySource;
+    for (const Input& input : inputs) {
+        bySource.emplace(input.source, &input);
+    }
     DirectoryOptions directoryOptions;
     directoryOptions.jobs = options.jobs;
     directoryOptions.executor = &executor;
-    if (options.format != Format::Text) {
-        directoryOptions.findings = [&options](FileFindings& findings) {
-            WriteAndFlush(stdout, FindingsOutput(options.format, findings));
-        };
+    directoryOptions.validate = options.validate;
+    directoryOptions.filter = options.filtered ? &options.filter : nullptr;
+    directoryOptions.listing = &listing;
+    directoryOptions.writeReports = !options.noReports;
+    directoryOptions.findings = [&](FileFindings& findings) {
+        const auto found = bySource.find(findings.path);
+        const Input fallback = InputOf(findings.path, findings.path);
+        const Input& input = found != bySource.end() ? *found->second : fallback;
+        CompleteFindings(input, findings);
+        output.File(input, findings);
+    };
+    std::string reportText;
+    DirectoryView view(output, *options.directory, options.format == Format::Text && !options.quiet);
+    const DirectoryOutcome outcome = AnalyzeDirectory(directory, reportText, view, parse, directoryOptions);
+    for (const std::string& path : outcome.unwrittenReports) {
+        output.Say().Say(PrintableName(path) + ": could not be written");
     }
-    if (options.format == Format::Text && !options.quiet) {
-        CommandLineView view(stdout, stderr);
-        return ExitStatus(AnalyzeDirectory(fileName, reportText, view, parse, directoryOptions));
+    // A file that failed the parser stage fails the run as a named one does.
+    if (outcome.AnyUnreadable() || outcome.outOfMemory || !outcome.unwrittenReports.empty() ||
+        outcome.failedParse != 0) {
+        output.Status(kExitFailed);
     }
-    KeptMessagesView view;
-    const int status = ExitStatus(AnalyzeDirectory(fileName, reportText, view, parse, directoryOptions));
-    if (!options.quiet) {
-        for (const std::string& message : view.messages) {
-            std::fprintf(stderr, "%s\n", message.c_str());
+    output.Status(outcome.AnyReport() ? kExitFindings : kExitClean);
+}
+
+// The inputs of a directory run: its listing, each entry left out named.
+bool ListDirectory(const Options& options, std::string& directory, OfxListing& listing, RunOutput& output,
+                   std::vector<Input>& inputs) {
+    if (directory.back() != '/') {
+        directory += '/';
+    }
+    ListingOptions listingOptions;
+    listingOptions.recursive = options.recursive;
+    listingOptions.follow = options.follow;
+    listingOptions.include = options.include;
+    listing = ListOfxFiles(directory, listingOptions);
+    const std::string shown = PrintableName(*options.directory);
+    if (!listing.searched) {
+        output.Say().Say(shown + ": cannot search: " + listing.reason);
+        return false;
+    }
+    for (const LeftOutEntry& entry : listing.leftOut) {
+        output.Say().Say(PrintableName(directory + entry.name) + ": left out: " + entry.why);
+    }
+    output.Counts().leftOut = listing.leftOut.size();
+    if (listing.names.empty()) {
+        std::string kinds = "*.ofx";
+        if (!options.include.empty()) {
+            kinds.clear();
+            for (const std::string& glob : options.include) {
+                kinds += (kinds.empty() ? "" : " or ") + glob;
+            }
         }
+        output.Say().Say("no " + (options.include.empty() ? std::string(".ofx") : kinds) + " files in " + shown);
+        return false;
     }
-    return status;
+    for (const std::string& name : listing.names) {
+        inputs.push_back(InputOf(directory + name, directory + name));
+    }
+    return true;
+}
+
+// The named files, streams copied into memory first.
+bool TakeInputs(const Options& options, std::vector<std::unique_ptr<StreamCopy>>& copies, RunOutput& output,
+                std::vector<Input>& inputs) {
+    for (const std::string& file : options.files) {
+        Input input = InputOf(file, file);
+        if (file == "-" || IsStream(file)) {
+            auto copy = std::make_unique<StreamCopy>();
+            std::string reason;
+            const int descriptor = file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool taken = descriptor >= 0 && copy->Take(descriptor, reason);
+            if (descriptor < 0) {
+                reason = std::strerror(errno);
+            }
+            if (descriptor > STDIN_FILENO) {
+                ::close(descriptor);
+            }
+            if (!taken) {
+                output.Say().Say(PrintableName(file) + ": cannot read: " + reason);
+                return false;
+            }
+            input.shown = file == "-" ? options.stdinFilename.value_or("-") : file;
+            input.source = copy->Path();
+            input.stream = true;
+            input.standardInput = file == "-";
+            copies.push_back(std::move(copy));
+        }
+        inputs.push_back(std::move(input));
+    }
+    return true;
 }
 
 int Run(const Options& options) {
+    const bool many = options.directory || options.files.size() > 1;
+    RunOutput output(options, many);
     // The program's one pool of threads: as many as the processors the
     // process may use, or the jobs asked for when more. Each worker, as this
     // thread, keeps the parser's library loaded for all its files.
@@ -360,20 +557,34 @@ int Run(const Options& options) {
         const ParserLibraryHold workerHold;
         loop();
     });
-    const ParserStage parse = ParserStageInto(options.parserOutput, &executor);
+    std::vector<Input> inputs;
+    std::vector<std::unique_ptr<StreamCopy>> copies;
+    OfxListing listing;
+    std::string directory = options.directory.value_or("");
+    const bool listed = options.directory ? ListDirectory(options, directory, listing, output, inputs)
+                                          : TakeInputs(options, copies, output, inputs);
+    if (!listed) {
+        output.Status(kExitFailed);
+        return output.Finish(false);
+    }
+    PlanOutputs(options, inputs);
+    std::unordered_map<std::string, std::string> bases;
+    for (const Input& input : inputs) {
+        bases.emplace(input.source, input.outputBase);
+    }
+    // Read only while the jobs run.
+    const ParserStage parse = [&bases, &executor](const std::string& path, std::string& report,
+                                                  ParserErrors& errors) {
+        const auto found = bases.find(path);
+        return ParseAndReportAs(path, found != bases.end() ? found->second : std::string(), report, {}, &errors,
+                                &executor);
+    };
     if (options.directory) {
-        return AnalyzeDirectoryFiles(options, parse, executor);
+        AnalyzeDirectoryFiles(options, directory, listing, inputs, parse, executor, output);
+    } else {
+        AnalyzeFiles(options, inputs, parse, executor, output);
     }
-    if (options.files.size() == 1 && options.format == Format::Text && !options.quiet) {
-        // The report as it grows, message boxes between its lines.
-        std::string fileName = options.files[0];
-        std::string reportText;
-        CommandLineView view(stdout, stderr);
-        FileRunOptions runOptions;
-        runOptions.executor = &executor;
-        return ExitStatus(AnalyzeFile(fileName, reportText, view, parse, runOptions));
-    }
-    return AnalyzeFiles(options, parse, executor);
+    return output.Finish();
 }
 
 // Standard output that could not be written makes the run a failure, as a
@@ -396,22 +607,15 @@ int main(int argc, char** argv) {
         return UsageError(problem);
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        WriteAndFlush(stdout, UsageText());
         return FinishOutput(kExitClean);
     }
     if (options.version) {
-        std::puts("Tallora OFX Data Analyzer " OFX_ANALYZER_VERSION);
+        std::puts("ofx-analyzer (Tallora OFX Data Analyzer) " OFX_ANALYZER_VERSION);
         return FinishOutput(kExitClean);
     }
-    if (options.directory) {
-        if (!options.files.empty()) {
-            return UsageError("--dir takes no file besides its directory");
-        }
-        if (options.directory->empty()) {
-            return UsageError("--dir takes a directory name; an empty one names none");
-        }
-    } else if (options.files.empty()) {
-        return UsageError("no file named");
+    if (!CheckOptions(options, problem)) {
+        return UsageError(problem);
     }
     return FinishOutput(Run(options));
 }

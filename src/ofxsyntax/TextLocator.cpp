@@ -1,10 +1,11 @@
 #include "ofxsyntax/TextLocator.h"
 
-TextLocator::TextLocator(std::string_view text) : m_text(text) {}
+TextLocator::TextLocator(std::string_view text)
+    : m_text(text), m_carriageReturnLines(text.find('\n') == std::string_view::npos) {}
 
 bool TextLocator::IsLineEnd(std::size_t index) const {
     const char c = m_text[index];
-    return c == '\n' || (c == '\r' && (index + 1 == m_text.size() || m_text[index + 1] != '\n'));
+    return c == '\n' || (m_carriageReturnLines && c == '\r');
 }
 
 TextLocator::Place TextLocator::Locate(std::size_t offset) {

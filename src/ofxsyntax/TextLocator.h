@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-// Line and column of byte offsets in a text. A line ends at a line feed, or
-// at a carriage return that no line feed follows. Offsets are mostly asked
+// Line and column of byte offsets in a text, as editors count them: a line
+// ends at a line feed (so also at CR LF); in a text without any line feed,
+// one that uses lone carriage returns as its line ends, at a carriage return. Offsets are mostly asked
 // for in increasing order, so the locator moves on from the last one; for
 // an earlier offset it starts again from the last checkpoint before it (one
 // every kCheckpointSpacing bytes), so that no request reads more than that
@@ -31,6 +32,7 @@ private:
     bool IsLineEnd(std::size_t index) const;
 
     std::string_view m_text;
+    bool m_carriageReturnLines;
     Place m_place{1, 1, 0};
     std::size_t m_offset = 0;
     // The place at offset (i + 1) * kCheckpointSpacing, as far as the text

@@ -93,7 +93,7 @@ HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, st
         trace.clear();
         return E_OUTOFMEMORY;
     }
-    return ReplaceFileWith(tr1Name, trace, sourceMode) ? S_OK : E_FAIL;
+    return tr1Name.empty() || ReplaceFileWith(tr1Name, trace, sourceMode) ? S_OK : E_FAIL;
 }
 
 void FreeErrorList(ParseError** head) {

@@ -13,7 +13,7 @@
 // (ReplaceFileWith, with the statement's mode sourceMode); an empty list
 // gives an empty trace and an empty file. E_FAIL when the file cannot be
 // written, the trace then still being in trace; E_OUTOFMEMORY when the trace
-// cannot be formatted.
+// cannot be formatted. An empty tr1Name keeps the trace in memory only.
 HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace,
                         mode_t sourceMode = kNoSourceMode);
 

@@ -48,20 +48,29 @@ ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
 
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress, ParserErrors* errors, Executor* executor) {
-    if (errors != nullptr) {
-        errors->clear();
-    }
     std::string base = ParserOutputBase(path);
-    if (!base.empty() && !outputFolder.empty()) {
-        base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
-    }
     if (base.empty()) {
+        if (errors != nullptr) {
+            errors->clear();
+        }
         report += kFilenameInvalid;
         return false;
     }
-    const std::string or1Name = base + ".OR1";
-    const std::string tr1Name = base + ".TR1";
-    if (OutputWouldOverwriteSource(path, or1Name) || OutputWouldOverwriteSource(path, tr1Name)) {
+    if (!outputFolder.empty()) {
+        base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
+    }
+    return ParseAndReportAs(path, base, report, progress, errors, executor);
+}
+
+bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
+                      const ParserProgress& progress, ParserErrors* errors, Executor* executor) {
+    if (errors != nullptr) {
+        errors->clear();
+    }
+    const std::string or1Name = outputBase.empty() ? std::string() : outputBase + ".OR1";
+    const std::string tr1Name = outputBase.empty() ? std::string() : outputBase + ".TR1";
+    if (!outputBase.empty() &&
+        (OutputWouldOverwriteSource(path, or1Name) || OutputWouldOverwriteSource(path, tr1Name))) {
         report += kWouldOverwriteSource;
         return false;
     }

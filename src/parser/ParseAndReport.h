@@ -29,6 +29,13 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
                         const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
                         Executor* executor = nullptr);
 
+// The same stage with its outputs named outputBase.OR1 and outputBase.TR1;
+// with an empty outputBase it writes nothing: the regenerated text is only
+// counted and the trace is kept in the report alone.
+bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
+                      const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
+                      Executor* executor = nullptr);
+
 // The parser stage as the runs call it, giving its errors as values beside
 // the report; tests may stand in their own.
 using ParserStage = std::function<bool(const std::string& path, std::string& report, ParserErrors& errors)>;

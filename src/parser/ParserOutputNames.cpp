@@ -6,11 +6,12 @@
 std::string ParserOutputBase(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find('.', nameStart);
-    if (dot == std::string::npos || dot == nameStart) {
+    if (nameStart == path.size()) {
         return {};
     }
-    return path.substr(0, dot);
+    // A leading "." (a hidden file) is part of the name.
+    const std::size_t dot = path.find('.', nameStart + 1);
+    return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
 bool OutputWouldOverwriteSource(const std::string& path, const std::string& outputName) {

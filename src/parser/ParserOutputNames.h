@@ -3,9 +3,9 @@
 #include <string>
 
 // The base of the parser's output names: the path up to the first "." of its
-// file name (its last component), so "/srv/bank.exports/stmt.ofx" gives
-// "/srv/bank.exports/stmt". Empty when the file name has no "." or begins
-// with one.
+// file name (its last component) after the name's first character, so
+// "/srv/bank.exports/stmt.ofx" gives "/srv/bank.exports/stmt", and the whole
+// path for a name without one. Empty for a path without a file name.
 std::string ParserOutputBase(const std::string& path);
 
 // True when an output name would be the source file itself, as for

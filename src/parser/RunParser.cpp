@@ -66,6 +66,30 @@ private:
     std::unique_ptr<WriteBehind> m_behind;  // last: finished before the rest goes
 };
 
+// Takes the regenerated text of a run that writes no output, telling its
+// progress all the same.
+class DroppingSink final : public IOfxTextSink {
+public:
+    DroppingSink(const ParserProgress& progress, std::uint64_t fileBytes)
+        : m_progress(progress), m_fileBytes(fileBytes) {}
+    HRESULT Write(const char*, std::uint32_t count) override {
+        m_written += count;
+        if (m_progress && m_written >= m_toldAt + kProgressStep) {
+            m_toldAt = m_written;
+            m_progress(m_written, m_fileBytes);
+        }
+        return S_OK;
+    }
+
+private:
+    static constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
+
+    const ParserProgress& m_progress;
+    std::uint64_t m_fileBytes;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_toldAt = 0;
+};
+
 // Releases an interface however the call ends.
 class StreamParserScope {
 public:
@@ -140,11 +164,25 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     }
     // The outputs grant no more than the statement does.
     const mode_t sourceMode = SourceMode(path);
+    ParseError* errors = nullptr;
+    HRESULT result = S_OK;
+    if (or1Name.empty()) {
+        DroppingSink sink(progress, source.text.size());
+        result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()), &sink,
+                                         &errors, kParseMode);
+        source = {};
+        if (FAILED(result)) {
+            TraceErrors(errors, result, tr1Name, sourceMode, run);
+        } else {
+            run.status = ParserRunStatus::Passed;
+        }
+        FreeErrorList(&errors);
+        return run;
+    }
     ReplacingFile or1(or1Name, sourceMode);
     OutputFileSink sink(or1, progress, source.text.size(), executor);
-    ParseError* errors = nullptr;
-    const HRESULT result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
-                                                   &sink, &errors, kParseMode);
+    result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
+                                     &sink, &errors, kParseMode);
     source = {};  // the copy of the file has served
     if (FAILED(result)) {
         sink.Finish();  // done with the file before it goes

@@ -36,6 +36,7 @@ struct ParserRun {
 // progress, when set, is told every few megabytes of regenerated text how
 // many bytes of it were written, with the size of the file.
 // executor, when given, writes the .OR1 of a large file behind the parse
-// (WriteBehind).
+// (WriteBehind). With empty names nothing is written: the text is dropped as
+// it comes.
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
                     const ParserProgress& progress = {}, Executor* executor = nullptr);

@@ -4,7 +4,15 @@
 
 #include "report/LocatedFinding.h"
 
+// How the lines are written.
+struct GnuStyle {
+    bool color = false;  // severity words and places coloured as compilers colour them
+};
+
 // One file's findings as compilers write diagnostics, one line each:
-// "FILE:LINE:COLUMN: error: MESSAGE [CHECK]" (or "warning:" for a finding
-// the report calls a warning), for editors to jump to.
-std::string GnuReport(const FileFindings& file);
+// "FILE:LINE:COLUMN: error: MESSAGE [CHECK]" ("warning:" or "note:" for a
+// finding the report calls a warning or a note), for editors to jump to.
+// After a finding come its notes, as compilers write them: its hint, then
+// each related place. An output the parser stage could not write is a
+// warning of the file.
+std::string GnuReport(const FileFindings& file, const GnuStyle& style = {});

@@ -17,6 +17,8 @@ void AddPlace(ordered_json& object, const char* line, const char* column, const 
 
 }  // namespace
 
+const char* ProgramVersion() { return OFX_ANALYZER_VERSION; }
+
 std::string JsonReport(const FileFindings& file) {
     const auto text = [&file](std::string_view bytes) { return OutputText(bytes, file.charset); };
     ordered_json out;
@@ -41,6 +43,9 @@ std::string JsonReport(const FileFindings& file) {
     parser["report"] = text(file.parserReport);
     out["parser"] = std::move(parser);
     out["read"] = file.readOutcome;
+    if (!file.reason.empty()) {
+        out["reason"] = file.reason;
+    }
     ordered_json findings = ordered_json::array();
     for (const LocatedFinding& finding : file.findings) {
         ordered_json entry;
@@ -64,8 +69,34 @@ std::string JsonReport(const FileFindings& file) {
         entry["text"] = text(finding.text);
         AddPlace(entry, "line", "column", finding.place);
         AddPlace(entry, "element_line", "element_column", finding.elementPlace);
+        if (!finding.hint.empty()) {
+            entry["hint"] = text(finding.hint);
+        }
+        if (!finding.related.empty()) {
+            ordered_json related = ordered_json::array();
+            for (const RelatedPlace& place : finding.related) {
+                ordered_json note;
+                note["message"] = text(place.message);
+                AddPlace(note, "line", "column", place.place);
+                related.push_back(std::move(note));
+            }
+            entry["related"] = std::move(related);
+        }
         findings.push_back(std::move(entry));
     }
     out["findings"] = std::move(findings);
+    ordered_json outputs = ordered_json::array();
+    for (const OutputFile& output : file.outputs) {
+        ordered_json entry;
+        entry["name"] = OutputText(output.name, {});
+        entry["written"] = output.written;
+        if (!output.written) {
+            entry["reason"] = output.reason;
+        }
+        outputs.push_back(std::move(entry));
+    }
+    out["outputs"] = std::move(outputs);
+    out["version"] = ProgramVersion();
+    out["schema"] = kJsonSchema;
     return out.dump() + "\n";
 }

@@ -23,14 +23,15 @@ constexpr std::size_t kHeaderKept = std::size_t{64} * 1024;
 // Counts lines through text as an editor does, moving forward only.
 class LineCounter {
 public:
-    explicit LineCounter(FilePlace start) : m_start(start) {}
+    LineCounter(FilePlace start, bool carriageReturnLines)
+        : m_start(start), m_carriageReturnLines(carriageReturnLines) {}
 
     // The place of byte offset of the text; offsets asked for never decrease.
     FilePlace PlaceOf(std::string_view text, std::size_t offset) {
         offset = std::min(offset, text.size());
         while (m_at < offset) {
             const char byte = text[m_at++];
-            if (byte == '\n' || (byte == '\r' && (m_at >= text.size() || text[m_at] != '\n'))) {
+            if (byte == '\n' || (m_carriageReturnLines && byte == '\r')) {
                 ++m_lines;
                 m_lineStart = m_at;
             }
@@ -43,6 +44,7 @@ public:
 
 private:
     FilePlace m_start;
+    bool m_carriageReturnLines;
     std::size_t m_at = 0;
     std::size_t m_lines = 0;
     std::size_t m_lineStart = 0;
@@ -111,7 +113,9 @@ TextOrigin ReadTextOrigin(const std::string& path) {
     ::close(descriptor);
     // Lines are counted in what was kept; a header longer than that is no
     // header any reader would take, and its places are approximate.
-    origin.place = LineCounter(FilePlace{1, 1}).PlaceOf(header, header.size());
+    origin.place = LineCounter(FilePlace{1, 1}, false).PlaceOf(header, header.size());
+    origin.carriageReturnPlace = LineCounter(FilePlace{1, 1}, true).PlaceOf(header, header.size());
+    origin.headerHasLineFeed = header.find('\n') != std::string::npos;
     origin.charset = CharsetOf(header);
     origin.header = std::move(header);
     return origin;
@@ -163,6 +167,7 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
             out.uniqueid = record.UNIQUEID();
             out.hasFitid = record.FITID().data() != nullptr;
             out.hasUniqueid = record.UNIQUEID().data() != nullptr;
+            out.trntype = record.Text(Field::TRNTYPE);
             requests.push_back({record.aggregateOffset, index, Target::Aggregate});
         }
         const std::size_t elementAt = ElementOffset(text, finding.value);
@@ -180,7 +185,8 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
     }
     std::sort(requests.begin(), requests.end(),
               [](const Request& left, const Request& right) { return left.offset < right.offset; });
-    LineCounter lines(origin.place);
+    const bool carriageReturnLines = !origin.headerHasLineFeed && text.find('\n') == std::string_view::npos;
+    LineCounter lines(carriageReturnLines ? origin.carriageReturnPlace : origin.place, carriageReturnLines);
     for (const Request& request : requests) {
         const FilePlace place = lines.PlaceOf(text, request.offset);
         LocatedFinding& finding = located[request.finding];
@@ -194,8 +200,9 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
 }
 
 void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view text, const TextOrigin& origin) {
-    LineCounter inHeader(FilePlace{1, 1});
-    LineCounter inText(origin.place);
+    const bool carriageReturnLines = !origin.headerHasLineFeed && text.find('\n') == std::string_view::npos;
+    LineCounter inHeader(FilePlace{1, 1}, carriageReturnLines);
+    LineCounter inText(carriageReturnLines ? origin.carriageReturnPlace : origin.place, carriageReturnLines);
     for (Finding& finding : findings) {
         const FilePlace place = finding.fileOffset < origin.offset
                                     ? inHeader.PlaceOf(origin.header, finding.fileOffset)

@@ -12,6 +12,10 @@
 struct TextOrigin {
     std::size_t offset = 0;  // bytes before the text
     FilePlace place{1, 1};
+    // The same place in a file that ends its lines with lone carriage
+    // returns, and whether the header holds a line feed.
+    FilePlace carriageReturnPlace{1, 1};
+    bool headerHasLineFeed = false;
     std::string charset;  // the header's CHARSET value, where it has one
     std::string header;   // the bytes before the text, up to a length any header keeps to
 };
@@ -22,9 +26,10 @@ struct TextOrigin {
 TextOrigin ReadTextOrigin(const std::string& path);
 
 // The findings with their places in the file whose text (from its first
-// "<") the records view. Lines end at a line feed or at a carriage return
-// that no line feed follows. Offsets are turned into lines only here, for
-// the findings written, in one pass up to the last of them.
+// "<") the records view. Lines end at a line feed (so also at CR LF); in a
+// file without any line feed, at a carriage return, as editors count them.
+// Offsets are turned into lines only here, for the findings written, in one
+// pass up to the last of them.
 std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings, std::string_view text,
                                            const TextOrigin& origin);
 

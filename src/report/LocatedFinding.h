@@ -30,6 +30,7 @@ struct LocatedFinding {
     std::string element;  // start tag of the element it is about; empty for none
     std::string value;    // that element's bytes as the file has them
     std::string calculated;
+    std::string trntype;  // the aggregate's TRNTYPE, where it has one
     std::string message;
     std::string text;  // the report's own text of the finding
     std::string hint;  // how to mend it, where the check gives one
@@ -51,6 +52,13 @@ struct ParserFinding {
     FilePlace place;
 };
 
+// An output of the parser stage, and whether it was written.
+struct OutputFile {
+    std::string name;
+    bool written = true;
+    std::string reason;  // why not
+};
+
 // What one file's run gives a program that reads findings.
 struct FileFindings {
     std::string path;
@@ -58,7 +66,9 @@ struct FileFindings {
     std::string parserReport;   // the parser stage's text in the report
     std::vector<ParserFinding> parserErrors;
     std::string readOutcome = "not-run";  // "read", "unreadable", "too-large" or "not-run"
+    std::string reason;  // why the file could not be read, as the system says it
     std::string status = "completed";  // "completed", "failed-parse", "failed-read", "out-of-memory", "cancelled"
     std::string charset;      // the header's CHARSET, where it gives one
     std::vector<LocatedFinding> findings;
+    std::vector<OutputFile> outputs;  // the .OR1 or .TR1 the parser stage meant to write
 };

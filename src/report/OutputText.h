@@ -11,3 +11,7 @@
 // input are themselves written byte by byte that way, so that the mapping
 // can be undone whatever the file held.
 std::string OutputText(std::string_view bytes, std::string_view charset);
+
+// A file name as one line on a terminal: its control characters written as
+// escapes ("\n", "\r", "\t", "\x1b"), its other bytes as they are.
+std::string PrintableName(std::string_view name);

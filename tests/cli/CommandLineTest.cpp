@@ -106,7 +106,7 @@ TEST(CommandLine, ReportGoesToStandardOutputAsItsBytes) {
     fs::copy_file(kTestDir / "analysis" / "fixtures" / "no_aggregates.ofx", clean);
     const ProgramResult result = RunProgram({clean.string()});
     EXPECT_EQ(result.output, AnalyzeToReport(clean));
-    EXPECT_EQ(result.messages, "Completed Analyzing File.\n");
+    EXPECT_EQ(result.messages, "ofx-analyzer: " + clean.string() + ": Completed Analyzing File.\n1 file, 0 with findings\n");
 }
 
 // The bundled sample's report; scripts/test-package.sh compares the installed
@@ -136,7 +136,7 @@ std::set<std::string> HelpEntriesInManualForm(const std::string& help) {
         std::string manualForm;
     };
     const std::vector<Pattern> patterns = {
-        {std::regex(R"(--([a-z]+))"), R"(\-\-$1)"},
+        {std::regex(R"(--([a-z]+(-[a-z]+)*))"), R"(\-\-$1)"},
         {std::regex(R"(\n  ([0-9]{1,2}) )"), ".B $1\n"},
         {std::regex(R"(NAME\.([A-Z0-9]{3}) )"), ".IB NAME .$1\n"},
         {std::regex(R"(\n  ([0-9]{3}) ([A-Z]) )"), ".B \"$1 $2\"\n"},
@@ -145,7 +145,16 @@ std::set<std::string> HelpEntriesInManualForm(const std::string& help) {
     for (const Pattern& pattern : patterns) {
         for (auto match = std::sregex_iterator(help.begin(), help.end(), pattern.entry);
              match != std::sregex_iterator(); ++match) {
-            entries.insert(match->format(pattern.manualForm));
+            // roff spells every hyphen of an option "\-".
+            const std::string formed = match->format(pattern.manualForm);
+            std::string entry;
+            for (std::size_t at = 0; at < formed.size(); ++at) {
+                if (formed[at] == '-' && formed.starts_with("\\-") && at > 0 && formed[at - 1] != '\\') {
+                    entry += '\\';
+                }
+                entry += formed[at];
+            }
+            entries.insert(entry);
         }
     }
     return entries;
@@ -153,9 +162,9 @@ std::set<std::string> HelpEntriesInManualForm(const std::string& help) {
 
 TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
     const std::set<std::string> entries = HelpEntriesInManualForm(RunProgram({"--help"}).output);
-    // --dir --format --jobs --quiet --parser(-output) --help --version, 0 1 2 64,
+    // 18 options (--dir ... --version), 0 1 2 64,
     // .OR1 .TR1 .OUT, 20 error codes.
-    EXPECT_EQ(entries.size(), 7u + 4u + 3u + 20u);
+    EXPECT_EQ(entries.size(), 18u + 4u + 3u + 20u);
     const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
     for (const std::string& entry : entries) {
         EXPECT_NE(manual.find(entry), std::string::npos) << "the manual page lacks " << entry;
@@ -165,7 +174,7 @@ TEST(CommandLine, ManualPageDescribesWhatHelpLists) {
 TEST(CommandLine, VersionNamesTheProgram) {
     const ProgramResult result = RunProgram({"--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Tallora OFX Data Analyzer 1.0.3.0\n");
+    EXPECT_EQ(result.output, "ofx-analyzer (Tallora OFX Data Analyzer) 1.0.3.0\n");
     const std::string manual = ReadBytes(fs::path(OFX_DOCS_DIR) / "ofx-analyzer.1");
     EXPECT_NE(manual.find("\"ofx-analyzer 1.0.3.0\""), std::string::npos) << "the manual page's version";
 }

@@ -45,11 +45,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The bytes of the file from line and column on, lines ending at LF, CR LF or a lone CR.
+// The bytes of the file from line and column on, lines ending as editors
+// end them: at LF (so at CR LF), or at CR in a file without any LF.
 std::string At(const std::string& file, std::size_t line, std::size_t column) {
+    const char end = file.find('\n') == std::string::npos ? '\r' : '\n';
     std::size_t at = 0;
     for (std::size_t current = 1; current < line && at < file.size(); ++at) {
-        if (file[at] == '\n' || (file[at] == '\r' && (at + 1 >= file.size() || file[at + 1] != '\n'))) {
+        if (file[at] == end) {
             ++current;
         }
     }
@@ -219,7 +221,9 @@ TEST(Formats, SeveralFilesInTextAreHeadedByTheirNames) {
     const ProgramResult a = RunIn(temp.Path(), {"a.ofx"});
     const ProgramResult b = RunIn(temp.Path(), {"b.ofx"});
     EXPECT_EQ(both.output, "==> a.ofx <==\r\n" + a.output + "\r\n==> b.ofx <==\r\n" + b.output);
-    EXPECT_EQ(both.messages, a.messages + b.messages);
+    EXPECT_EQ(both.messages, "ofx-analyzer: a.ofx: Completed Analyzing File.\n"
+                             "ofx-analyzer: b.ofx: Completed Analyzing File.\n"
+                             "2 files, 1 with findings (6 errors, 1 warning)\n");
     EXPECT_EQ(both.status, 1);
 }
 
@@ -252,7 +256,7 @@ TEST(Formats, QuietLeavesOnlyFindingsAndFailures) {
     EXPECT_EQ(clean.status, 0);
     const ProgramResult bad = RunIn(temp.Path(), {"-q", "bad.ofx"});
     EXPECT_EQ(bad.output, ReadBytes(temp.Path() / "bad.TR1") + "");
-    EXPECT_EQ(bad.messages, "File Failed Parse.\n");
+    EXPECT_EQ(bad.messages, "ofx-analyzer: bad.ofx: File Failed Parse.\n");
     EXPECT_EQ(bad.status, 2);
 }
 
@@ -308,7 +312,8 @@ TEST(Formats, DirectoryNamesTheFilesItCouldNotRead) {
     WriteBytes(temp.Path() / "empty.ofx", "");
     const ProgramResult run = RunIn(temp.Path(), {"--dir", "."});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.messages.find("ofx-analyzer: could not read ./empty.ofx\n"), std::string::npos) << run.messages;
+    EXPECT_NE(run.messages.find("ofx-analyzer: ./empty.ofx: cannot read: empty file\n"), std::string::npos)
+        << run.messages;
     EXPECT_EQ(run.messages.find("a.ofx"), std::string::npos) << run.messages;
 }
 

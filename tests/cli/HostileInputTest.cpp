@@ -209,7 +209,13 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
     const ProgramResult single = RunProgram({(folder / "statement.ofx").string()}, AsOrdinaryWriter());
     const ProgramResult directory = RunProgram({"--dir", folder.string()}, AsOrdinaryWriter());
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(single.status, 1);
+    // An output not written fails the run, as a .OUT not written does.
+    EXPECT_EQ(single.status, 2);
+    EXPECT_EQ(single.messages, "ofx-analyzer: " + (folder / "statement.ofx").string() +
+                                   ": Completed Analyzing File.\n"
+                                   "ofx-analyzer: " + (folder / "statement.ofx").string() +
+                                   ": statement.OR1 was not written: Permission denied\n"
+                                   "1 file, 1 with findings (1 error)\n");
     // The report names the .OR1 file; its temporary folder is written FOLDER.
     std::string singleOutput = single.output;
     for (std::size_t at = singleOutput.find(folder.string()); at != std::string::npos;
@@ -226,8 +232,11 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                   "/statement.ofx\r\n"
                   "\tERROR -- Unable To Write Report File " +
                   report + "\r\n");
-    EXPECT_EQ(directory.messages,
-              "Completed Analyzing Directory.\nofx-analyzer: could not write " + report + "\n");
+    EXPECT_EQ(directory.messages, "ofx-analyzer: " + folder.string() +
+                                      "/statement.ofx: statement.OR1 was not written: Permission denied\n"
+                                      "ofx-analyzer: " + folder.string() + ": Completed Analyzing Directory.\n"
+                                      "ofx-analyzer: " + report + ": could not be written\n"
+                                      "1 file, 1 with findings (1 error)\n");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"statement.ofx"}));
 }
 

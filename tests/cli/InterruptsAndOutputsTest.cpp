@@ -473,7 +473,9 @@ TEST_F(GeneratedStatements, FileSizeLimitIsAFailedWrite) {
     run.fileSizeLimit = 1000 * 1024;
     const Ended single = RunProgram(run);
     EXPECT_TRUE(single.exited);
-    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.status, 2);  // an output not written
+    EXPECT_NE(single.messages.find(": clean.OR1 was not written: the write failed\n"), std::string::npos)
+        << single.messages;
     ExpectMatchesGolden(kExpected / "file_size_limit.expected", WithFolderNamed(single.output, temp.Path()));
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"clean.ofx"}));
 
@@ -486,7 +488,7 @@ TEST_F(GeneratedStatements, FileSizeLimitIsAFailedWrite) {
     run.arguments = {"--dir", limited.Path().string()};
     const Ended directory = RunProgram(run);
     EXPECT_TRUE(directory.exited);
-    EXPECT_EQ(directory.status, 1);
+    EXPECT_EQ(directory.status, 2);
     EXPECT_EQ(ReadBytes(limited.Path() / "faulty.OUT"),
               "ERROR -- Parser Output Could Not Be Written: " + (limited.Path() / "faulty.OR1").string() +
                   "\r\n\r\n" + ReadBytes(unlimited.Path() / "faulty.OUT"));
@@ -538,7 +540,7 @@ TEST(OutputPermissions, AreKeptWhenReplaced) {
         WriteBytes(temp.Path() / name, "older");
         ASSERT_EQ(::chmod((temp.Path() / name).c_str(), 0640), 0);
     }
-    EXPECT_EQ(RunWith({"--dir", temp.Path().string()}).status, 1);
+    EXPECT_EQ(RunWith({"--dir", temp.Path().string()}).status, 2);  // faulty.ofx fails the parser stage
     for (const char* name : {"trades.OR1", "trades.OUT", "faulty.TR1"}) {
         EXPECT_NE(ReadBytes(temp.Path() / name), "older") << name;
         EXPECT_EQ(ModeOf(temp.Path() / name), 0640U) << name;
@@ -609,7 +611,9 @@ TEST(UnwritableOutputs, TheParseStillRuns) {
     const Ended ended = RunWith({(folder / "b.ofx").string()}, [](Invocation& run) { run.before = AsOrdinaryWriter(); });
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(ended.status, 2);
-    EXPECT_EQ(ended.messages, "File Failed Parse.\n");
+    EXPECT_EQ(ended.messages, "ofx-analyzer: " + (folder / "b.ofx").string() + ": File Failed Parse.\n" +
+                                  "ofx-analyzer: " + (folder / "b.ofx").string() +
+                                  ": b.TR1 was not written: Permission denied\n1 file, 0 with findings, 1 failed\n");
     ExpectMatchesGolden(kExpected / "read_only_failed_parse.expected", WithFolderNamed(ended.output, folder));
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"b.ofx"}));
 }

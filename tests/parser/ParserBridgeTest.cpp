@@ -49,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputBase,
                                          BaseCase{"/srv/bank.exports/stmt.ofx", "/srv/bank.exports/stmt"},
                                          BaseCase{"stmt.2024.ofx", "stmt"},
                                          BaseCase{"../data/stmt.ofx", "../data/stmt"},
-                                         BaseCase{"stmt", ""}, BaseCase{"", ""},
-                                         BaseCase{"/data/.hidden.ofx", ""}, BaseCase{".ofx", ""},
+                                         BaseCase{"stmt", "stmt"}, BaseCase{"", ""},
+                                         BaseCase{"/data.d/stmt", "/data.d/stmt"},
+                                         BaseCase{"/data/.hidden.ofx", "/data/.hidden"}, BaseCase{".ofx", ".ofx"},
                                          BaseCase{"/data.d/", ""}));
 
 TEST(ParseAndReport, CleanFileWritesItsRegeneratedTextWithCrLf) {
@@ -117,8 +118,8 @@ TEST(ParseAndReport, FailuresBeforeParsingGiveTheirLine) {
         {temp.Path() / "empty.ofx", kUnknownFailure},
         {temp.Path() / "missing.ofx", kUnknownFailure},
         {temp.Path() / "folder.ofx", kUnknownFailure},
-        {temp.Path() / "no_extension", "Filename Invalid In Parse Routine\r\n\r\n"},
-        {temp.Path() / ".hidden", "Filename Invalid In Parse Routine\r\n\r\n"},
+        {temp.Path() / "no_extension", kUnknownFailure},
+        {temp.Path() / ".hidden", kUnknownFailure},
         {"", "Filename Invalid In Parse Routine\r\n\r\n"},
         {temp.Path() / "stmt.OR1",
          "ERROR -- Parser Output Would Overwrite The Source File (a .OR1 or .TR1 file cannot be parsed)\r\n\r\n"},
@@ -266,7 +267,8 @@ TEST(ParseAndReport, ProgramWithoutItsComponentReportsUnableToLoad) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(ReadBytes(temp.Path() / "out"), "Running Data Through Parser\r\nERROR -- Parser Unable To Load\r\n\r\n");
-    EXPECT_EQ(ReadBytes(temp.Path() / "err"), "File Failed Parse.\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "err"), "ofx-analyzer: " + (temp.Path() / "stmt.ofx").string() +
+                                                  ": File Failed Parse.\n1 file, 0 with findings, 1 failed\n");
     EXPECT_FALSE(fs::exists(temp.Path() / "stmt.OR1"));
 }
 

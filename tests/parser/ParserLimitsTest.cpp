@@ -146,7 +146,8 @@ TEST(ParserStageLimits, ProgramEndsAFileTooLargeAsAFailedParse) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(ReadBytes(temp.Path() / "out"), std::string("Running Data Through Parser\r\n") + kTooLarge);
-    EXPECT_EQ(ReadBytes(temp.Path() / "err"), "File Failed Parse.\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "err"),
+              "ofx-analyzer: " + file.string() + ": File Failed Parse.\n1 file, 0 with findings, 1 failed\n");
 }
 
 // The text ends at the first zero byte, so a file of zero bytes holds no

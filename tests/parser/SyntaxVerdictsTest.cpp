@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                 110, "line 4, column 27"},
         Verdict{"CrOnlyLineEnds", "<OFX>\r<A>\r</B>\r</OFX>", 104, "line 3, column 1"},
         Verdict{"CrLfLineEnds", "<OFX>\r\n<A>1\r\n</B>\r\n</OFX>", 104, "line 3, column 1"},
+        // A lone CR inside a file of CR LF lines ends no line, as in editors.
+        Verdict{"LoneCrAmongCrLfLines", "<OFX>\r\n<MEMO>a\rb\r\n</B>\r\n</OFX>", 104, "line 3, column 1"},
         Verdict{"MalformedTag", "<OFX>\n<A>1\n< B>2\n</OFX>", 101, "line 3, column 1"},
         Verdict{"AttributeInTag", "<OFX><A x=\"1\">2</OFX>", 101, "line 1, column 6"},
         Verdict{"UnterminatedTag", "<OFX>\n<A", 101, "line 2, column 1"},
