@@ -52,7 +52,7 @@ TEST(CommandLine, JobsUnderAProcessLimitRunWithTheThreadsThereAre) {
         reports.push_back(ReadBytes(folder / "duplicate_fitid.OUT") + ReadBytes(folder / "broken.OUT") +
                           ReadBytes(folder / "clean_a.OR1"));
     }
-    EXPECT_EQ(statuses[0], 1);  // findings in duplicate_fitid.ofx
+    EXPECT_EQ(statuses[0], 2);  // broken.ofx fails the parser stage
     EXPECT_EQ(statuses[1], statuses[0]);
     EXPECT_EQ(outputs[1], outputs[0]);
     EXPECT_FALSE(reports[0].empty());

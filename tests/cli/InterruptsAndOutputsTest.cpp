@@ -570,7 +570,7 @@ TEST(OutputPermissions, AreNeverWiderThanTheStatement) {
     WriteBytes(temp.Path() / "elsewhere", "another file");
     ASSERT_EQ(::chmod((temp.Path() / "elsewhere").c_str(), 04755), 0);
     fs::create_symlink("elsewhere", temp.Path() / "p.OUT");
-    EXPECT_EQ(RunWith({"--dir", temp.Path().string()}).status, 1);
+    EXPECT_EQ(RunWith({"--dir", temp.Path().string()}).status, 2);  // q.ofx fails the parser stage
     EXPECT_NE(ReadBytes(temp.Path() / "p.OR1"), "older");
     EXPECT_EQ(ModeOf(temp.Path() / "p.OR1"), 0711U);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.Path() / "p.OUT")));
