@@ -480,7 +480,11 @@ TEST(Names, ArePrintedSafely) {
     for (const std::string& line : Lines(gnu.output)) {
         EXPECT_EQ(line.rfind("n\\nl\\x1b[2J.ofx:", 0), 0u) << line;
     }
-    EXPECT_EQ(Lines(gnu.output).size(), 7u);
+    std::size_t findings = 0;
+    for (const std::string& line : Lines(gnu.output)) {
+        findings += line.find(": note: ") == std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(findings, 7u);  // one line each, notes after them
     const ProgramResult text = Analyze(temp.Path(), {name, "clean.ofx"});
     EXPECT_EQ(text.output.rfind("==> n\\nl\\x1b[2J.ofx <==\r\n", 0), 0u);
     EXPECT_EQ(text.messages.find('\x1b'), std::string::npos);

@@ -5,6 +5,7 @@ accrued_rules.ofx:127:1: error: Should not have ACCRDINT for ZERO coupon DEBT (F
 accrued_rules.ofx:141:1: error: TOTAL calculation incorrect for <SELLDEBT> (FITID T06): <TOTAL>10300, calculated 10150. [total]
 accrued_rules.ofx:208:1: warning: Transaction skipped <BUYDEBT>: No matching INFO security (FITID T10) [security-type]
 accrued_rules.ofx:222:1: error: Duplicate FITID in <BUYDEBT> (FITID T02) [fitid-uniqueness]
+accrued_rules.ofx:60:1: note: <FITID>T02 also stands here
 accrued_rules.ofx:253:1: error: <ACCRDINT> should be less than or equal to zero in <BUYDEBT> (FITID T11): <ACCRDINT>12.50 [sign]
 accrued_rules.ofx:253:1: error: Should not have ACCRDINT for ZERO coupon DEBT (FITID T11) [accrued-interest]
 accrued_rules.ofx:284:1: error: <UNITS> should be greater than or equal to zero in <BUYDEBT> (FITID T13): <UNITS>-1 [sign]
