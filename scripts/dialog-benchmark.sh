@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times a directory run over 5,001 small statements in the dialog beside the
 # command line's run over the same folder (five times each, medians), on
-# Qt's offscreen platform. The dialog is to stay within 1.5 times the
+# Qt's offscreen platform. The target: the dialog within 1.2 times the
 # command line's time.
 #   FILES=N   another number of files
 set -euo pipefail

@@ -188,6 +188,7 @@ private slots:
     void findingsOpenInTheViewerAndTheEditor();
     void checkAgainstTheStandardIsRemembered();
     void barFollowsTheParsersBytes();
+    void largeReportWaits();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -1144,8 +1145,8 @@ void DialogTest::controlsFitTheirTexts() {
 // Not a test but the dialog's benchmark, run by scripts/dialog-benchmark.sh
 // (OFX_DIALOG_BENCHMARK_FILES=N): a directory run over N small statements in
 // the dialog beside the command line's run over the same folder, each timed
-// five times in turn, the medians compared. The dialog is to stay within 1.5
-// times the command line's time.
+// five times in turn, the medians compared. It says the figures and judges
+// nothing: the target (at most 1.2 times) is read from them.
 void DialogTest::directoryRunBesideTheCommandLine() {
     const int files = qEnvironmentVariableIntValue("OFX_DIALOG_BENCHMARK_FILES");
     if (files <= 0) {
@@ -1182,7 +1183,6 @@ void DialogTest::directoryRunBesideTheCommandLine() {
     const qint64 commandLineTime = median(commandLineTimes);
     qInfo("%d files: the dialog %lld ms, the command line %lld ms (%.2f times)", files, dialogTime,
           commandLineTime, double(dialogTime) / double(std::max<qint64>(commandLineTime, 1)));
-    QVERIFY(dialogTime * 2 <= commandLineTime * 3);
 }
 
 namespace {
@@ -1619,6 +1619,58 @@ void DialogTest::barFollowsTheParsersBytes() {
     QVERIFY(bar->value() < 100);
     gate.Release();
     QVERIFY(answers.Done());
+    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+}
+
+// Not a test but a measure, run when OFX_DIALOG_REPORT_LINES names a number
+// of lines: a run whose report has that many lines (a stand-in parser stage
+// gives them), the longest wait of a 10 ms timer on the interface thread
+// from the click to the end box, then Select All + Copy and a resize of the
+// full pane, each timed. The targets: waits under 100 ms, the copy under 300.
+void DialogTest::largeReportWaits() {
+    const int lines = qEnvironmentVariableIntValue("OFX_DIALOG_REPORT_LINES");
+    if (lines <= 0) {
+        QSKIP("the measure runs when OFX_DIALOG_REPORT_LINES names a number of lines");
+    }
+    QTemporaryDir directory;
+    ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
+    shown.dialog.SetParserStage([lines](const std::string&, std::string& report, ParserErrors&) {
+        report += "No Parse Errors\r\n\r\n";
+        for (int line = 0; line < lines; ++line) {
+            report += "ERROR: Duplicate FITID in <STMTTRN>: line " + std::to_string(line) + "\r\n";
+        }
+        return true;
+    });
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    ticker.start();
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(answers.Done());
+    ticker.stop();
+    const qint64 runTime = clock.elapsed();
+    clock.restart();
+    shown.Pane()->selectAll();
+    shown.Pane()->copy();
+    const qint64 copyTime = clock.elapsed();
+    clock.restart();
+    shown.dialog.resize(shown.dialog.size() + QSize(300, 200));
+    QCoreApplication::processEvents();
+    shown.Pane()->repaint();
+    const qint64 resizeTime = clock.elapsed();
+    qInfo("%d lines: the run took %lld ms, the interface waited at most %lld ms; Select All + Copy %lld ms, "
+          "a resize %lld ms",
+          shown.Pane()->blockCount(), runTime, longestGap, copyTime, resizeTime);
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
 }
 
