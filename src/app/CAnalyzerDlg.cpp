@@ -887,7 +887,6 @@ void CAnalyzerDlg::FindNext(bool backward) {
     }
     m_findBar->show();
     const bool found = m_outputPane->FindText(m_findField->text(), backward);
-    m_findField->setProperty("notFound", !found);
     if (!found) {
         SetStatus("Not found: " + m_findField->text().toStdString());
     }

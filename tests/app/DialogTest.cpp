@@ -567,7 +567,13 @@ void DialogTest::windowMenuOpensTheAboutBox() {
     QCOMPARE(menuItems, (QStringList{"&Find...", "Find &Next", "&Save Report As...", "Analyze F&older...",
                                      "&Recent Files", "", "&About Tallora OFX Data Analyzer..."}));
     QCOMPARE(aboutTitle, QStringLiteral("About Tallora OFX Data Analyzer"));
-    QVERIFY(aboutTexts.contains(QStringLiteral("Tallora OFX Data Analyzer Version 1.0.3.0")));
+    // The version --version gives.
+    QProcess commandLine;
+    commandLine.start(QStringLiteral(OFX_ANALYZER), {QStringLiteral("--version")});
+    QVERIFY(commandLine.waitForFinished(60000));
+    const QString version = QString::fromLatin1(commandLine.readAllStandardOutput()).trimmed().section(QLatin1Char(' '), -1);
+    QCOMPARE(version, QStringLiteral("1.0.3.0"));
+    QVERIFY(aboutTexts.contains(QStringLiteral("Tallora OFX Data Analyzer Version ") + version));
     QVERIFY(aboutHasIcon);
 }
 
