@@ -1,6 +1,7 @@
 #include "io/LargeMemory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -113,15 +114,14 @@ bool NamesMemory(std::string_view controllers) {
     return false;
 }
 
-// The room left under the memory limit of the process's control group
-// (version 2, else the version 1 memory controller); UINT64_MAX without a
-// limit.
-std::uint64_t RoomUnderGroupLimit() {
-    std::FILE* groups = std::fopen("/proc/self/cgroup", "re");
+}  // namespace
+
+std::uint64_t GroupMemoryLimit(const std::string& groupsFile, const std::string& mounts) {
+    std::FILE* groups = std::fopen(groupsFile.c_str(), "re");
     if (groups == nullptr) {
         return UINT64_MAX;
     }
-    std::uint64_t room = UINT64_MAX;
+    std::uint64_t least = UINT64_MAX;
     char line[4096];
     while (std::fgets(line, sizeof line, groups) != nullptr) {
         // "ID:CONTROLLERS:PATH"
@@ -135,22 +135,42 @@ std::uint64_t RoomUnderGroupLimit() {
             continue;
         }
         const std::string_view controllers = entry.substr(first + 1, second - first - 1);
-        const std::string path(entry.substr(second + 1));
-        std::uint64_t limit = UINT64_MAX;
-        std::uint64_t used = 0;
+        std::string root;
+        std::string file;
         if (controllers.empty()) {
-            limit = NumberIn("/sys/fs/cgroup" + path + "/memory.max");
-            used = NumberIn("/sys/fs/cgroup" + path + "/memory.current");
+            root = mounts;
+            file = "/memory.max";
         } else if (NamesMemory(controllers)) {
-            limit = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes");
-            used = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes");
+            root = mounts + "/memory";
+            file = "/memory.limit_in_bytes";
+        } else {
+            continue;
         }
-        if (limit != UINT64_MAX && used != UINT64_MAX) {
-            room = std::min(room, limit > used ? limit - used : 0);
+        std::string path(entry.substr(second + 1));
+        for (;;) {
+            while (!path.empty() && path.back() == '/') {
+                path.pop_back();
+            }
+            least = std::min(least, NumberIn(root + path + file));
+            if (path.empty()) {
+                break;
+            }
+            path.erase(path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
         }
     }
     std::fclose(groups);
-    return room;
+    return least;
+}
+
+namespace {
+
+// The process's own limit on memory of the kind: UINT64_MAX without one.
+std::uint64_t ResourceLimit(int resource) {
+    struct rlimit limit {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return UINT64_MAX;
+    }
+    return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 std::uint64_t SystemMemoryAvailable() {
@@ -173,4 +193,9 @@ std::uint64_t SystemMemoryAvailable() {
 
 }  // namespace
 
-std::uint64_t MemoryAvailable() { return std::min(SystemMemoryAvailable(), RoomUnderGroupLimit()); }
+std::uint64_t MemoryAvailable() {
+    static const std::uint64_t available = std::min({SystemMemoryAvailable(), ResourceLimit(RLIMIT_AS),
+                                                     ResourceLimit(RLIMIT_DATA),
+                                                     GroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup")});
+    return available;
+}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The size, and the alignment, of a huge page.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
@@ -54,7 +55,18 @@ private:
     std::size_t m_size = 0;
 };
 
-// The memory the process can be given without swapping, in bytes: what the
-// system has available (MemAvailable of /proc/meminfo), or less where the
-// process's control group has a memory limit; UINT64_MAX when neither says.
+// The memory the process can be given without swapping, in bytes: the least
+// of what the system has available (MemAvailable of /proc/meminfo), the
+// process's address space and data limits (RLIMIT_AS, RLIMIT_DATA) and the
+// memory limit of its control group and of each group above it; UINT64_MAX
+// when none says. Read once, at the first call: a decision taken on it is
+// the same at every point of a run, and identical runs under the same
+// limits take it alike.
 std::uint64_t MemoryAvailable();
+
+// The least memory limit of the control groups that groupsFile (as
+// /proc/self/cgroup) names and of every group above each up to its root,
+// read under mounts (as /sys/fs/cgroup): version 2's memory.max, version 1's
+// memory/memory.limit_in_bytes. A group's limit binds every group below it,
+// so the leaf's alone may say too much. UINT64_MAX without a limit.
+std::uint64_t GroupMemoryLimit(const std::string& groupsFile, const std::string& mounts);

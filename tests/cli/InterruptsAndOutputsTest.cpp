@@ -43,6 +43,7 @@ struct Invocation {
     std::vector<std::string> before;  // command words in front of the program
     bool withoutStandardDescriptors = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
     mode_t umask = 022;
     int signal = 0;  // sent once the program has this many temporary files in watched
     int times = 1;   // ... this many times in a row
@@ -129,7 +130,9 @@ Ended RunProgram(const Invocation& run) {
         }
         // SIGQUIT would leave a core file.
         const struct rlimit noCore = {0, 0};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0) {
+        const struct rlimit addressSpace = {run.addressSpaceLimit, run.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0 ||
+            ::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
             ::_exit(126);
         }
         for (const int signal : run.ignored) {
@@ -493,6 +496,26 @@ TEST_F(GeneratedStatements, FileSizeLimitIsAFailedWrite) {
               "ERROR -- Parser Output Could Not Be Written: " + (limited.Path() / "faulty.OR1").string() +
                   "\r\n\r\n" + ReadBytes(unlimited.Path() / "faulty.OUT"));
     EXPECT_EQ(FilesIn(limited.Path()), (std::vector<std::string>{"faulty.OUT", "faulty.ofx"}));
+}
+
+// Under an address space limit (ulimit -v 400000) that holds a 200 MB
+// file's parser stage but not both stages at once, every run ends as the
+// run without the limit does: the limit is counted before the analysis
+// begins alongside the parser.
+TEST_F(GeneratedStatements, AnAddressSpaceLimitDecidesAlikeEveryTime) {
+    TempDir temp;
+    Generate({"200M", (temp.Path() / "s200.ofx").string()});
+    const fs::path file = temp.Path() / "s200.ofx";
+    const Ended unlimited = RunWith({"-q", file.string()});
+    ASSERT_TRUE(unlimited.exited);
+    for (int run = 0; run < 5; ++run) {
+        const Ended limited =
+            RunWith({"-q", file.string()}, [](Invocation& invocation) { invocation.addressSpaceLimit = 400000 * 1024; });
+        EXPECT_TRUE(limited.exited) << run;
+        EXPECT_EQ(limited.status, unlimited.status) << run;
+        EXPECT_EQ(limited.output, unlimited.output) << run;
+        EXPECT_EQ(limited.messages, unlimited.messages) << run;
+    }
 }
 
 // Started with descriptors 0, 1 and 2 closed, the program writes its .OR1
