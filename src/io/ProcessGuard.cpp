@@ -1,8 +1,10 @@
 #include "io/ProcessGuard.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -104,6 +106,19 @@ void OpenClosedStandardDescriptors() {
     }
 }
 
+// Under an address space limit (ulimit -v) each heap arena's reservation
+// (64 MiB) counts, and how many arenas the threads make depends on how
+// they happen to meet: one arena makes the memory a run takes the same in
+// identical runs, so that they end alike.
+void OneArenaUnderAnAddressSpaceLimit() {
+#ifdef M_ARENA_MAX
+    struct rlimit space {};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        ::mallopt(M_ARENA_MAX, 1);
+    }
+#endif
+}
+
 bool StartSignalThread() {
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
@@ -123,6 +138,7 @@ void PrepareProcess() {
     static std::once_flag prepared;
     std::call_once(prepared, [] {
         OpenClosedStandardDescriptors();
+        OneArenaUnderAnAddressSpaceLimit();
         ::signal(SIGXFSZ, SIG_IGN);
         Temporaries& temporaries = State();
         ::pthread_sigmask(SIG_SETMASK, nullptr, &temporaries.starting);

@@ -13,7 +13,9 @@
 //   cleanup the first began. Where that thread cannot be made, the signals
 //   keep their default actions;
 // - SIGXFSZ is ignored, so a write past the file size limit fails with
-//   EFBIG and is reported as any failed write is.
+//   EFBIG and is reported as any failed write is;
+// - under an address space limit the heap keeps one arena, so that the
+//   address space a run takes does not depend on how its threads meet.
 void PrepareProcess();
 
 // With SIGPIPE blocked, a write to a closed pipe fails with EPIPE instead of
