@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/StandardStage.h"
 #include "io/LargeMemory.h"
 
 namespace {
@@ -33,10 +34,15 @@ void RunTasks(Executor* executor, std::size_t count, const std::function<void(st
     group.Wait();
 }
 
+std::string_view TextOf(const StatementRecords& records) {
+    return records.text ? std::string_view(*records.text) : std::string_view();
+}
+
 }  // namespace
 
-AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor)
-    : m_path(path), m_executor(executor) {
+AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor,
+                             StandardChoice standard)
+    : m_path(path), m_executor(executor), m_standard(standard) {
     if (executor == nullptr || executor->MostThreads() == 0) {
         return;
     }
@@ -73,6 +79,12 @@ void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
         if (result != LoadResult::Loaded) {
             return;
         }
+        // The stage against the standard reads only the text: it runs
+        // beside the checks.
+        TaskGroup standard(m_executor);
+        if (m_standard.validate) {
+            standard.Run([this] { m_standardFindings = CheckAgainstStandard(m_path, TextOf(m_records), m_standard.filter); });
+        }
         // A check that reads the findings of those before it, or follows one
         // that changes the records, begins a group; the checks of a group
         // run at once.
@@ -88,6 +100,7 @@ void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
             RunAtOnce(first, end, stop);
             first = end;
         }
+        standard.Wait();
         if (stop.stop_requested()) {
             return;  // a group may have been left short
         }
@@ -165,6 +178,13 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
     }
     m_records.Free();
     return LoadStatement(m_path, records, announce);
+}
+
+std::vector<Finding> AnalysisAhead::CheckStandard(const StatementRecords& records) {
+    if (m_serves && m_standard.validate) {
+        return std::move(m_standardFindings);
+    }
+    return CheckAgainstStandard(m_path, TextOf(records), m_standard.filter);
 }
 
 void AnalysisAhead::Check(std::size_t step, StatementRecords& records, FindingSink out) {

@@ -11,6 +11,7 @@
 
 #include "checks/CheckSequence.h"
 #include "analysis/LoadStatement.h"
+#include "analysis/StandardStage.h"
 #include "checks/Finding.h"
 #include "io/Executor.h"
 #include "io/WholeFile.h"
@@ -38,8 +39,10 @@ inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 class AnalysisAhead {
 public:
     // Starts the analysis of path when it is a regular file of at least from
-    // bytes and executor has threads.
-    AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor);
+    // bytes and executor has threads; the stage against the standard, when
+    // asked for, is made ahead too, beside the content checks.
+    AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor,
+                  StandardChoice standard = {});
     AnalysisAhead(const AnalysisAhead&) = delete;
     AnalysisAhead& operator=(const AnalysisAhead&) = delete;
     // Stops an analysis still going at its next batch of lines or check, and
@@ -54,6 +57,10 @@ public:
     // Check step of kCheckSequence over the records Load gave, into out.
     void Check(std::size_t step, StatementRecords& records, FindingSink out);
 
+    // The findings of the stage against the standard (CheckAgainstStandard)
+    // over the records Load gave; once.
+    std::vector<Finding> CheckStandard(const StatementRecords& records);
+
 private:
     void AnalyseNow(const std::stop_token& stop);
     // Runs checks first to end (not included) of kCheckSequence at the same
@@ -67,6 +74,8 @@ private:
     FileIdentity m_identity;
     std::vector<std::string> m_lines;  // what the load announced, in order
     std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
+    StandardChoice m_standard;
+    std::vector<Finding> m_standardFindings;
     bool m_analysed = false;  // the thread loaded the file and ran every check
     bool m_serves = false;    // what the thread found is the run's
     std::stop_source m_stop;

@@ -87,7 +87,7 @@ private:
     void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
         ParserErrors errors;
-        AnalysisAhead ahead(sourcePath, m_aheadFrom, m_executor);
+        AnalysisAhead ahead(sourcePath, m_aheadFrom, m_executor, {m_validate, m_filter});
         const bool passed = m_parse(sourcePath, checkText, errors);
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
@@ -123,8 +123,7 @@ private:
         }
         RunChecks(ahead, file.report);
         if (m_validate) {
-            std::vector<Finding> found = CheckAgainstStandard(
-                sourcePath, m_records.text ? std::string_view(*m_records.text) : std::string_view(), m_filter);
+            std::vector<Finding> found = ahead.CheckStandard(m_records);
             if (!found.empty()) {
                 file.report.append(kStandardStageLine);
                 AppendFindingsText(file.report, found);

@@ -31,7 +31,7 @@ public:
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
-        AnalysisAhead ahead(m_fileName, m_aheadFrom, m_executor);
+        AnalysisAhead ahead(m_fileName, m_aheadFrom, m_executor, {m_validate, m_filter});
         ParserErrors errors;
         const bool passed = m_parse ? m_parse(m_fileName, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
@@ -67,7 +67,7 @@ public:
         Say("Analyzing Data\r\n");
         bool findings = RunChecks(ahead);
         if (m_validate && !m_cancelled && !Stopped()) {
-            findings = CheckStandard() || findings;
+            findings = CheckStandard(ahead) || findings;
         }
         if (m_collect != nullptr) {
             PlaceFindings(m_fileName, m_findings, m_records.text ? *m_records.text : std::string_view(), *m_collect);
@@ -107,10 +107,9 @@ private:
     }
 
     // The standard's findings, a stage after the checks.
-    bool CheckStandard() {
+    bool CheckStandard(AnalysisAhead& ahead) {
         Say(kStandardStageLine);
-        std::vector<Finding> found = CheckAgainstStandard(
-            m_fileName, m_records.text ? std::string_view(*m_records.text) : std::string_view(), m_filter);
+        std::vector<Finding> found = ahead.CheckStandard(m_records);
         const bool counts = CountsAsFinding(found);
         Keep(found);
         return counts;

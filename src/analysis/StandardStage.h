@@ -10,6 +10,13 @@
 // The report's line before the standard's findings.
 inline constexpr std::string_view kStandardStageLine = "Verifying OFX Standard\r\n";
 
+// Whether a run also checks the file against the OFX standard, and which
+// of those checks (all when filter is null).
+struct StandardChoice {
+    bool validate = false;
+    const CheckFilter* filter = nullptr;
+};
+
 // The departures from the OFX standard of the file at path, whose text (from
 // its first "<") the run has read: the checks filter allows (all when null),
 // each with its line and column, in file order.
