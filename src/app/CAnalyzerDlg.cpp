@@ -316,7 +316,7 @@ void CAnalyzerDlg::CreateControls() {
 // The window's commands, with their keys anywhere in it; the window menu
 // and the pane's menu offer them too.
 void CAnalyzerDlg::CreateActions() {
-    const auto add = [this](const char* name, const char* text, QList<QKeySequence> keys, auto slot) {
+    const auto add = [this](const char* name, const char* text, const QList<QKeySequence>& keys, auto slot) {
         auto* action = new QAction(QString::fromLatin1(text), this);
         action->setObjectName(QLatin1String(name));
         action->setShortcuts(keys);
@@ -700,6 +700,7 @@ void CAnalyzerDlg::FinishRun() {
         ReportText = run->reportText;
         const std::vector<std::string> unwritten = UnwrittenParserOutputs(run->findings.parserReport);
         std::vector<std::string> unwrittenNames;
+        unwrittenNames.reserve(unwritten.size());
         for (const std::string& path : unwritten) {
             unwrittenNames.push_back(path.substr(path.rfind('/') + 1));
         }
@@ -794,7 +795,7 @@ QString CAnalyzerDlg::StartFolder() const {
     const QString field = m_fileNameField->text();
     if (!field.isEmpty()) {
         const QFileInfo named(field);
-        const QString folder = named.isDir() ? named.absoluteFilePath() : named.absolutePath();
+        QString folder = named.isDir() ? named.absoluteFilePath() : named.absolutePath();
         if (QFileInfo(folder).isDir()) {
             return folder;
         }
@@ -864,7 +865,7 @@ void CAnalyzerDlg::FillRecentMenu() {
     const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
     const QStringList recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
     for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
+        const QString& path = recent[i];
         QString text = path;
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text), this, [this, path] { OpenPath(path); });
