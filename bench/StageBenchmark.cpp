@@ -257,8 +257,10 @@ std::string AnalyzerProgram() {
 
 // Runs the program with its output going to the file (by default discarded);
 // returns its peak resident memory in bytes.
+// The peak memory of the program's run; a status above highestStatus (2: a
+// file failed the parser stage, as some of a folder with faults do) is a failure.
 std::int64_t RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::string& output = "/dev/null") {
+                        const std::string& output = "/dev/null", int highestStatus = 1) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -277,7 +279,7 @@ std::int64_t RunProgram(const std::string& program, const std::vector<std::strin
     int status = 0;
     rusage usage{};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) > 1) {
+        WEXITSTATUS(status) > highestStatus) {
         throw std::runtime_error(program + " failed on " + arguments.back());
     }
     return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
@@ -361,6 +363,9 @@ const fs::path& SmallStatementFolder(int files) {
     return folder;
 }
 
+// The third argument: 0 replaces the outputs of the run before, as a rerun
+// does; 1 writes the parser's into a new folder, as a first run does; 2
+// writes nothing at all (--no-parser-output --no-reports), as a check in CI.
 void DirectoryRun(benchmark::State& state) {
     const fs::path& folder = SmallStatementFolder(static_cast<int>(state.range(0)));
     std::int64_t bytes = 0;
@@ -371,13 +376,15 @@ void DirectoryRun(benchmark::State& state) {
     }
     // The second argument: files analysed at once (0: one per processor).
     const std::string jobs = std::to_string(state.range(1));
-    // The third: 0 replaces the outputs of the run before, as a rerun does;
-    // 1 writes the parser's into a new folder, as a first run does.
-    const bool newOutputs = state.range(2) != 0;
+    const bool newOutputs = state.range(2) == 1;
+    const bool writeNothing = state.range(2) == 2;
     const fs::path outputs = ScratchFolder() / "directory-outputs";
     std::int64_t peak = 0;
     for (auto _ : state) {
         std::vector<std::string> arguments = {"-j", jobs, "--dir", folder.string()};
+        if (writeNothing) {
+            arguments.insert(arguments.end(), {"--no-parser-output", "--no-reports"});
+        }
         if (newOutputs) {
             state.PauseTiming();
             fs::remove_all(outputs);
@@ -385,7 +392,7 @@ void DirectoryRun(benchmark::State& state) {
             arguments.push_back("--parser-output=" + outputs.string());
             state.ResumeTiming();
         }
-        peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments));
+        peak = std::max(peak, RunProgram(AnalyzerProgram(), arguments, "/dev/null", 2));
     }
     state.counters["processors"] = static_cast<double>(ProcessorsAvailable());
     CountBytes(state, bytes);
@@ -477,6 +484,7 @@ void RegisterBenchmarks() {
         benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
             ->Args({DirectoryFilesFromEnvironment(), jobs, 0})
             ->Args({DirectoryFilesFromEnvironment(), jobs, 1})
+            ->Args({DirectoryFilesFromEnvironment(), jobs, 2})
             ->ArgNames({"files", "jobs", "new_outputs"})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
