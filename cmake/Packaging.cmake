@@ -8,6 +8,11 @@ if(NOT OFX_PACKAGE_MAINTAINER MATCHES "^[^<>]*[^<> ] <[^<> @]+@[^<> @]+>$")
 endif()
 
 set(CPACK_GENERATOR DEB)
+# The package holds the programs: what is installed without a component of
+# its own. The library for other programs, its development files and the
+# Python module are installed as components "library", "development" and
+# "python".
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_PACKAGE_NAME ofx-analyzer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Tallora)

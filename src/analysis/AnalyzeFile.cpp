@@ -23,7 +23,8 @@ public:
             const ParserStage& parse, const FileRunOptions& options)
         : m_fileName(fileName), m_report(reportText), m_view(view), m_feed(feed), m_parse(parse),
           m_collect(options.collect), m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom),
-          m_validate(options.validate), m_filter(options.filter), m_executor(options.executor) {}
+          m_validate(options.validate), m_filter(options.filter), m_executor(options.executor),
+          m_readRecords(options.readRecords) {}
 
     RunOutcome Run() {
         m_report.clear();
@@ -71,6 +72,9 @@ public:
         }
         if (m_collect != nullptr) {
             PlaceFindings(m_fileName, m_findings, m_records.text ? *m_records.text : std::string_view(), *m_collect);
+        }
+        if (m_readRecords) {
+            m_readRecords(m_records);
         }
         if (m_cancelled) {
             return {RunStatus::Cancelled, findings};
@@ -176,6 +180,7 @@ private:
     bool m_validate;
     const CheckFilter* m_filter;
     Executor* m_executor;
+    const std::function<void(const StatementRecords&)>& m_readRecords;
     std::vector<Finding> m_findings;
     StatementRecords m_records;
     bool m_cancelled = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 #include "analysis/CheckFilter.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
+
+struct StatementRecords;
 
 enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory, Cancelled };
 
@@ -40,6 +43,9 @@ struct FileRunOptions {
     // Lends the threads of the analysis ahead, its checks and the .OR1's
     // writer; without one, the run does everything on the calling thread.
     Executor* executor = nullptr;
+    // When set, shown the file's records and their text once every stage
+    // has run, before the run frees them (a library's view of the file).
+    std::function<void(const StatementRecords&)> readRecords;
 };
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
                        const ParserStage& parse = {}, const FileRunOptions& options = {});

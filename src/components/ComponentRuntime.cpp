@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -31,13 +32,34 @@ fs::path ProgramFolder() {
     return error ? fs::path() : program.parent_path();
 }
 
-// The folders searched for a component library, in order.
-std::vector<fs::path> ComponentFolders() {
-    const fs::path programFolder = ProgramFolder();
-    if (programFolder.empty()) {
+// The folder of the library this layer is built into, where the
+// components are installed beside it: what a program that is not one of
+// ours (an interpreter loading the analyzer's library) finds them by.
+fs::path LayerFolder() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&CoInitialize), &info) == 0 || info.dli_fname == nullptr) {
         return {};
     }
-    return {programFolder, (programFolder / OFX_COMPONENT_DIR_FROM_PROGRAM).lexically_normal()};
+    std::error_code error;
+    const fs::path library = fs::canonical(info.dli_fname, error);
+    return error ? fs::path() : library.parent_path();
+}
+
+// The folders searched for a component library, in order: beside the
+// running program, the program's installed library folder, and beside this
+// layer's own library.
+std::vector<fs::path> ComponentFolders() {
+    std::vector<fs::path> folders;
+    const fs::path programFolder = ProgramFolder();
+    if (!programFolder.empty()) {
+        folders.push_back(programFolder);
+        folders.push_back((programFolder / OFX_COMPONENT_DIR_FROM_PROGRAM).lexically_normal());
+    }
+    const fs::path layerFolder = LayerFolder();
+    if (!layerFolder.empty() && std::find(folders.begin(), folders.end(), layerFolder) == folders.end()) {
+        folders.push_back(layerFolder);
+    }
+    return folders;
 }
 
 void* LoadComponentLibrary(const GUID& clsid) {

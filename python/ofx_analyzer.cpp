@@ -1,0 +1,354 @@
+// The Python module ofx_analyzer: one call analyses an OFX file (a path or
+// its bytes) and gives its findings and what it holds, with dates as
+// datetime and amounts as decimal.Decimal.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <ofx-analyzer/ofx-analyzer.h>
+
+namespace py = pybind11;
+using namespace pybind11::literals;
+
+namespace {
+
+// The Python types the values are made of, imported once as the module is.
+struct PythonTypes {
+    py::object datetime;
+    py::object timedelta;
+    py::object timezone;
+    py::object decimal;
+};
+PythonTypes* types = nullptr;
+
+py::object DateOf(const ofxanalyzer::DateTime& date) {
+    if (!date.valid) {
+        return py::none();
+    }
+    py::object zone = py::none();
+    if (date.hasZone) {
+        const py::object offset = types->timedelta("minutes"_a = date.zoneOffsetMinutes);
+        zone = date.zoneName.empty() ? types->timezone(offset) : types->timezone(offset, date.zoneName);
+    }
+    return types->datetime(date.year, date.month, date.day, date.hour, date.minute, date.second,
+                           date.millisecond * 1000, zone);
+}
+
+py::object DecimalOf(const ofxanalyzer::Amount& amount) {
+    return amount.valid ? types->decimal(amount.Decimal()) : py::object(py::none());
+}
+
+py::object Line(const ofxanalyzer::Place& place) {
+    return place.line == 0 ? py::object(py::none()) : py::object(py::int_(place.line));
+}
+
+// A finding as --format=json writes it, key for key and in its order.
+py::dict FindingDict(const ofxanalyzer::Finding& finding) {
+    py::dict out;
+    out["check"] = finding.check;
+    out["severity"] = finding.severity;
+    out["aggregate"] = finding.aggregate;
+    if (finding.fitid) {
+        out["fitid"] = *finding.fitid;
+    }
+    if (finding.uniqueid) {
+        out["uniqueid"] = *finding.uniqueid;
+    }
+    if (finding.value) {
+        out["element"] = finding.element.value_or(std::string());
+        out["value"] = *finding.value;
+    }
+    if (!finding.calculated.empty()) {
+        out["calculated_total"] = finding.calculated;
+    }
+    out["message"] = finding.message;
+    out["text"] = finding.text;
+    if (finding.place.line != 0) {
+        out["line"] = finding.place.line;
+        out["column"] = finding.place.column;
+    }
+    if (finding.elementPlace.line != 0) {
+        out["element_line"] = finding.elementPlace.line;
+        out["element_column"] = finding.elementPlace.column;
+    }
+    return out;
+}
+
+// What analyze() gives: the library's result, its lists made once as
+// Python objects.
+class PyResult {
+public:
+    explicit PyResult(ofxanalyzer::Result result) : m_result(std::move(result)) {
+        m_parserErrors = ListOf(std::move(m_result.parserErrors));
+        m_findings = ListOf(std::move(m_result.findings));
+        m_statements = ListOf(std::move(m_result.statements));
+        m_transactions = ListOf(std::move(m_result.transactions));
+        m_securities = ListOf(std::move(m_result.securities));
+        m_positions = ListOf(std::move(m_result.positions));
+    }
+
+    bool Ok() const { return m_ok; }
+    const ofxanalyzer::Result& Get() const { return m_result; }
+    const py::list& ParserErrors() const { return m_parserErrors; }
+    const py::list& Findings() const { return m_findings; }
+    const py::list& Statements() const { return m_statements; }
+    const py::list& Transactions() const { return m_transactions; }
+    const py::list& Securities() const { return m_securities; }
+    const py::list& Positions() const { return m_positions; }
+
+private:
+    template <typename Item>
+    py::list ListOf(std::vector<Item>&& items) {
+        py::list list(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            list[i] = py::cast(std::move(items[i]));
+        }
+        items.clear();
+        items.shrink_to_fit();
+        return list;
+    }
+
+    ofxanalyzer::Result m_result;
+    bool m_ok = m_result.Ok();
+    py::list m_parserErrors;
+    py::list m_findings;
+    py::list m_statements;
+    py::list m_transactions;
+    py::list m_securities;
+    py::list m_positions;
+};
+
+// select= and ignore=: None, one string (ids separated by commas) or an
+// iterable of strings.
+std::vector<std::string> CheckList(const py::object& value, const char* name) {
+    std::vector<std::string> ids;
+    if (value.is_none()) {
+        return ids;
+    }
+    if (py::isinstance<py::str>(value)) {
+        ids.push_back(value.cast<std::string>());
+        return ids;
+    }
+    if (!py::isinstance<py::iterable>(value)) {
+        throw py::type_error(std::string(name) + " must be None, a string or an iterable of strings");
+    }
+    for (const py::handle item : value) {
+        if (!py::isinstance<py::str>(item)) {
+            throw py::type_error(std::string(name) + " must hold strings only");
+        }
+        ids.push_back(item.cast<std::string>());
+    }
+    return ids;
+}
+
+PyResult AnalyzeObject(const py::object& source, bool validate, const py::object& select, const py::object& ignore,
+                       bool writeParserOutputs) {
+    ofxanalyzer::Options options;
+    options.validate = validate;
+    options.select = CheckList(select, "select");
+    options.ignore = CheckList(ignore, "ignore");
+    options.writeParserOutputs = writeParserOutputs;
+    ofxanalyzer::Result result;
+    if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
+        py::isinstance<py::memoryview>(source)) {
+        // A copy, so that the bytes cannot change while the lock is released.
+        const py::buffer_info buffer = py::buffer(source).request();
+        std::string bytes(static_cast<const char*>(buffer.ptr), static_cast<std::size_t>(buffer.size * buffer.itemsize));
+        const py::gil_scoped_release unlocked;
+        result = ofxanalyzer::AnalyzeBytes(bytes, options);
+    } else {
+        const py::object path = py::module_::import("os").attr("fspath")(source);
+        if (!py::isinstance<py::str>(path)) {
+            throw py::type_error("a path must be a str or os.PathLike of str; bytes are the file's content");
+        }
+        const std::string name = path.cast<std::string>();
+        const py::gil_scoped_release unlocked;
+        result = ofxanalyzer::Analyze(name, options);
+    }
+    if (result.status == ofxanalyzer::Status::InvalidOptions) {
+        throw py::value_error(result.error);
+    }
+    return PyResult(std::move(result));
+}
+
+template <typename Type>
+std::string Repr(const char* name, const Type& value, std::size_t line) {
+    return std::string("<ofx_analyzer.") + name + " " + value + " line " + std::to_string(line) + ">";
+}
+
+}  // namespace
+
+PYBIND11_MODULE(ofx_analyzer, module) {
+    module.doc() =
+        "Parses, checks and validates OFX statement files.\n\n"
+        "analyze() takes a file's path or its bytes and gives a Result: whether the file\n"
+        "passed, the parser's errors, the findings of the checks with their lines and\n"
+        "hints, and the statements, transactions, securities and positions it holds.";
+
+    const py::module_ datetime = py::module_::import("datetime");
+    types = new PythonTypes{datetime.attr("datetime"), datetime.attr("timedelta"), datetime.attr("timezone"),
+                            py::module_::import("decimal").attr("Decimal")};
+
+    py::class_<ofxanalyzer::RelatedPlace>(module, "RelatedPlace", "Another place a finding points at.")
+        .def_property_readonly("message", [](const ofxanalyzer::RelatedPlace& r) { return r.message; },
+                               "What is at that place, e.g. the first use of a FITID.")
+        .def_property_readonly("line", [](const ofxanalyzer::RelatedPlace& r) { return Line(r.place); },
+                               "The place's line (from 1), or None.")
+        .def_property_readonly("column", [](const ofxanalyzer::RelatedPlace& r) { return r.place.column; },
+                               "The place's column in bytes (from 1); 0 when unknown.");
+
+    py::class_<ofxanalyzer::Finding>(module, "Finding", "What a check found, with its place in the file.")
+        .def_readonly("check", &ofxanalyzer::Finding::check, "The check's stable id, e.g. 'fitid-uniqueness'.")
+        .def_readonly("severity", &ofxanalyzer::Finding::severity, "'ERROR', 'WARNING' or 'NOTE'.")
+        .def_readonly("aggregate", &ofxanalyzer::Finding::aggregate, "Start tag of the record, e.g. '<BUYSTOCK>'.")
+        .def_readonly("fitid", &ofxanalyzer::Finding::fitid, "The record's FITID, or None.")
+        .def_readonly("uniqueid", &ofxanalyzer::Finding::uniqueid, "The record's UNIQUEID, or None.")
+        .def_readonly("element", &ofxanalyzer::Finding::element, "Start tag of the element it is about, or None.")
+        .def_readonly("value", &ofxanalyzer::Finding::value, "That element's text, or None.")
+        .def_readonly("calculated", &ofxanalyzer::Finding::calculated,
+                      "The total the amounts give, where the check computes one; else ''.")
+        .def_readonly("message", &ofxanalyzer::Finding::message, "What is wrong, in one line.")
+        .def_readonly("text", &ofxanalyzer::Finding::text, "The finding as the text report writes it.")
+        .def_readonly("hint", &ofxanalyzer::Finding::hint, "How to mend it, where the check gives one; else ''.")
+        .def_readonly("related", &ofxanalyzer::Finding::related, "Other places it points at (RelatedPlace).")
+        .def_property_readonly("line", [](const ofxanalyzer::Finding& f) { return Line(f.place); },
+                               "Line of the record's start tag (from 1, header included), or None.")
+        .def_property_readonly("column", [](const ofxanalyzer::Finding& f) { return f.place.column; },
+                               "Column of the record's start tag in bytes (from 1); 0 when unknown.")
+        .def_property_readonly("element_line", [](const ofxanalyzer::Finding& f) { return Line(f.elementPlace); },
+                               "Line of the element's start tag, or None.")
+        .def_property_readonly("element_column", [](const ofxanalyzer::Finding& f) { return f.elementPlace.column; },
+                               "Column of the element's start tag; 0 when unknown.")
+        .def("as_dict", &FindingDict, "The finding as a dict, as the command line's --format=json writes it.")
+        .def("__repr__", [](const ofxanalyzer::Finding& f) {
+            return Repr("Finding", f.check + " " + f.severity, f.place.line);
+        });
+
+    py::class_<ofxanalyzer::ParserError>(module, "ParserError", "An error of the parser, which checks the syntax first.")
+        .def_readonly("code", &ofxanalyzer::ParserError::code, "The error's number, e.g. 104.")
+        .def_readonly("severity", &ofxanalyzer::ParserError::severity, "'E' (the parse went on), 'F' (it stopped) or ''.")
+        .def_readonly("type", &ofxanalyzer::ParserError::type, "'M' markup, 'S' structure, 'D' document, ... or ''.")
+        .def_readonly("message", &ofxanalyzer::ParserError::message, "What is wrong.")
+        .def_readonly("other_info", &ofxanalyzer::ParserError::otherInfo, "Where and why, in more words.")
+        .def_property_readonly("line", [](const ofxanalyzer::ParserError& e) { return Line(e.place); },
+                               "The error's line (from 1, header included), or None.")
+        .def_property_readonly("column", [](const ofxanalyzer::ParserError& e) { return e.place.column; },
+                               "The error's column in bytes (from 1); 0 when unknown.")
+        .def("__repr__", [](const ofxanalyzer::ParserError& e) {
+            return Repr("ParserError", std::to_string(e.code), e.place.line);
+        });
+
+    py::class_<ofxanalyzer::Account>(module, "Account", "The account a statement is for.")
+        .def_readonly("kind", &ofxanalyzer::Account::kind, "'BANKACCTFROM', 'CCACCTFROM', 'INVACCTFROM', or ''.")
+        .def_readonly("bank_id", &ofxanalyzer::Account::bankId, "BANKID.")
+        .def_readonly("branch_id", &ofxanalyzer::Account::branchId, "BRANCHID.")
+        .def_readonly("broker_id", &ofxanalyzer::Account::brokerId, "BROKERID.")
+        .def_readonly("account_id", &ofxanalyzer::Account::accountId, "ACCTID.")
+        .def_readonly("account_type", &ofxanalyzer::Account::accountType, "ACCTTYPE.");
+
+    py::class_<ofxanalyzer::Statement>(module, "Statement", "A bank, credit card or investment statement.")
+        .def_readonly("kind", &ofxanalyzer::Statement::kind, "'STMTRS', 'CCSTMTRS' or 'INVSTMTRS'.")
+        .def_readonly("currency", &ofxanalyzer::Statement::currency, "CURDEF.")
+        .def_readonly("account", &ofxanalyzer::Statement::account, "The statement's Account.")
+        .def_readonly("line", &ofxanalyzer::Statement::line, "Line of its start tag.")
+        .def("__repr__", [](const ofxanalyzer::Statement& s) {
+            return Repr("Statement", s.kind + " " + s.account.accountId, s.line);
+        });
+
+    py::class_<ofxanalyzer::Transaction>(module, "Transaction", "A banking (STMTTRN) or investment transaction.")
+        .def_readonly("aggregate", &ofxanalyzer::Transaction::aggregate, "'STMTTRN', 'BUYSTOCK', ...")
+        .def_readonly("type", &ofxanalyzer::Transaction::type,
+                      "TRNTYPE of a banking transaction; the aggregate of an investment one.")
+        .def_property_readonly("posted", [](const ofxanalyzer::Transaction& t) { return DateOf(t.posted); },
+                               "DTPOSTED (DTTRADE of an investment transaction) as a datetime, with its time "
+                               "zone when the file gives one; None when absent or no date.")
+        .def_property_readonly("posted_text", [](const ofxanalyzer::Transaction& t) { return t.posted.text; },
+                               "The date as the file writes it.")
+        .def_property_readonly("amount", [](const ofxanalyzer::Transaction& t) { return DecimalOf(t.amount); },
+                               "TRNAMT (TOTAL of an investment transaction) as a decimal.Decimal; None when "
+                               "absent or no number.")
+        .def_property_readonly("amount_text", [](const ofxanalyzer::Transaction& t) { return t.amount.text; },
+                               "The amount as the file writes it.")
+        .def_readonly("fitid", &ofxanalyzer::Transaction::fitid, "FITID.")
+        .def_readonly("name", &ofxanalyzer::Transaction::name, "NAME (the payee's, where it has a PAYEE).")
+        .def_readonly("memo", &ofxanalyzer::Transaction::memo, "MEMO.")
+        .def_readonly("unique_id", &ofxanalyzer::Transaction::uniqueId, "UNIQUEID of an investment transaction's security.")
+        .def_readonly("statement", &ofxanalyzer::Transaction::statement,
+                      "Index into Result.statements of the statement it lies in, or None.")
+        .def_readonly("line", &ofxanalyzer::Transaction::line, "Line of its start tag.")
+        .def("__repr__", [](const ofxanalyzer::Transaction& t) {
+            return Repr("Transaction", t.type + " " + t.fitid + " " + t.amount.text, t.line);
+        });
+
+    py::class_<ofxanalyzer::Security>(module, "Security", "A security of the security list.")
+        .def_readonly("aggregate", &ofxanalyzer::Security::aggregate, "'STOCKINFO', 'MFINFO', ...")
+        .def_readonly("unique_id", &ofxanalyzer::Security::uniqueId, "UNIQUEID.")
+        .def_readonly("unique_id_type", &ofxanalyzer::Security::uniqueIdType, "UNIQUEIDTYPE, e.g. 'CUSIP'.")
+        .def_readonly("ticker", &ofxanalyzer::Security::ticker, "TICKER.")
+        .def_readonly("name", &ofxanalyzer::Security::name, "SECNAME.")
+        .def_readonly("line", &ofxanalyzer::Security::line, "Line of its start tag.")
+        .def("__repr__", [](const ofxanalyzer::Security& s) {
+            return Repr("Security", s.aggregate + " " + s.uniqueId, s.line);
+        });
+
+    py::class_<ofxanalyzer::Position>(module, "Position", "A position of an investment statement.")
+        .def_readonly("aggregate", &ofxanalyzer::Position::aggregate, "'POSSTOCK', 'POSMF', ...")
+        .def_readonly("unique_id", &ofxanalyzer::Position::uniqueId, "UNIQUEID of its security.")
+        .def_readonly("position_type", &ofxanalyzer::Position::positionType, "POSTYPE: 'LONG' or 'SHORT'.")
+        .def_property_readonly("units", [](const ofxanalyzer::Position& p) { return DecimalOf(p.units); },
+                               "UNITS as a decimal.Decimal, or None.")
+        .def_property_readonly("unit_price", [](const ofxanalyzer::Position& p) { return DecimalOf(p.unitPrice); },
+                               "UNITPRICE as a decimal.Decimal, or None.")
+        .def_property_readonly("market_value", [](const ofxanalyzer::Position& p) { return DecimalOf(p.marketValue); },
+                               "MKTVAL as a decimal.Decimal, or None.")
+        .def_readonly("statement", &ofxanalyzer::Position::statement,
+                      "Index into Result.statements of the statement it lies in, or None.")
+        .def_readonly("line", &ofxanalyzer::Position::line, "Line of its start tag.")
+        .def("__repr__", [](const ofxanalyzer::Position& p) {
+            return Repr("Position", p.aggregate + " " + p.uniqueId, p.line);
+        });
+
+    py::class_<PyResult>(module, "Result", "What one analysis gives.")
+        .def_property_readonly("ok", &PyResult::Ok,
+                               "True when the file passed the parser and every stage ran with no finding "
+                               "of severity ERROR.")
+        .def_property_readonly("status", [](const PyResult& r) { return ofxanalyzer::StatusName(r.Get().status); },
+                               "'completed', 'failed-parse', 'failed-read', 'out-of-memory' or 'failed'.")
+        .def_property_readonly("error", [](const PyResult& r) { return r.Get().error; },
+                               "Why the analysis could not run (a file that cannot be read, ...); else ''.")
+        .def_property_readonly("parser_passed", [](const PyResult& r) { return r.Get().parserPassed; },
+                               "True when the parser found the file's syntax sound.")
+        .def_property_readonly("charset", [](const PyResult& r) { return r.Get().charset; },
+                               "The header's CHARSET, where it gives one; texts are decoded by it.")
+        .def_property_readonly("parser_errors", &PyResult::ParserErrors, "The parser's errors (ParserError).")
+        .def_property_readonly("findings", &PyResult::Findings, "The checks' findings (Finding), in report order.")
+        .def_property_readonly("statements", &PyResult::Statements, "The statements (Statement), in file order.")
+        .def_property_readonly("transactions", &PyResult::Transactions,
+                               "The banking and investment transactions (Transaction), in file order.")
+        .def_property_readonly("securities", &PyResult::Securities, "The securities (Security), in file order.")
+        .def_property_readonly("positions", &PyResult::Positions, "The positions (Position), in file order.")
+        .def("__repr__", [](const PyResult& r) {
+            return std::string("<ofx_analyzer.Result ") + ofxanalyzer::StatusName(r.Get().status) +
+                   (r.Ok() ? " ok" : " not ok") + ">";
+        });
+
+    module.def("analyze", &AnalyzeObject, "source"_a, py::kw_only(), "validate"_a = false, "select"_a = py::none(),
+               "ignore"_a = py::none(), "write_parser_outputs"_a = false,
+               "Analyses an OFX file and returns its Result.\n\n"
+               "source: the file's path (str or os.PathLike), or its content (bytes,\n"
+               "bytearray or memoryview). validate: also check the file against the OFX\n"
+               "standard. select, ignore: the checks to make or leave out, by id or family\n"
+               "(a list of strings, or one string of them separated by commas). \n"
+               "write_parser_outputs: write the parser's NAME.OR1 and NAME.TR1 beside a\n"
+               "file given by path, as the command line does (off: nothing is written).\n\n"
+               "A file that cannot be read or fails the parser gives a Result that says so;\n"
+               "an unknown check id raises ValueError. The lock of the interpreter is\n"
+               "released while the file is analysed, so threads analyse files in parallel.");
+    module.def("check_ids", &ofxanalyzer::CheckIds, "Every check id an analysis can give.");
+    module.attr("__version__") = ofxanalyzer::Version();
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds, as another project
+# would, a small program against the installed library: once through the
+# CMake package and once through pkg-config. Both must analyse the sample
+# from the installed tree alone, the parser component found beside the
+# library.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
+prefix=$temp/prefix
+cmake --install build --prefix "$prefix" >/dev/null
+cp examples/sample.ofx "$temp/sample.ofx"
+failed=0
+
+cmake -S tests/api/consumer -B "$temp/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$temp/cmake-build" >/dev/null
+output=$("$temp/cmake-build/consumer" "$temp/sample.ofx") || true
+if [ "$output" != "completed 4 transactions 3 findings" ]; then
+  echo "FAILED: consumer built with find_package(OfxAnalyzer) gave: $output"
+  failed=1
+fi
+
+libdir=$(dirname "$(find "$prefix" -name ofx-analyzer.pc)")
+export PKG_CONFIG_PATH=$libdir
+g++ -std=c++20 tests/api/consumer/consumer.cpp $(pkg-config --cflags --libs ofx-analyzer) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir ofx-analyzer)" -o "$temp/pc-consumer"
+output=$("$temp/pc-consumer" "$temp/sample.ofx") || true
+if [ "$output" != "completed 4 transactions 3 findings" ]; then
+  echo "FAILED: consumer built with pkg-config gave: $output"
+  failed=1
+fi
+# Nothing but the statement is written beside it.
+if [ "$(ls "$temp" | tr '\n' ' ')" != "cmake-build pc-consumer prefix sample.ofx " ]; then
+  echo "FAILED: the library wrote beside the statement: $(ls "$temp")"
+  failed=1
+fi
+[ "$failed" = 0 ] && echo "consumer: built from the installed prefix and ran, with CMake and pkg-config"
+exit "$failed"

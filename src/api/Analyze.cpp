@@ -1,0 +1,331 @@
+#include "ofx-analyzer/Analyze.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "analysis/AnalyzeFile.h"
+#include "analysis/CheckFilter.h"
+#include "api/StatementView.h"
+#include "model/StatementRecords.h"
+#include "report/Locate.h"
+#include "report/OutputText.h"
+
+namespace ofxanalyzer {
+
+namespace {
+
+// A view of a run that keeps nothing: the library's result is made from
+// what the run collects, not from its report or its messages.
+class SilentView final : public AnalysisView {
+public:
+    void ReportAppended(std::string_view) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+// A folder of the call's own for the parser's outputs when they are not
+// wanted beside the file, removed with everything in it at the end of the
+// call.
+class OutputFolder {
+public:
+    enum NoneTag { kNone };
+    explicit OutputFolder(NoneTag) {}
+    OutputFolder() {
+        std::error_code error;
+        std::string folder = (std::filesystem::temp_directory_path(error) / "ofx-analyzer-XXXXXX").string();
+        if (error || ::mkdtemp(folder.data()) == nullptr) {
+            folder = "/tmp/ofx-analyzer-XXXXXX";
+            if (::mkdtemp(folder.data()) == nullptr) {
+                return;
+            }
+        }
+        m_path = std::move(folder);
+    }
+    ~OutputFolder() {
+        if (!m_path.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(m_path, error);
+        }
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+Place PlaceOf(const FilePlace& place) { return {place.line, place.column}; }
+
+Status StatusOf(RunStatus status) {
+    switch (status) {
+    case RunStatus::Completed: return Status::Completed;
+    case RunStatus::FailedParse: return Status::FailedParse;
+    case RunStatus::FailedRead: return Status::FailedRead;
+    case RunStatus::OutOfMemory: return Status::OutOfMemory;
+    case RunStatus::Cancelled: return Status::Failed;
+    }
+    return Status::Failed;
+}
+
+// The run's findings as the library gives them, texts decoded as the JSON
+// form decodes them.
+void CopyFindings(const FileFindings& found, Result& out) {
+    const auto text = [&found](std::string_view bytes) { return OutputText(bytes, found.charset); };
+    out.charset = found.charset;
+    out.parserPassed = found.parserOutcome == "passed";
+    out.parserErrors.reserve(found.parserErrors.size());
+    for (const ParserFinding& error : found.parserErrors) {
+        out.parserErrors.push_back({error.code, error.severity, error.type, text(error.message),
+                                    text(error.otherInfo), PlaceOf(error.place)});
+    }
+    out.findings.reserve(found.findings.size());
+    for (const LocatedFinding& finding : found.findings) {
+        Finding& copy = out.findings.emplace_back();
+        copy.check = finding.check;
+        copy.severity = finding.severity;
+        copy.aggregate = finding.aggregate;
+        if (finding.hasFitid) {
+            copy.fitid = text(finding.fitid);
+        }
+        if (finding.hasUniqueid) {
+            copy.uniqueid = text(finding.uniqueid);
+        }
+        if (finding.hasValue) {
+            copy.element = finding.element;
+            copy.value = text(finding.value);
+        }
+        copy.calculated = finding.calculated;
+        copy.message = text(finding.message);
+        copy.text = text(finding.text);
+        copy.hint = text(finding.hint);
+        for (const ::RelatedPlace& related : finding.related) {
+            copy.related.push_back({text(related.message), PlaceOf(related.place)});
+        }
+        copy.place = PlaceOf(finding.place);
+        copy.elementPlace = PlaceOf(finding.elementPlace);
+    }
+}
+
+// The way a call runs its stages. Each call runs on the caller's thread and
+// makes no threads of its own beyond those the stages make for a large
+// file, so that calls on several threads share nothing.
+FileRunOptions RunOptionsFor(const Options& options, const CheckFilter& filter, FileFindings& found) {
+    FileRunOptions run;
+    run.collect = &found;
+    run.quiet = true;
+    run.validate = options.validate;
+    run.filter = &filter;
+    return run;
+}
+
+// The parser stage: beside the file when its outputs are wanted, otherwise
+// into the call's own folder, removed after it.
+ParserStage ParserStageFor(bool writeOutputs, const OutputFolder& folder) {
+    return writeOutputs ? ParserStageInto({}) : ParserStageInto(folder.Path());
+}
+
+Result Failure(Status status, std::string error) {
+    Result result;
+    result.status = status;
+    result.error = std::move(error);
+    return result;
+}
+
+Result Run(std::string path, const Options& options, bool writeOutputs, const OutputFolder& folder) {
+    CheckFilter filter;
+    for (const auto* list : {&options.select, &options.ignore}) {
+        for (const std::string& id : *list) {
+            std::vector<std::string> ids;
+            const std::string unknown = ParseCheckList(id, ids);
+            if (!unknown.empty()) {
+                return Failure(Status::InvalidOptions, "unknown check: " + unknown);
+            }
+            auto& into = list == &options.select ? filter.select : filter.ignore;
+            into.insert(into.end(), ids.begin(), ids.end());
+        }
+    }
+    Result result;
+    FileFindings found;
+    FileRunOptions run = RunOptionsFor(options, filter, found);
+    run.readRecords = [&path, &result](const StatementRecords& records) {
+        ReadStatementView(records, ReadTextOrigin(path), result);
+    };
+    std::string report;
+    SilentView view;
+    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs, folder), run);
+    result.status = StatusOf(outcome.status);
+    if (outcome.status == RunStatus::Cancelled) {
+        result.error = "the analysis was cancelled";
+    } else if (outcome.status == RunStatus::OutOfMemory) {
+        result.error = "out of memory";
+    } else if (outcome.status == RunStatus::FailedRead) {
+        result.error = found.readOutcome == "too-large" ? "the file is too large to analyse" : "the file cannot be read";
+    }
+    CopyFindings(found, result);
+    return result;
+}
+
+// Runs f, turning what it throws into a failed result: nothing leaves the
+// library as an exception.
+template <typename Function>
+Result Guarded(Function&& f) noexcept {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        try {
+            return Failure(Status::OutOfMemory, "out of memory");
+        } catch (...) {
+            return Result{};
+        }
+    } catch (const std::exception& error) {
+        try {
+            return Failure(Status::Failed, error.what());
+        } catch (...) {
+            return Result{};
+        }
+    } catch (...) {
+        return Result{};
+    }
+}
+
+// A file descriptor closed at the end of its scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, std::span<const std::byte> bytes) {
+    const auto* at = reinterpret_cast<const char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        at += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Amount::Decimal() const {
+    if (!valid) {
+        return {};
+    }
+    const bool negative = coefficient < 0;
+    std::string digits = std::to_string(negative ? -static_cast<std::uint64_t>(coefficient)
+                                                 : static_cast<std::uint64_t>(coefficient));
+    const auto places = static_cast<std::size_t>(scale);
+    if (digits.size() <= places) {
+        digits.insert(0, places + 1 - digits.size(), '0');
+    }
+    if (places > 0) {
+        digits.insert(digits.size() - places, 1, '.');
+    }
+    return negative ? "-" + digits : digits;
+}
+
+bool Result::Ok() const {
+    if (status != Status::Completed || !parserPassed) {
+        return false;
+    }
+    for (const Finding& finding : findings) {
+        if (finding.severity == "ERROR") {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* StatusName(Status status) {
+    switch (status) {
+    case Status::Completed: return "completed";
+    case Status::FailedParse: return "failed-parse";
+    case Status::FailedRead: return "failed-read";
+    case Status::OutOfMemory: return "out-of-memory";
+    case Status::InvalidOptions: return "invalid-options";
+    case Status::Failed: return "failed";
+    }
+    return "";
+}
+
+Result Analyze(const std::string& path, const Options& options) {
+    return Guarded([&] {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return Failure(Status::FailedRead, path + ": " + std::strerror(errno));
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return Failure(Status::FailedRead, path + ": not a regular file");
+        }
+        if (options.writeParserOutputs) {
+            return Run(path, options, true, OutputFolder(OutputFolder::kNone));
+        }
+        const OutputFolder folder;
+        if (folder.Path().empty()) {
+            return Failure(Status::Failed, std::string("cannot make a temporary folder: ") + std::strerror(errno));
+        }
+        return Run(path, options, false, folder);
+    });
+}
+
+// The runs read files by name (and name their outputs after them), so the
+// bytes become a file in the call's own folder, which only its owner may
+// enter, removed with the folder.
+Result AnalyzeBytes(std::span<const std::byte> bytes, const Options& options) {
+    return Guarded([&] {
+        const OutputFolder folder;
+        if (folder.Path().empty()) {
+            return Failure(Status::Failed, std::string("cannot make a temporary folder: ") + std::strerror(errno));
+        }
+        const std::string path = folder.Path() + "/statement.ofx";
+        const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file.Get() < 0 || !WriteAll(file.Get(), bytes)) {
+            return Failure(Status::Failed, std::string("cannot hold the bytes in a file: ") + std::strerror(errno));
+        }
+        return Run(path, options, false, folder);
+    });
+}
+
+Result AnalyzeBytes(const std::string& bytes, const Options& options) {
+    return AnalyzeBytes(std::as_bytes(std::span(bytes.data(), bytes.size())), options);
+}
+
+std::vector<std::string> CheckIds() {
+    std::vector<std::string> ids;
+    for (const std::string_view id : KnownCheckIds()) {
+        ids.emplace_back(id);
+    }
+    return ids;
+}
+
+const char* Version() { return OFX_ANALYZER_VERSION; }
+
+}  // namespace ofxanalyzer

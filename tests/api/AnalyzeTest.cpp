@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ofx-analyzer/ofx-analyzer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ofxanalyzer;
+
+const std::string kFixtures = OFX_API_FIXTURES;
+const std::string kSample = std::string(OFX_EXAMPLES_DIR) + "/sample.ofx";
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of a fixture in a folder of the test's own, so that outputs
+// written beside it can be seen and are removed.
+class CopiedFixture {
+public:
+    explicit CopiedFixture(const std::string& name) {
+        std::string folder = (fs::temp_directory_path() / "api-test-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp");
+        }
+        m_folder = folder;
+        fs::copy_file(kFixtures + "/" + name, m_folder / name);
+        m_path = (m_folder / name).string();
+    }
+    ~CopiedFixture() { fs::remove_all(m_folder); }
+    const std::string& Path() const { return m_path; }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path m_folder;
+    std::string m_path;
+};
+
+TEST(Analyze, SampleGivesStatementTransactionsSecuritiesAndPositions) {
+    const Result result = Analyze(kSample);
+    ASSERT_EQ(result.status, Status::Completed) << result.error;
+    EXPECT_TRUE(result.parserPassed);
+    EXPECT_TRUE(result.parserErrors.empty());
+    ASSERT_EQ(result.statements.size(), 1u);
+    EXPECT_EQ(result.statements[0].kind, "INVSTMTRS");
+    EXPECT_EQ(result.statements[0].currency, "USD");
+    EXPECT_EQ(result.statements[0].account.kind, "INVACCTFROM");
+    EXPECT_EQ(result.statements[0].account.brokerId, "example.com");
+    EXPECT_EQ(result.statements[0].account.accountId, "123456789");
+    EXPECT_EQ(result.statements[0].line, 29u);
+
+    ASSERT_EQ(result.transactions.size(), 4u);
+    const Transaction& buy = result.transactions[0];
+    EXPECT_EQ(buy.aggregate, "BUYSTOCK");
+    EXPECT_EQ(buy.type, "BUYSTOCK");
+    EXPECT_EQ(buy.fitid, "T1001");
+    EXPECT_EQ(buy.uniqueId, "037833100");
+    EXPECT_EQ(buy.amount.text, "-1032.95");
+    EXPECT_EQ(buy.amount.Decimal(), "-1032.95");
+    EXPECT_EQ(buy.posted.text, "20261103");
+    EXPECT_EQ(buy.line, 39u);
+    EXPECT_EQ(buy.statement, std::optional<std::size_t>(0));
+    const Transaction& fee = result.transactions[3];
+    EXPECT_EQ(fee.aggregate, "STMTTRN");
+    EXPECT_EQ(fee.type, "DEBIT");
+    EXPECT_EQ(fee.name, "Account fee");
+    EXPECT_EQ(fee.amount.Decimal(), "25.00");
+
+    ASSERT_EQ(result.securities.size(), 2u);
+    EXPECT_EQ(result.securities[0].aggregate, "STOCKINFO");
+    EXPECT_EQ(result.securities[0].uniqueIdType, "CUSIP");
+    EXPECT_EQ(result.securities[0].ticker, "EXCC");
+    EXPECT_EQ(result.securities[1].name, "Example Total Market Index Fund");
+    ASSERT_FALSE(result.positions.empty());
+    EXPECT_EQ(result.positions[0].aggregate, "POSSTOCK");
+    EXPECT_EQ(result.positions[0].positionType, "LONG");
+    EXPECT_EQ(result.positions[0].marketValue.Decimal(), "1650.00");
+    EXPECT_EQ(result.positions[0].statement, std::optional<std::size_t>(0));
+}
+
+// The values of a bank statement's transactions: dates with and without
+// time and zone, amounts in each form the files write them, entities and
+// the CHARSET's bytes decoded.
+TEST(Analyze, TransactionValuesAreReadInEveryForm) {
+    const Result result = Analyze(kFixtures + "/bank.ofx");
+    ASSERT_EQ(result.status, Status::Completed) << result.error;
+    ASSERT_EQ(result.statements.size(), 1u);
+    const Account& account = result.statements[0].account;
+    EXPECT_EQ(account.kind, "BANKACCTFROM");
+    EXPECT_EQ(account.bankId, "12345678");
+    EXPECT_EQ(account.branchId, "001");
+    EXPECT_EQ(account.accountId, "DE0012345");
+    EXPECT_EQ(account.accountType, "CHECKING");
+    ASSERT_EQ(result.transactions.size(), 4u);
+
+    struct Expected {
+        std::string decimal;
+        int year, month, day, hour, minute, second, millisecond;
+        bool hasTime, hasZone;
+        int zoneOffsetMinutes;
+        std::string zoneName, name, memo;
+    };
+    const Expected expected[] = {
+        {"1500.00", 2026, 11, 2, 0, 0, 0, 0, false, false, 0, "", "Salary & bonus", "November"},
+        {"-12.5", 2026, 11, 3, 9, 30, 15, 250, true, true, -300, "EST", "Caf\u00e9 Lumi\u00e8re", ""},
+        {"0.75", 2026, 11, 4, 12, 0, 0, 0, true, true, 330, "IST", "Payee name", ""},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const Transaction& transaction = result.transactions[i];
+        const Expected& want = expected[i];
+        EXPECT_TRUE(transaction.amount.valid);
+        EXPECT_EQ(transaction.amount.Decimal(), want.decimal);
+        ASSERT_TRUE(transaction.posted.valid) << transaction.posted.text;
+        EXPECT_EQ(transaction.posted.year, want.year);
+        EXPECT_EQ(transaction.posted.month, want.month);
+        EXPECT_EQ(transaction.posted.day, want.day);
+        EXPECT_EQ(transaction.posted.hour, want.hour);
+        EXPECT_EQ(transaction.posted.minute, want.minute);
+        EXPECT_EQ(transaction.posted.second, want.second);
+        EXPECT_EQ(transaction.posted.millisecond, want.millisecond);
+        EXPECT_EQ(transaction.posted.hasTime, want.hasTime);
+        EXPECT_EQ(transaction.posted.hasZone, want.hasZone);
+        EXPECT_EQ(transaction.posted.zoneOffsetMinutes, want.zoneOffsetMinutes);
+        EXPECT_EQ(transaction.posted.zoneName, want.zoneName);
+        EXPECT_EQ(transaction.name, want.name);
+        EXPECT_EQ(transaction.memo, want.memo);
+    }
+    // A date the file writes wrongly is kept as its text, not guessed at.
+    EXPECT_FALSE(result.transactions[3].posted.valid);
+    EXPECT_EQ(result.transactions[3].posted.text, "2026113");
+    EXPECT_EQ(result.transactions[3].amount.Decimal(), "0.00");
+    EXPECT_EQ(result.transactions[2].line, 55u);
+}
+
+TEST(Analyze, FindingsCarryTheirPlacesAndOkSaysWhetherAnyIsAnError) {
+    const Result result = Analyze(kFixtures + "/bank.ofx");
+    ASSERT_EQ(result.findings.size(), 1u);
+    const Finding& finding = result.findings[0];
+    EXPECT_EQ(finding.check, "sign");
+    EXPECT_EQ(finding.severity, "ERROR");
+    EXPECT_EQ(finding.fitid, std::optional<std::string>("F3"));
+    EXPECT_EQ(finding.element, std::optional<std::string>("<TRNAMT>"));
+    EXPECT_EQ(finding.value, std::optional<std::string>("+.75"));
+    EXPECT_EQ(finding.place.line, 55u);
+    EXPECT_EQ(finding.elementPlace.line, 58u);
+    EXPECT_FALSE(result.Ok());
+
+    Options ignoring;
+    ignoring.ignore = {"sign"};
+    const Result ignored = Analyze(kFixtures + "/bank.ofx", ignoring);
+    EXPECT_TRUE(ignored.findings.empty());
+    EXPECT_TRUE(ignored.Ok());
+}
+
+TEST(Analyze, ValidationGivesStandardFindingsWithHints) {
+    Options options;
+    options.validate = true;
+    const Result result = Analyze(kFixtures + "/bank.ofx", options);
+    ASSERT_EQ(result.status, Status::Completed);
+    std::size_t standard = 0;
+    for (const Finding& finding : result.findings) {
+        if (finding.check != "sign") {
+            ++standard;
+            EXPECT_FALSE(finding.hint.empty()) << finding.check;
+            EXPECT_NE(finding.place.line, 0u) << finding.check;
+        }
+    }
+    // The odd date of F4 breaks the standard's date type.
+    EXPECT_GE(standard, 1u);
+}
+
+TEST(Analyze, AFileThatFailsTheParserGivesItsErrors) {
+    const Result result = Analyze(kFixtures + "/broken.ofx");
+    EXPECT_EQ(result.status, Status::FailedParse);
+    EXPECT_FALSE(result.parserPassed);
+    EXPECT_FALSE(result.Ok());
+    ASSERT_EQ(result.parserErrors.size(), 2u);
+    EXPECT_EQ(result.parserErrors[0].code, 104);
+    EXPECT_EQ(result.parserErrors[0].severity, "E");
+    EXPECT_EQ(result.parserErrors[0].place.line, 81u);
+    EXPECT_TRUE(result.transactions.empty());
+}
+
+TEST(Analyze, ErrorsAreValues) {
+    const Result missing = Analyze(kFixtures + "/no-such-file.ofx");
+    EXPECT_EQ(missing.status, Status::FailedRead);
+    EXPECT_NE(missing.error.find("no-such-file.ofx"), std::string::npos);
+    EXPECT_EQ(Analyze(kFixtures).status, Status::FailedRead);
+
+    Options unknown;
+    unknown.select = {"no-such-check"};
+    const Result invalid = Analyze(kSample, unknown);
+    EXPECT_EQ(invalid.status, Status::InvalidOptions);
+    EXPECT_NE(invalid.error.find("no-such-check"), std::string::npos);
+    EXPECT_STREQ(StatusName(invalid.status), "invalid-options");
+}
+
+TEST(Analyze, WritesTheParserOutputsOnlyWhenAsked) {
+    const CopiedFixture quiet("broken.ofx");
+    EXPECT_EQ(Analyze(quiet.Path()).status, Status::FailedParse);
+    EXPECT_EQ(quiet.Files(), std::vector<std::string>{"broken.ofx"});
+
+    const CopiedFixture written("broken.ofx");
+    Options options;
+    options.writeParserOutputs = true;
+    EXPECT_EQ(Analyze(written.Path(), options).status, Status::FailedParse);
+    EXPECT_EQ(written.Files(), (std::vector<std::string>{"broken.TR1", "broken.ofx"}));
+}
+
+TEST(Analyze, BytesGiveWhatTheirFileGives) {
+    const Result fromPath = Analyze(kFixtures + "/bank.ofx");
+    const Result fromBytes = AnalyzeBytes(ReadBytes(kFixtures + "/bank.ofx"));
+    ASSERT_EQ(fromBytes.status, Status::Completed) << fromBytes.error;
+    ASSERT_EQ(fromBytes.transactions.size(), fromPath.transactions.size());
+    for (std::size_t i = 0; i < fromPath.transactions.size(); ++i) {
+        EXPECT_EQ(fromBytes.transactions[i].fitid, fromPath.transactions[i].fitid);
+        EXPECT_EQ(fromBytes.transactions[i].line, fromPath.transactions[i].line);
+    }
+    ASSERT_EQ(fromBytes.findings.size(), fromPath.findings.size());
+    EXPECT_EQ(fromBytes.findings[0].text, fromPath.findings[0].text);
+    EXPECT_EQ(AnalyzeBytes(ReadBytes(kFixtures + "/broken.ofx")).status, Status::FailedParse);
+    EXPECT_EQ(AnalyzeBytes(std::string()).status, Status::FailedParse);
+}
+
+TEST(Analyze, CallsOnSeveralThreadsAtOnceGiveWhatOneGives) {
+    const Result alone = Analyze(kSample);
+    std::vector<Result> results(8);
+    std::vector<std::thread> threads;
+    for (Result& result : results) {
+        threads.emplace_back([&result] {
+            for (int i = 0; i < 20; ++i) {
+                result = Analyze(i % 2 == 0 ? kSample : kFixtures + "/broken.ofx");
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const Result& result : results) {
+        EXPECT_EQ(result.status, Status::FailedParse);
+        EXPECT_EQ(result.parserErrors.size(), 2u);
+    }
+    EXPECT_EQ(alone.transactions.size(), 4u);
+}
+
+TEST(Analyze, NamesItsChecksAndVersion) {
+    const std::vector<std::string> ids = CheckIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "fitid-uniqueness"), ids.end());
+    EXPECT_STRNE(Version(), "");
+}
+
+}  // namespace
