@@ -76,6 +76,22 @@ py::dict FindingDict(const ofxanalyzer::Finding& finding) {
         out["element_line"] = finding.elementPlace.line;
         out["element_column"] = finding.elementPlace.column;
     }
+    if (!finding.hint.empty()) {
+        out["hint"] = finding.hint;
+    }
+    if (!finding.related.empty()) {
+        py::list related;
+        for (const ofxanalyzer::RelatedPlace& place : finding.related) {
+            py::dict note;
+            note["message"] = place.message;
+            if (place.place.line != 0) {
+                note["line"] = place.place.line;
+                note["column"] = place.place.column;
+            }
+            related.append(std::move(note));
+        }
+        out["related"] = std::move(related);
+    }
     return out;
 }
 

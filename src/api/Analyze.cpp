@@ -1,6 +1,7 @@
 #include "ofx-analyzer/Analyze.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,13 +33,10 @@ public:
     void ShowMessage(const std::string&) override {}
 };
 
-// A folder of the call's own for the parser's outputs when they are not
-// wanted beside the file, removed with everything in it at the end of the
-// call.
+// A folder of the call's own, removed with everything in it at the end of
+// the call.
 class OutputFolder {
 public:
-    enum NoneTag { kNone };
-    explicit OutputFolder(NoneTag) {}
     OutputFolder() {
         std::error_code error;
         std::string folder = (std::filesystem::temp_directory_path(error) / "ofx-analyzer-XXXXXX").string();
@@ -129,10 +127,15 @@ FileRunOptions RunOptionsFor(const Options& options, const CheckFilter& filter, 
     return run;
 }
 
-// The parser stage: beside the file when its outputs are wanted, otherwise
-// into the call's own folder, removed after it.
-ParserStage ParserStageFor(bool writeOutputs, const OutputFolder& folder) {
-    return writeOutputs ? ParserStageInto({}) : ParserStageInto(folder.Path());
+// The parser stage: writing its outputs beside the file, as the program
+// does, or writing nothing (its trace kept in memory).
+ParserStage ParserStageFor(bool writeOutputs) {
+    if (writeOutputs) {
+        return ParserStageInto({});
+    }
+    return [](const std::string& path, std::string& report, ParserErrors& errors) {
+        return ParseAndReportAs(path, {}, report, {}, &errors);
+    };
 }
 
 Result Failure(Status status, std::string error) {
@@ -142,7 +145,7 @@ Result Failure(Status status, std::string error) {
     return result;
 }
 
-Result Run(std::string path, const Options& options, bool writeOutputs, const OutputFolder& folder) {
+Result Run(std::string path, const Options& options, bool writeOutputs) {
     CheckFilter filter;
     for (const auto* list : {&options.select, &options.ignore}) {
         for (const std::string& id : *list) {
@@ -163,7 +166,7 @@ Result Run(std::string path, const Options& options, bool writeOutputs, const Ou
     };
     std::string report;
     SilentView view;
-    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs, folder), run);
+    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs), run);
     result.status = StatusOf(outcome.status);
     if (outcome.status == RunStatus::Cancelled) {
         result.error = "the analysis was cancelled";
@@ -285,22 +288,20 @@ Result Analyze(const std::string& path, const Options& options) {
         if (!S_ISREG(info.st_mode)) {
             return Failure(Status::FailedRead, path + ": not a regular file");
         }
-        if (options.writeParserOutputs) {
-            return Run(path, options, true, OutputFolder(OutputFolder::kNone));
-        }
-        const OutputFolder folder;
-        if (folder.Path().empty()) {
-            return Failure(Status::Failed, std::string("cannot make a temporary folder: ") + std::strerror(errno));
-        }
-        return Run(path, options, false, folder);
+        return Run(path, options, options.writeParserOutputs);
     });
 }
 
-// The runs read files by name (and name their outputs after them), so the
-// bytes become a file in the call's own folder, which only its owner may
-// enter, removed with the folder.
+// The runs read files by name, so the bytes become a file of the call's
+// own: an anonymous one in memory, named through /proc/self/fd, or where
+// the system has none, a file in a folder only its owner may enter,
+// removed with the folder.
 Result AnalyzeBytes(std::span<const std::byte> bytes, const Options& options) {
     return Guarded([&] {
+        const Descriptor memory(::memfd_create("ofx-analyzer-input", MFD_CLOEXEC));
+        if (memory.Get() >= 0 && WriteAll(memory.Get(), bytes)) {
+            return Run("/proc/self/fd/" + std::to_string(memory.Get()), options, false);
+        }
         const OutputFolder folder;
         if (folder.Path().empty()) {
             return Failure(Status::Failed, std::string("cannot make a temporary folder: ") + std::strerror(errno));
@@ -310,7 +311,7 @@ Result AnalyzeBytes(std::span<const std::byte> bytes, const Options& options) {
         if (file.Get() < 0 || !WriteAll(file.Get(), bytes)) {
             return Failure(Status::Failed, std::string("cannot hold the bytes in a file: ") + std::strerror(errno));
         }
-        return Run(path, options, false, folder);
+        return Run(path, options, false);
     });
 }
 

@@ -1,0 +1,151 @@
+"""The module's results: their fields against a golden file, bytes against a
+path, failures, validation, the command line's JSON form, and threads."""
+
+import concurrent.futures
+import datetime
+import decimal
+import json
+import subprocess
+
+import pytest
+
+import ofx_analyzer
+from conftest import FIXTURES, GOLDEN, PROGRAM, SAMPLE
+
+
+def plain(value):
+    """A result's value as JSON can hold it, its Python type kept in the text."""
+    if isinstance(value, (datetime.datetime, decimal.Decimal)):
+        return repr(value)
+    if isinstance(value, list):
+        return [plain(item) for item in value]
+    if value is None or isinstance(value, (str, int, bool)):
+        return value
+    return {name: plain(getattr(value, name)) for name in dir(value)
+            if not name.startswith("_") and not callable(getattr(value, name))}
+
+
+def dump(result):
+    return {name: plain(getattr(result, name)) for name in (
+        "ok", "status", "error", "parser_passed", "charset", "parser_errors", "findings",
+        "statements", "transactions", "securities", "positions")}
+
+
+@pytest.mark.parametrize("name, source, options", [
+    ("sample", SAMPLE, {}),
+    ("bank-validated", FIXTURES / "bank.ofx", {"validate": True}),
+])
+def test_result_fields_match_the_golden_file(name, source, options):
+    expected = json.loads((GOLDEN / f"{name}.json").read_text(encoding="utf-8"))
+    assert dump(ofx_analyzer.analyze(str(source), **options)) == expected
+
+
+def test_values_have_python_types():
+    result = ofx_analyzer.analyze(FIXTURES / "bank.ofx")
+    first, second, third, odd = result.transactions
+    assert first.posted == datetime.datetime(2026, 11, 2)
+    assert first.posted.tzinfo is None
+    assert second.posted == datetime.datetime(2026, 11, 3, 14, 30, 15, 250000, tzinfo=datetime.timezone.utc)
+    assert second.posted.tzname() == "EST"
+    assert third.posted.utcoffset() == datetime.timedelta(hours=5, minutes=30)
+    assert [t.amount for t in result.transactions] == [
+        decimal.Decimal("1500.00"), decimal.Decimal("-12.5"), decimal.Decimal("0.75"), decimal.Decimal("0.00")]
+    assert second.name == "Caf\u00e9 Lumi\u00e8re" and first.name == "Salary & bonus"
+    assert odd.posted is None and odd.posted_text == "2026113"
+
+
+def test_bytes_give_what_their_path_gives():
+    for source in (SAMPLE, FIXTURES / "bank.ofx", FIXTURES / "broken.ofx"):
+        data = source.read_bytes()
+        from_path = dump(ofx_analyzer.analyze(source))
+        for content in (data, bytearray(data), memoryview(data)):
+            assert dump(ofx_analyzer.analyze(content)) == from_path
+
+
+def test_a_file_that_fails_the_parser():
+    result = ofx_analyzer.analyze(FIXTURES / "broken.ofx")
+    assert not result.ok and not result.parser_passed
+    assert result.status == "failed-parse"
+    assert [(e.code, e.severity, e.type, e.line) for e in result.parser_errors] == [
+        (104, "E", "S", 81), (103, "E", "S", 82)]
+    assert "</STMTRSX>" in result.parser_errors[0].other_info
+    assert result.transactions == [] and result.findings == []
+
+
+def test_failures_are_results_and_bad_options_raise(tmp_path):
+    missing = ofx_analyzer.analyze(tmp_path / "missing.ofx")
+    assert (missing.ok, missing.status) == (False, "failed-read")
+    assert "missing.ofx" in missing.error
+    with pytest.raises(ValueError, match="no-such-check"):
+        ofx_analyzer.analyze(SAMPLE, select=["no-such-check"])
+    with pytest.raises(TypeError):
+        ofx_analyzer.analyze(42)
+    with pytest.raises(TypeError):
+        ofx_analyzer.analyze(SAMPLE, ignore=[1])
+
+
+def test_validation_gives_findings_with_hints():
+    plain_run = ofx_analyzer.analyze(FIXTURES / "bank.ofx")
+    validated = ofx_analyzer.analyze(FIXTURES / "bank.ofx", validate=True)
+    standard = [f for f in validated.findings if f.check not in {f.check for f in plain_run.findings}]
+    assert standard, "the odd date breaks the standard's date type"
+    for finding in standard:
+        assert finding.hint and finding.line and finding.message
+    assert {f.check for f in standard} == {"value-date"}
+
+
+@pytest.mark.parametrize("select, ignore, checks", [
+    (None, None, ["sign", "sign", "total"]),
+    (["total"], None, ["total"]),
+    ("sign,total", None, ["sign", "sign", "total"]),
+    (None, ["sign"], ["total"]),
+])
+def test_select_and_ignore_choose_the_checks(select, ignore, checks):
+    result = ofx_analyzer.analyze(SAMPLE, select=select, ignore=ignore)
+    assert sorted(f.check for f in result.findings) == checks
+
+
+@pytest.mark.parametrize("source, validate", [
+    (SAMPLE, False), (FIXTURES / "bank.ofx", True), (FIXTURES / "duplicate.ofx", False)])
+def test_as_dict_is_the_command_lines_json(source, validate, tmp_path):
+    copy = tmp_path / source.name
+    copy.write_bytes(source.read_bytes())
+    command = [str(PROGRAM), "--format=json", "--no-parser-output"] + (["--validate"] if validate else [])
+    line = subprocess.run(command + [str(copy)], capture_output=True, check=False).stdout
+    expected = json.loads(line)["findings"]
+    assert expected, "the case has findings to compare"
+    assert [f.as_dict() for f in ofx_analyzer.analyze(copy, validate=validate).findings] == expected
+
+
+def test_related_places_point_at_the_first_use():
+    duplicate, = [f for f in ofx_analyzer.analyze(FIXTURES / "duplicate.ofx").findings
+                  if f.check == "fitid-uniqueness"]
+    assert (duplicate.fitid, duplicate.line) == ("F1", 48)
+    assert [(r.line, r.column) for r in duplicate.related] == [(44, 1)]
+    assert "F1" in duplicate.related[0].message
+
+
+def test_parser_outputs_are_written_only_when_asked(sample_copy):
+    ofx_analyzer.analyze(sample_copy)
+    assert sorted(p.name for p in sample_copy.parent.iterdir()) == ["sample.ofx"]
+    ofx_analyzer.analyze(sample_copy, write_parser_outputs=True)
+    assert sorted(p.name for p in sample_copy.parent.iterdir()) == ["sample.OR1", "sample.ofx"]
+
+
+def test_eight_threads_at_once_give_what_one_gives():
+    sources = [SAMPLE, FIXTURES / "bank.ofx", FIXTURES / "broken.ofx"] * 40
+    alone = [dump(ofx_analyzer.analyze(source)) for source in sources]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        together = list(pool.map(lambda source: dump(ofx_analyzer.analyze(source)), sources))
+    assert together == alone
+
+
+def test_every_public_name_has_a_docstring():
+    names = [ofx_analyzer.analyze, ofx_analyzer.check_ids, ofx_analyzer]
+    for name in dir(ofx_analyzer):
+        value = getattr(ofx_analyzer, name)
+        if isinstance(value, type):
+            names.append(value)
+            names.extend(getattr(value, attribute) for attribute in vars(value) if not attribute.startswith("_"))
+    for value in names:
+        assert (getattr(value, "__doc__", None) or "").strip(), value
