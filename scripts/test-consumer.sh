@@ -31,6 +31,16 @@ if [ "$output" != "completed 4 transactions 3 findings" ]; then
   echo "FAILED: consumer built with pkg-config gave: $output"
   failed=1
 fi
+# The README's example, as printed, built through pkg-config.
+sed -n '/^```cpp$/,/^```$/p' README.md | sed '1d;$d' >"$temp/readme.cpp"
+g++ -std=c++20 "$temp/readme.cpp" $(pkg-config --cflags --libs ofx-analyzer) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir ofx-analyzer)" -o "$temp/readme-example"
+output=$("$temp/readme-example" "$temp/sample.ofx") || true
+if ! grep -qxF "20261103 -1032.95 T1001" <<<"$output"; then
+  echo "FAILED: the README's C++ example gave: $output"
+  failed=1
+fi
+rm "$temp/readme.cpp" "$temp/readme-example"
 # Nothing but the statement is written beside it.
 if [ "$(ls "$temp" | tr '\n' ' ')" != "cmake-build pc-consumer prefix sample.ofx " ]; then
   echo "FAILED: the library wrote beside the statement: $(ls "$temp")"

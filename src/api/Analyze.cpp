@@ -283,10 +283,10 @@ Result Analyze(const std::string& path, const Options& options) {
     return Guarded([&] {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
-            return Failure(Status::FailedRead, path + ": " + std::strerror(errno));
+            return Failure(Status::FailedRead, std::string("cannot read: ") + std::strerror(errno));
         }
         if (!S_ISREG(info.st_mode)) {
-            return Failure(Status::FailedRead, path + ": not a regular file");
+            return Failure(Status::FailedRead, "cannot read: not a regular file");
         }
         return Run(path, options, options.writeParserOutputs);
     });

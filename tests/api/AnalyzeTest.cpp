@@ -203,7 +203,7 @@ TEST(Analyze, AFileThatFailsTheParserGivesItsErrors) {
 TEST(Analyze, ErrorsAreValues) {
     const Result missing = Analyze(kFixtures + "/no-such-file.ofx");
     EXPECT_EQ(missing.status, Status::FailedRead);
-    EXPECT_NE(missing.error.find("no-such-file.ofx"), std::string::npos);
+    EXPECT_EQ(missing.error, "cannot read: No such file or directory");
     EXPECT_EQ(Analyze(kFixtures).status, Status::FailedRead);
 
     Options unknown;

@@ -75,7 +75,7 @@ def test_a_file_that_fails_the_parser():
 def test_failures_are_results_and_bad_options_raise(tmp_path):
     missing = ofx_analyzer.analyze(tmp_path / "missing.ofx")
     assert (missing.ok, missing.status) == (False, "failed-read")
-    assert "missing.ofx" in missing.error
+    assert missing.error == "cannot read: No such file or directory"
     with pytest.raises(ValueError, match="no-such-check"):
         ofx_analyzer.analyze(SAMPLE, select=["no-such-check"])
     with pytest.raises(TypeError):
