@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyle>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -336,6 +337,17 @@ void CAnalyzerDlg::CreateActions() {
     m_recentMenu = new QMenu(QStringLiteral("&Recent Files"), this);
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &CAnalyzerDlg::FillRecentMenu);
+    // The same list from the end of the filename field.
+    auto* recent = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Recent Files"), this);
+    recent->setObjectName(QStringLiteral("recentFilesAction"));
+    recent->setToolTip(QStringLiteral("Recent files and folders"));
+    connect(recent, &QAction::triggered, this, [this] {
+        if (m_recentMenu->isEnabled()) {
+            m_recentMenu->popup(m_fileNameField->mapToGlobal(m_fileNameField->rect().bottomRight()) -
+                                QPoint(m_recentMenu->sizeHint().width(), 0));
+        }
+    });
+    m_fileNameField->addAction(recent, QLineEdit::TrailingPosition);
 }
 
 QMenu* CAnalyzerDlg::CreateWindowMenu(QMenu* menu) {

@@ -1396,9 +1396,15 @@ void DialogTest::recentFilesReopenTheirRuns() {
         items.append(action->text());
     }
     QCOMPARE(items.mid(0, 2), (QStringList{QStringLiteral("&1 ") + second, QStringLiteral("&2 ") + first}));
+    // From the end of the field: the same menu, where the second item runs again.
     BoxSeen seen;
-    ModalAnswers answers({AcceptBox(shown, seen)});
-    recent->actions().at(1)->trigger();
+    ModalAnswers answers({[](QWidget* menu) {
+                              QTest::keyClick(menu, Qt::Key_Down);
+                              QTest::keyClick(menu, Qt::Key_Down);
+                              QTest::keyClick(menu, Qt::Key_Return);
+                          },
+                          AcceptBox(shown, seen)});
+    shown.dialog.findChild<QAction*>(QStringLiteral("recentFilesAction"))->trigger();
     QVERIFY(answers.Done());
     QCOMPARE(shown.Field()->text(), first);
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
