@@ -332,6 +332,8 @@ void WholeRunAs(benchmark::State& state, std::size_t layout, const std::vector<s
 
 void WholeRun(benchmark::State& state, std::size_t layout) { WholeRunAs(state, layout, {}); }
 void WholeRunJson(benchmark::State& state, std::size_t layout) { WholeRunAs(state, layout, {"--format=json"}); }
+// With the stage against the OFX standard: what --validate costs beside WholeRun.
+void WholeRunValidate(benchmark::State& state, std::size_t layout) { WholeRunAs(state, layout, {"--validate"}); }
 
 void Grep(benchmark::State& state, std::size_t layout) {
     const std::string path = StatementFile(Megabytes(state), layout).string();
@@ -479,6 +481,7 @@ void RegisterBenchmarks() {
     // a fifth on a shared machine, with the memory it gets from its host.
     perLayout("WholeRun", WholeRun, kLayouts.size(), 5);
     perLayout("WholeRunJson", WholeRunJson, 1, 5);
+    perLayout("WholeRunValidate", WholeRunValidate, kLayouts.size(), 5);
     perLayout("Grep", Grep, kLayouts.size());
     for (const int jobs : {1, 0}) {
         benchmark::RegisterBenchmark("DirectoryRun", DirectoryRun)
