@@ -72,7 +72,11 @@ public:
         for (; entries != fs::directory_iterator(); entries.increment(error)) {
             const fs::directory_entry& entry = *entries;
             const std::string name = entry.path().filename().string();
-            const std::string path = relative.empty() ? name : relative + "/" + name;
+            std::string path = relative;
+            if (!path.empty()) {
+                path.append("/");
+            }
+            path.append(name);
             std::error_code typeError;
             const fs::file_status own = entry.symlink_status(typeError);
             const bool link = own.type() == fs::file_type::symlink;

@@ -65,7 +65,7 @@ std::string PathAsUri(const std::string& path) {
 void SarifReport::Add(const FileFindings& file) {
     const std::string uri = PathAsUri(file.path);
     const auto text = [&file](std::string_view bytes) { return OutputText(bytes, file.charset); };
-    const auto add = [this](const std::string& rule, ordered_json result) {
+    const auto add = [this](const std::string& rule, const ordered_json& result) {
         m_rules.insert(rule);
         m_results.push_back(result.dump());
     };
@@ -116,7 +116,7 @@ void SarifReport::Add(const FileFindings& file) {
             }
             result["relatedLocations"] = std::move(related);
         }
-        add(finding.check, std::move(result));
+        add(finding.check, result);
     }
 }
 
