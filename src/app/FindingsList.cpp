@@ -13,7 +13,9 @@ QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), 
 QTreeWidgetItem* Row(const std::string& path, std::size_t line, std::size_t aggregateLine, const QString& check,
                      const QString& severity, const QString& message) {
     auto* item = new QTreeWidgetItem;
-    item->setText(kLine, line == 0 ? QString() : QString::number(line));
+    if (line != 0) {
+        item->setData(kLine, Qt::DisplayRole, qulonglong(line));  // sorts as a number
+    }
     item->setData(kLine, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
     item->setText(kCheck, check);
     item->setText(kSeverity, severity);
@@ -36,6 +38,9 @@ FindingsList::FindingsList(QWidget* parent) : QTreeWidget(parent) {
                      QStringLiteral("Message")});
     header()->setStretchLastSection(true);
     setAcceptDrops(false);
+    // By line unless the user sorts by another column.
+    setSortingEnabled(true);
+    sortByColumn(kLine, Qt::AscendingOrder);
 }
 
 void FindingsList::ShowFindings(const FileFindings& findings) {

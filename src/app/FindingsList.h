@@ -8,7 +8,7 @@
 #include "report/LocatedFinding.h"
 
 // The list beside the report: after a single-file run, one row per finding
-// (line, check, severity, message), the parser's errors first, from the
+// (line, check, severity, message), in the order of their lines, from the
 // same findings as the command line's --format=json; after a directory run,
 // one row per .OUT report the run wrote. Each row knows the file and line
 // it points at.

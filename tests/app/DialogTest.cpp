@@ -1554,6 +1554,9 @@ void DialogTest::findingsOpenInTheViewerAndTheEditor() {
     auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
     QVERIFY(list->isVisible());
     QCOMPARE(list->topLevelItemCount(), 4);
+    for (int row = 1; row < list->topLevelItemCount(); ++row) {  // in the order of their lines
+        QVERIFY(list->topLevelItem(row - 1)->text(0).toInt() <= list->topLevelItem(row)->text(0).toInt());
+    }
     QTreeWidgetItem* first = list->topLevelItem(0);
     const int line = first->text(0).toInt();
     QVERIFY(line > 0);
