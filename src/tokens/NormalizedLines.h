@@ -13,9 +13,14 @@
 // tests hold the plain normaliser (NormalizeSource) they are checked against.
 //
 // Pieces are the maximal runs of characters other than "<", with the white
-// space at both ends removed. The first piece, the file's first tag
-// (normally the root), is dropped; every other becomes the line "<" + piece,
-// and the last is cut after its last ">", or dropped when it has none.
+// space at both ends removed. What the parser stage skips is skipped: a
+// comment, from "<!--" to the end of its "-->" whatever it holds, with the
+// text after it up to the next "<" (without its "-->", the piece alone), and
+// a processing instruction ("<?") in the body, after the first piece that is
+// neither one nor a declaration ("<!"). The first piece left, the file's
+// first tag (normally the root, or an XML declaration), is dropped; every
+// other becomes the line "<" + piece, and the last, when only "<" follow
+// it, is cut after its last ">", or dropped when it has none.
 // Calls line(piece, shape, last) for every line, with the piece as a view of
 // the text.
 namespace NormalizedLines {
@@ -40,6 +45,20 @@ inline const char* SkipOpenings(const char* from, const char* end) {
     return from;
 }
 
+// Whether the piece at at, just past its "<", begins a comment.
+inline bool OpensComment(const char* at, const char* end) {
+    return end - at >= 3 && at[0] == '!' && at[1] == '-' && at[2] == '-';
+}
+
+// Where the next piece begins after the comment that begins at at.
+inline const char* SkipComment(const char* at, std::string_view text) {
+    const char* const end = text.data() + text.size();
+    const std::size_t close = std::string_view(at + 3, static_cast<std::size_t>(end - at - 3)).find("-->");
+    const char* const after = close == std::string_view::npos ? at : at + 3 + close + 3;
+    const void* opening = std::memchr(after, '<', static_cast<std::size_t>(end - after));
+    return opening != nullptr ? SkipOpenings(static_cast<const char*>(opening), end) : end;
+}
+
 // The piece that begins at at, trimmed, and where the next one begins.
 struct Piece {
     std::string_view text;
@@ -53,8 +72,8 @@ inline Piece NextPiece(const char* at, std::string_view text) {
 }
 
 // Calls line(piece, shape) for each short line from the piece that begins at
-// at on: lines whose piece begins with a byte that is neither "<" nor white
-// space and lies, with the "<" that end it and the byte after them, in the 64
+// at on: lines whose piece begins with a byte that is neither "<", "!", "?"
+// nor white space and lies, with the "<" that end it and the byte after them, in the 64
 // bytes from its start, as nearly every line of a statement does. Returns
 // where the first piece that is not one begins, or where the text's last two
 // blocks of 64 bytes begin to be needed.
@@ -92,7 +111,7 @@ const char* ForEachShortLine(std::string_view text, const char* at, Line line) {
         };
         const std::uint64_t openings = window(first.openings, second.openings);
         const std::uint64_t white = window(first.white, second.white);
-        if (openings == 0 || ((openings | white) & 1) != 0) {
+        if (openings == 0 || ((openings | white) & 1) != 0 || text[offset] == '!' || text[offset] == '?') {
             break;
         }
         const unsigned pieceEnd = static_cast<unsigned>(std::countr_zero(openings));
@@ -124,12 +143,32 @@ template <typename Line>
 void ForEach(std::string_view text, Line line) {
     const char* const end = text.data() + text.size();
     const char* at = SkipOpenings(text.data(), end);
+    while (at < end && OpensComment(at, end)) {
+        at = SkipComment(at, text);
+    }
+    // Past the first piece that is no instruction or declaration.
+    bool inBody = false;
     if (at < end) {
+        inBody = *at != '?' && *at != '!';
         at = NextPiece(at, text).next;  // the first piece, dropped
     }
     while (at < end) {
+        const char* const from = at;
         at = ForEachShortLine(
             text, at, [&line](std::string_view piece, const ByteScan::LineShape& shape) { line(piece, shape, false); });
+        inBody = inBody || at != from;
+        if (at == end) {
+            break;
+        }
+        if (*at == '!' && OpensComment(at, end)) {
+            at = SkipComment(at, text);
+            continue;
+        }
+        if (*at == '?' && inBody) {
+            at = NextPiece(at, text).next;
+            continue;
+        }
+        inBody = inBody || (*at != '?' && *at != '!');
         Piece piece = NextPiece(at, text);
         at = piece.next;
         const bool last = at == end;

@@ -179,4 +179,19 @@ TEST(CommandLine, VersionNamesTheProgram) {
     EXPECT_NE(manual.find("\"ofx-analyzer 1.0.3.0\""), std::string::npos) << "the manual page's version";
 }
 
+// A commented-out copy of a <BUYSTOCK> is skipped by the analysis as by the
+// parser stage: the report and status are the statement's without it, with
+// no "Duplicate FITID".
+TEST(CommandLine, ACommentedOutAggregateIsNotAnalysed) {
+    TempDir temp;
+    const fs::path fixtures = kTestDir / "checks" / "fixtures";
+    fs::copy_file(fixtures / "clean_statement.ofx", temp.Path() / "plain.ofx");
+    fs::copy_file(fixtures / "commented_aggregate.ofx", temp.Path() / "commented.ofx");
+    const ProgramResult plain = RunProgram({(temp.Path() / "plain.ofx").string()});
+    const ProgramResult commented = RunProgram({(temp.Path() / "commented.ofx").string()});
+    EXPECT_EQ(commented.status, plain.status);
+    EXPECT_EQ(commented.output, plain.output);
+    EXPECT_EQ(commented.output.find("Duplicate FITID"), std::string::npos);
+}
+
 }  // namespace

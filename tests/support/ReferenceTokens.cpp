@@ -21,25 +21,52 @@ std::string Trimmed(std::string piece) {
 }  // namespace
 
 void NormalizeSource(std::string& text) {
-    // The pieces are the runs of bytes other than "<".
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (const char c : text) {
-        if (c != '<') {
-            piece += c;
-        } else if (!piece.empty()) {
-            pieces.push_back(piece);
-            piece.clear();
+    struct Piece {
+        std::string text;
+        bool last;  // only "<" follow it
+    };
+    std::vector<Piece> pieces;
+    bool first = true;
+    bool inBody = false;  // past the first piece that is no instruction or declaration
+    std::size_t at = 0;
+    while (true) {
+        while (at < text.size() && text[at] == '<') {
+            ++at;
         }
-    }
-    if (!piece.empty()) {
-        pieces.push_back(piece);
+        if (at == text.size()) {
+            break;
+        }
+        const std::size_t pieceEnd = std::min(text.find('<', at), text.size());
+        if (text.compare(at, 3, "!--") == 0) {
+            // A comment goes with the text after it up to the next "<".
+            const std::size_t close = text.find("-->", at + 3);
+            at = close == std::string::npos ? pieceEnd : std::min(text.find('<', close + 3), text.size());
+            continue;
+        }
+        const bool instruction = text[at] == '?';
+        const bool plain = !instruction && text[at] != '!';
+        std::string piece = text.substr(at, pieceEnd - at);
+        at = pieceEnd;
+        if (first) {
+            first = false;
+            inBody = plain;
+            continue;
+        }
+        if (instruction && inBody) {
+            continue;
+        }
+        inBody = inBody || plain;
+        std::size_t after = pieceEnd;
+        while (after < text.size() && text[after] == '<') {
+            ++after;
+        }
+        pieces.push_back({piece, after == text.size()});
     }
     std::string result;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
+    for (const Piece& piece : pieces) {
         std::string line = "<";
-        line.append(Trimmed(pieces[i])).append("\r\n");
-        if (i + 1 == pieces.size()) {
+        line.append(Trimmed(piece.text)).append("\r\n");
+        if (piece.last) {
             const std::size_t close = line.rfind('>');
             line = close == std::string::npos ? "" : line.substr(0, close + 1);
         }

@@ -11,8 +11,11 @@
 
 // Rewrites an OFX text, which begins at its first "<", so that every tag
 // starts a line of its own ("<" + tag and value + CR LF) with the white space
-// around it removed. The first tag is dropped, and the last line ends at its
-// last ">". CTokenList::FromSource gives the lines of this text.
+// around it removed. Comments ("<!--" to "-->", with the text after them up
+// to the next "<") and processing instructions after the first tag that is
+// none are left out, as the parser stage skips them. The first tag is
+// dropped, and the last line ends at its last ">". CTokenList::FromSource
+// gives the lines of this text.
 void NormalizeSource(std::string& text);
 
 // The text split into tokens at runs of the delimiters, without empty
