@@ -66,6 +66,33 @@ TEST(ParseAndReport, CleanFileWritesItsRegeneratedTextWithCrLf) {
     EXPECT_EQ(ReadBytes(temp.Path() / "stmt.TR1"), "trace of an earlier run");
 }
 
+// Without an output base the stage writes nothing, and says exactly what it
+// says when it writes: a clean file and one with faults, whose trace stays
+// in the report and the errors.
+TEST(ParseAndReport, WithoutAnOutputBaseWritesNothing) {
+    TempDir written;
+    TempDir kept;
+    TempDir source;
+    fs::copy_file(kFixtures / "two_faults.ofx", source.Path() / "two_faults.ofx");
+    WriteBytes(source.Path() / "clean.ofx", "<OFX>\r\n<STMTTRN><TRNAMT>-1.5</TRNAMT></STMTTRN>\r\n</OFX>");
+    for (const char* name : {"two_faults.ofx", "clean.ofx"}) {
+        fs::copy_file(source.Path() / name, written.Path() / name);
+        fs::copy_file(source.Path() / name, kept.Path() / name);
+        std::string writtenReport;
+        std::string keptReport;
+        ParserErrors writtenErrors;
+        ParserErrors keptErrors;
+        const bool passed = ParseAndReportInto((written.Path() / name).string(), writtenReport, {}, {}, &writtenErrors);
+        EXPECT_EQ(ParseAndReportAs((kept.Path() / name).string(), {}, keptReport, {}, &keptErrors), passed) << name;
+        EXPECT_EQ(keptReport, writtenReport) << name;
+        EXPECT_EQ(keptErrors.size(), writtenErrors.size()) << name;
+        EXPECT_EQ(FilesIn(kept.Path()).size(), 1u) << name;
+        fs::remove(kept.Path() / name);
+    }
+    EXPECT_EQ(FilesIn(written.Path()),
+              (std::vector<std::string>{"clean.OR1", "clean.ofx", "two_faults.TR1", "two_faults.ofx"}));
+}
+
 TEST(ParseAndReport, TextEndsAtANulByte) {
     TempDir temp;
     const fs::path file = temp.Path() / "nul.ofx";
