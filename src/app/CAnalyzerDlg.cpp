@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -568,6 +569,7 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     run.view = std::make_unique<DialogAnalysisView>();
     run.view->SetProgressGate(m_runGate);
     m_paneBacklog.clear();
+    m_backlogTaken = 0;
 
     SetTitle(field);
     SetButtonsEnabled(false);
@@ -639,6 +641,7 @@ void CAnalyzerDlg::TakeRunUpdate() {
     if (update.resetPane) {
         m_outputPane->clear();
         m_paneBacklog = std::move(update.paneText);
+        m_backlogTaken = 0;
     } else {
         m_paneBacklog += update.paneText;
     }
@@ -659,16 +662,25 @@ void CAnalyzerDlg::TakeRunUpdate() {
 // ended and the pane holds all of its text, the run is finished.
 void CAnalyzerDlg::DrainPane() {
     m_drainQueued = false;
-    if (!m_paneBacklog.empty()) {
-        std::size_t take = m_paneBacklog.size();
+    const std::string_view rest = std::string_view(m_paneBacklog).substr(m_backlogTaken);
+    if (!rest.empty()) {
+        std::size_t take = rest.size();
         if (take > kPaneBlock) {
-            const std::size_t lineEnd = m_paneBacklog.rfind('\n', kPaneBlock);
-            take = lineEnd == std::string::npos ? kPaneBlock : lineEnd + 1;
+            // At a line break, so that no line end or character is cut.
+            std::size_t lineEnd = rest.rfind('\n', kPaneBlock);
+            if (lineEnd == std::string_view::npos) {
+                lineEnd = rest.find('\n', kPaneBlock);
+            }
+            take = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
         }
-        m_outputPane->AppendAtEnd(PaneText(m_paneBacklog.substr(0, take)));
-        m_paneBacklog.erase(0, take);
+        m_outputPane->AppendAtEnd(PaneText(std::string(rest.substr(0, take))));
+        m_backlogTaken += take;
+        if (m_backlogTaken == m_paneBacklog.size()) {
+            m_paneBacklog.clear();
+            m_backlogTaken = 0;
+        }
     }
-    if (!m_paneBacklog.empty()) {
+    if (m_backlogTaken < m_paneBacklog.size()) {
         if (!m_drainQueued) {
             m_drainQueued = true;
             QTimer::singleShot(0, this, &CAnalyzerDlg::DrainPane);
