@@ -95,48 +95,46 @@ py::dict FindingDict(const ofxanalyzer::Finding& finding) {
     return out;
 }
 
-// What analyze() gives: the library's result, its lists made once as
-// Python objects.
+// What analyze() gives: the library's result, each of its lists made into
+// Python objects when first asked for (a caller that only asks .ok pays for
+// none), and kept.
 class PyResult {
 public:
-    explicit PyResult(ofxanalyzer::Result result) : m_result(std::move(result)) {
-        m_parserErrors = ListOf(std::move(m_result.parserErrors));
-        m_findings = ListOf(std::move(m_result.findings));
-        m_statements = ListOf(std::move(m_result.statements));
-        m_transactions = ListOf(std::move(m_result.transactions));
-        m_securities = ListOf(std::move(m_result.securities));
-        m_positions = ListOf(std::move(m_result.positions));
-    }
+    explicit PyResult(ofxanalyzer::Result result) : m_result(std::move(result)), m_ok(m_result.Ok()) {}
 
     bool Ok() const { return m_ok; }
     const ofxanalyzer::Result& Get() const { return m_result; }
-    const py::list& ParserErrors() const { return m_parserErrors; }
-    const py::list& Findings() const { return m_findings; }
-    const py::list& Statements() const { return m_statements; }
-    const py::list& Transactions() const { return m_transactions; }
-    const py::list& Securities() const { return m_securities; }
-    const py::list& Positions() const { return m_positions; }
+    const py::list& ParserErrors() { return ListOf(m_parserErrors, m_result.parserErrors); }
+    const py::list& Findings() { return ListOf(m_findings, m_result.findings); }
+    const py::list& Statements() { return ListOf(m_statements, m_result.statements); }
+    const py::list& Transactions() { return ListOf(m_transactions, m_result.transactions); }
+    const py::list& Securities() { return ListOf(m_securities, m_result.securities); }
+    const py::list& Positions() { return ListOf(m_positions, m_result.positions); }
 
 private:
+    // The list, made from the items the first time (which then move into it).
     template <typename Item>
-    py::list ListOf(std::vector<Item>&& items) {
-        py::list list(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            list[i] = py::cast(std::move(items[i]));
+    static const py::list& ListOf(std::optional<py::list>& list, std::vector<Item>& items) {
+        if (!list) {
+            py::list made(items.size());
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                made[i] = py::cast(std::move(items[i]));
+            }
+            items.clear();
+            items.shrink_to_fit();
+            list = std::move(made);
         }
-        items.clear();
-        items.shrink_to_fit();
-        return list;
+        return *list;
     }
 
     ofxanalyzer::Result m_result;
-    bool m_ok = m_result.Ok();
-    py::list m_parserErrors;
-    py::list m_findings;
-    py::list m_statements;
-    py::list m_transactions;
-    py::list m_securities;
-    py::list m_positions;
+    bool m_ok;
+    std::optional<py::list> m_parserErrors;
+    std::optional<py::list> m_findings;
+    std::optional<py::list> m_statements;
+    std::optional<py::list> m_transactions;
+    std::optional<py::list> m_securities;
+    std::optional<py::list> m_positions;
 };
 
 // select= and ignore=: None, one string (ids separated by commas) or an
@@ -178,7 +176,10 @@ PyResult AnalyzeObject(const py::object& source, bool validate, const py::object
         const py::gil_scoped_release unlocked;
         result = ofxanalyzer::AnalyzeBytes(bytes, options);
     } else {
-        const py::object path = py::module_::import("os").attr("fspath")(source);
+        const py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(source.ptr()));
+        if (!path) {
+            throw py::error_already_set();
+        }
         if (!py::isinstance<py::str>(path)) {
             throw py::type_error("a path must be a str or os.PathLike of str; bytes are the file's content");
         }

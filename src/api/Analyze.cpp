@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -17,7 +18,9 @@
 #include "analysis/AnalyzeFile.h"
 #include "analysis/CheckFilter.h"
 #include "api/StatementView.h"
+#include "io/Executor.h"
 #include "model/StatementRecords.h"
+#include "parser/ParserSession.h"
 #include "report/Locate.h"
 #include "report/OutputText.h"
 
@@ -115,26 +118,37 @@ void CopyFindings(const FileFindings& found, Result& out) {
     }
 }
 
-// The way a call runs its stages. Each call runs on the caller's thread and
-// makes no threads of its own beyond those the stages make for a large
-// file, so that calls on several threads share nothing.
-FileRunOptions RunOptionsFor(const Options& options, const CheckFilter& filter, FileFindings& found) {
+// The threads of a call: a pool of its own, so that calls on several
+// threads share nothing. Its workers start only as a large file's stages
+// hand work over (the analysis beside the parser, the checks' parts); a
+// small file runs wholly on the caller's thread and starts none.
+std::unique_ptr<Executor> ExecutorForCall() { return std::make_unique<Executor>(ProcessorsAvailable()); }
+
+// Keeps the parser's library loaded on the calling thread from its first
+// call until the thread ends, as each worker of the program keeps it:
+// loading and unloading it for every file serialises the threads on the
+// loader's lock and on the unmapping.
+void HoldParserLibrary() { static thread_local const ParserLibraryHold hold; }
+
+FileRunOptions RunOptionsFor(const Options& options, const CheckFilter& filter, FileFindings& found,
+                             Executor& executor) {
     FileRunOptions run;
     run.collect = &found;
     run.quiet = true;
     run.validate = options.validate;
     run.filter = &filter;
+    run.executor = &executor;
     return run;
 }
 
 // The parser stage: writing its outputs beside the file, as the program
 // does, or writing nothing (its trace kept in memory).
-ParserStage ParserStageFor(bool writeOutputs) {
+ParserStage ParserStageFor(bool writeOutputs, Executor& executor) {
     if (writeOutputs) {
-        return ParserStageInto({});
+        return ParserStageInto({}, &executor);
     }
-    return [](const std::string& path, std::string& report, ParserErrors& errors) {
-        return ParseAndReportAs(path, {}, report, {}, &errors);
+    return [&executor](const std::string& path, std::string& report, ParserErrors& errors) {
+        return ParseAndReportAs(path, {}, report, {}, &errors, &executor);
     };
 }
 
@@ -160,13 +174,15 @@ Result Run(std::string path, const Options& options, bool writeOutputs) {
     }
     Result result;
     FileFindings found;
-    FileRunOptions run = RunOptionsFor(options, filter, found);
-    run.readRecords = [&path, &result](const StatementRecords& records) {
-        ReadStatementView(records, ReadTextOrigin(path), result);
+    HoldParserLibrary();
+    const std::unique_ptr<Executor> executor = ExecutorForCall();
+    FileRunOptions run = RunOptionsFor(options, filter, found, *executor);
+    run.readRecords = [&path, &result, &executor](const StatementRecords& records) {
+        ReadStatementView(records, ReadTextOrigin(path), result, executor.get());
     };
     std::string report;
     SilentView view;
-    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs), run);
+    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs, *executor), run);
     result.status = StatusOf(outcome.status);
     if (outcome.status == RunStatus::Cancelled) {
         result.error = "the analysis was cancelled";

@@ -1,27 +1,40 @@
 #include "api/StatementView.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "api/Values.h"
+#include "io/Executor.h"
 #include "report/OutputText.h"
 
 namespace {
 
 using ofxanalyzer::Result;
 
-// The offsets where the text's lines begin, lines ending as an editor ends
-// them (a line feed, or a carriage return no line feed follows).
+// The offsets where the text's lines begin, lines ending as the findings'
+// places end them: at a line feed, or at a carriage return in a file
+// without line feeds.
 class LineIndex {
 public:
-    LineIndex(std::string_view text, FilePlace start) : m_start(start) {
+    void Build(std::string_view text, const TextOrigin& origin) {
+        const bool carriageReturnLines = !origin.headerHasLineFeed && text.find('\n') == std::string_view::npos;
+        m_firstLine = (carriageReturnLines ? origin.carriageReturnPlace : origin.place).line;
+        const char end = carriageReturnLines ? '\r' : '\n';
         m_lineStarts.push_back(0);
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            const char byte = text[at];
-            if (byte == '\n' || (byte == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
-                m_lineStarts.push_back(at + 1);
+        for (const char* at = text.data(); at != nullptr;) {
+            const auto* found = static_cast<const char*>(
+                std::memchr(at, end, static_cast<std::size_t>(text.data() + text.size() - at)));
+            if (found != nullptr) {
+                m_lineStarts.push_back(static_cast<std::size_t>(found + 1 - text.data()));
+                at = found + 1;
+            } else {
+                at = nullptr;
             }
         }
     }
@@ -29,11 +42,11 @@ public:
     // The file's line of an offset in the text.
     std::size_t LineOf(std::size_t offset) const {
         const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-        return m_start.line + static_cast<std::size_t>(after - m_lineStarts.begin()) - 1;
+        return m_firstLine + static_cast<std::size_t>(after - m_lineStarts.begin()) - 1;
     }
 
 private:
-    FilePlace m_start;
+    std::size_t m_firstLine = 1;
     std::vector<std::size_t> m_lineStarts;
 };
 
@@ -55,35 +68,61 @@ struct Stretch {
     std::size_t end = 0;
 };
 
-// The aggregate whose start tag (name without brackets) stands at begin:
-// up to its end tag, or to the end of the text when it has none.
-Stretch AggregateAt(std::string_view text, std::size_t begin, std::string_view name) {
-    const std::string endTag = "</" + std::string(name) + ">";
-    const std::size_t end = text.find(endTag, begin);
-    return {begin, end == std::string_view::npos ? text.size() : end};
-}
+// The values of some elements of one aggregate, read in one pass over its
+// tags from its start tag until each is found or its end tag comes (or the
+// end of the text): the first of each name, trimmed; a null view for an
+// element it lacks.
+template <std::size_t N>
+struct ElementValues {
+    std::array<std::string_view, N> values{};
+};
 
-// The value of the first element name (without brackets) inside the
-// stretch: its text up to the next tag, trimmed; a null view when absent.
-std::string_view ElementIn(std::string_view text, Stretch stretch, std::string_view name) {
-    std::string tag;
-    tag.reserve(name.size() + 2);
-    tag.append("<").append(name).append(">");
-    const std::string_view inside = text.substr(stretch.begin, stretch.end - stretch.begin);
-    const std::size_t at = inside.find(tag);
-    if (at == std::string_view::npos) {
-        return {};
+template <std::size_t N>
+ElementValues<N> ReadElements(std::string_view text, std::size_t begin, std::string_view aggregate,
+                              const std::array<std::string_view, N>& names) {
+    ElementValues<N> out;
+    std::size_t left = N;
+    std::size_t at = begin;
+    while (left > 0) {
+        const auto* open = static_cast<const char*>(std::memchr(text.data() + at, '<', text.size() - at));
+        if (open == nullptr) {
+            break;
+        }
+        const auto tagBegin = static_cast<std::size_t>(open - text.data()) + 1;
+        const std::size_t close = text.find('>', tagBegin);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        const std::string_view name = text.substr(tagBegin, close - tagBegin);
+        at = close + 1;
+        if (!name.empty() && name.front() == '/') {
+            if (name.substr(1) == aggregate) {
+                break;
+            }
+            continue;
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            if (out.values[i].data() == nullptr && name == names[i]) {
+                const std::size_t valueEnd = text.find('<', at);
+                out.values[i] = Trimmed(text.substr(at, (valueEnd == std::string_view::npos ? text.size() : valueEnd) - at));
+                if (out.values[i].data() == nullptr) {
+                    out.values[i] = text.substr(at, 0);
+                }
+                --left;
+                break;
+            }
+        }
     }
-    const std::size_t valueBegin = at + tag.size();
-    const std::size_t valueEnd = inside.find('<', valueBegin);
-    return Trimmed(inside.substr(valueBegin, (valueEnd == std::string_view::npos ? inside.size() : valueEnd) - valueBegin));
+    return out;
 }
 
 // Text of the file for the result: the character entities SGML and XML
 // files both use replaced, and the bytes decoded by the CHARSET.
 std::string Decoded(std::string_view value, std::string_view charset) {
+    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (value.find('&') == std::string_view::npos) {
-        return OutputText(value, charset);
+        // Every character set the files declare keeps ASCII as it is.
+        return ascii ? std::string(value) : OutputText(value, charset);
     }
     static constexpr std::pair<std::string_view, char> kEntities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
@@ -105,7 +144,7 @@ std::string Decoded(std::string_view value, std::string_view charset) {
             plain.push_back(value[at++]);
         }
     }
-    return OutputText(plain, charset);
+    return ascii ? plain : OutputText(plain, charset);
 }
 
 std::string_view NameOf(const OfxRecord& record) {
@@ -128,73 +167,138 @@ std::vector<const OfxRecord*> InFileOrder(const RecordList& first, const RecordL
     return records;
 }
 
+// Transactions are read in parts of this many, each a task of its own.
+constexpr std::size_t kRecordsPerTask = 2048;
+// A smaller text is read on the calling thread alone: handing its passes
+// over would cost more than they take.
+constexpr std::size_t kTasksFrom = std::size_t{1} << 20;
+
+// The view is made in two steps. First, at once on the run's threads: the
+// index of the lines, the statements' stretches, and each record's values,
+// every one of them a pass over a part of the text. Then, on this thread,
+// each item's line and statement, which need the first two.
 class ViewBuilder {
 public:
-    ViewBuilder(const StatementRecords& records, const TextOrigin& origin, Result& out)
+    ViewBuilder(const StatementRecords& records, const TextOrigin& origin, Result& out, Executor* executor)
         : m_text(records.text ? std::string_view(*records.text) : std::string_view()),
+          m_origin(origin),
           m_charset(origin.charset),
-          m_lines(m_text, origin.place),
           m_records(records),
-          m_out(out) {}
+          m_out(out),
+          m_executor(m_text.size() >= kTasksFrom ? executor : nullptr) {}
 
     void Build() {
-        ReadStatements();
-        ReadTransactions();
-        for (const OfxRecord* record : InFileOrder(m_records.securities)) {
-            ReadSecurity(*record);
+        m_transactionRecords = InFileOrder(m_records.stmtTrans, m_records.invTrans);
+        m_securityRecords = InFileOrder(m_records.securities);
+        m_positionRecords = InFileOrder(m_records.positions);
+        m_out.transactions.resize(m_transactionRecords.size());
+        m_out.securities.resize(m_securityRecords.size());
+        m_out.positions.resize(m_positionRecords.size());
+        {
+            TaskGroup group(m_executor);
+            group.Run([this] { m_lines.Build(m_text, m_origin); });
+            group.Run([this] { FindStatements(); });
+            for (std::size_t first = 0; first < m_transactionRecords.size(); first += kRecordsPerTask) {
+                group.Run([this, first] {
+                    const std::size_t end = std::min(first + kRecordsPerTask, m_transactionRecords.size());
+                    for (std::size_t i = first; i < end; ++i) {
+                        ReadTransaction(*m_transactionRecords[i], m_out.transactions[i]);
+                    }
+                });
+            }
+            group.Run([this] {
+                for (std::size_t i = 0; i < m_securityRecords.size(); ++i) {
+                    ReadSecurity(*m_securityRecords[i], m_out.securities[i]);
+                }
+                for (std::size_t i = 0; i < m_positionRecords.size(); ++i) {
+                    ReadPosition(*m_positionRecords[i], m_out.positions[i]);
+                }
+            });
+            group.Wait();
         }
-        for (const OfxRecord* record : InFileOrder(m_records.positions)) {
-            ReadPosition(*record);
+        for (std::size_t i = 0; i < m_statements.size(); ++i) {
+            m_out.statements[i].line = m_lines.LineOf(m_statements[i].begin);
+        }
+        for (std::size_t i = 0; i < m_transactionRecords.size(); ++i) {
+            Place(*m_transactionRecords[i], m_out.transactions[i]);
+        }
+        for (std::size_t i = 0; i < m_securityRecords.size(); ++i) {
+            m_out.securities[i].line = m_lines.LineOf(m_securityRecords[i]->aggregateOffset);
+        }
+        for (std::size_t i = 0; i < m_positionRecords.size(); ++i) {
+            Place(*m_positionRecords[i], m_out.positions[i]);
         }
     }
 
 private:
     std::string Text(std::string_view value) const { return Decoded(value, m_charset); }
 
-    void ReadStatements() {
-        static constexpr std::string_view kStatements[] = {"STMTRS", "CCSTMTRS", "INVSTMTRS"};
-        static constexpr std::string_view kAccounts[] = {"BANKACCTFROM", "CCACCTFROM", "INVACCTFROM"};
-        for (const std::string_view kind : kStatements) {
-            const std::string tag = "<" + std::string(kind) + ">";
-            for (std::size_t at = m_text.find(tag); at != std::string_view::npos; at = m_text.find(tag, at + 1)) {
-                m_statements.push_back(AggregateAt(m_text, at, kind));
-                ofxanalyzer::Statement statement;
-                statement.kind.assign(kind);
-                statement.line = m_lines.LineOf(at);
-                statement.currency = Text(ElementIn(m_text, m_statements.back(), "CURDEF"));
-                for (const std::string_view account : kAccounts) {
-                    const std::string accountTag = "<" + std::string(account) + ">";
-                    const std::size_t accountAt = m_text.find(accountTag, at);
-                    if (accountAt == std::string_view::npos || accountAt >= m_statements.back().end) {
-                        continue;
+    template <typename Item>
+    void Place(const OfxRecord& record, Item& item) const {
+        item.line = m_lines.LineOf(record.aggregateOffset);
+        item.statement = StatementOf(record.aggregateOffset);
+    }
+
+    // The statements, found in one pass over the text for their tags'
+    // common ending, each with its end tag and its account.
+    void FindStatements() {
+        static constexpr std::string_view kEnding = "STMTRS>";
+        static constexpr std::array<std::string_view, 3> kKinds = {"STMTRS", "CCSTMTRS", "INVSTMTRS"};
+        std::vector<std::pair<std::size_t, std::string_view>> open;  // statements not yet ended, and their kinds
+        for (std::size_t at = 0;;) {
+            const void* found = ::memmem(m_text.data() + at, m_text.size() - at, kEnding.data(), kEnding.size());
+            if (found == nullptr) {
+                break;
+            }
+            const auto tagEnd = static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data()) + kEnding.size();
+            at = tagEnd;
+            for (const std::string_view kind : kKinds) {
+                const std::size_t startSize = kind.size() + 2;
+                if (tagEnd >= startSize + 1 && m_text[tagEnd - startSize - 1] == '<' &&
+                    m_text[tagEnd - startSize] == '/' && m_text.substr(tagEnd - kind.size() - 1, kind.size()) == kind) {
+                    const auto item = std::find_if(open.rbegin(), open.rend(),
+                                                   [kind](const auto& entry) { return entry.second == kind; });
+                    if (item != open.rend()) {
+                        m_statements[item->first].end = tagEnd - startSize - 1;
+                        open.erase(std::next(item).base());
                     }
-                    const Stretch stretch = AggregateAt(m_text, accountAt, account);
-                    statement.account.kind.assign(account);
-                    statement.account.bankId = Text(ElementIn(m_text, stretch, "BANKID"));
-                    statement.account.branchId = Text(ElementIn(m_text, stretch, "BRANCHID"));
-                    statement.account.brokerId = Text(ElementIn(m_text, stretch, "BROKERID"));
-                    statement.account.accountId = Text(ElementIn(m_text, stretch, "ACCTID"));
-                    statement.account.accountType = Text(ElementIn(m_text, stretch, "ACCTTYPE"));
                     break;
                 }
-                m_out.statements.push_back(std::move(statement));
+                if (tagEnd >= startSize && m_text[tagEnd - startSize] == '<' &&
+                    m_text.substr(tagEnd - kind.size() - 1, kind.size()) == kind) {
+                    open.emplace_back(m_statements.size(), kind);
+                    m_statements.push_back({tagEnd - startSize, m_text.size()});
+                    m_out.statements.emplace_back().kind.assign(kind);
+                    break;
+                }
             }
         }
-        // The statements in file order, their stretches beside them.
-        std::vector<std::size_t> order(m_statements.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
+        for (std::size_t i = 0; i < m_statements.size(); ++i) {
+            ReadStatement(m_statements[i], m_out.statements[i]);
         }
-        std::sort(order.begin(), order.end(),
-                  [this](std::size_t a, std::size_t b) { return m_statements[a].begin < m_statements[b].begin; });
-        std::vector<ofxanalyzer::Statement> statements;
-        std::vector<Stretch> stretches;
-        for (const std::size_t i : order) {
-            statements.push_back(std::move(m_out.statements[i]));
-            stretches.push_back(m_statements[i]);
+    }
+    void ReadStatement(Stretch stretch, ofxanalyzer::Statement& statement) const {
+        static constexpr std::array<std::string_view, 3> kAccounts = {"BANKACCTFROM", "CCACCTFROM", "INVACCTFROM"};
+        const std::string_view inside = m_text.substr(0, stretch.end);
+        statement.currency = Text(ReadElements<1>(inside, stretch.begin, {}, {"CURDEF"}).values[0]);
+        for (const std::string_view account : kAccounts) {
+            std::string tag;
+            tag.reserve(account.size() + 2);
+            tag.append(1, '<').append(account).append(1, '>');
+            const std::size_t accountAt = inside.find(tag, stretch.begin);
+            if (accountAt == std::string_view::npos) {
+                continue;
+            }
+            const auto values = ReadElements<5>(inside, accountAt, account,
+                                                {"BANKID", "BRANCHID", "BROKERID", "ACCTID", "ACCTTYPE"});
+            statement.account.kind.assign(account);
+            statement.account.bankId = Text(values.values[0]);
+            statement.account.branchId = Text(values.values[1]);
+            statement.account.brokerId = Text(values.values[2]);
+            statement.account.accountId = Text(values.values[3]);
+            statement.account.accountType = Text(values.values[4]);
+            break;
         }
-        m_out.statements = std::move(statements);
-        m_statements = std::move(stretches);
     }
 
     // The statement an offset lies in: the last to begin before it, when it
@@ -209,61 +313,55 @@ private:
         return offset < m_statements[index].end ? std::optional<std::size_t>(index) : std::nullopt;
     }
 
-    void ReadTransactions() {
-        const std::vector<const OfxRecord*> records = InFileOrder(m_records.stmtTrans, m_records.invTrans);
-        m_out.transactions.reserve(records.size());
-        for (const OfxRecord* record : records) {
-            const std::string_view name = NameOf(*record);
-            const Stretch stretch = AggregateAt(m_text, record->aggregateOffset, name);
-            const bool banking = name == "STMTTRN";
-            ofxanalyzer::Transaction& transaction = m_out.transactions.emplace_back();
-            transaction.aggregate.assign(name);
-            transaction.type = banking ? Text(Trimmed(record->TRNTYPE())) : std::string(name);
-            transaction.posted = ReadDateTime(ElementIn(m_text, stretch, banking ? "DTPOSTED" : "DTTRADE"));
-            transaction.amount = ReadAmount(Trimmed(banking ? record->TRNAMT() : record->TOTAL()));
-            transaction.fitid = Text(Trimmed(record->FITID()));
-            transaction.name = Text(ElementIn(m_text, stretch, "NAME"));
-            transaction.memo = Text(ElementIn(m_text, stretch, "MEMO"));
-            transaction.uniqueId = Text(Trimmed(record->UNIQUEID()));
-            transaction.statement = StatementOf(record->aggregateOffset);
-            transaction.line = m_lines.LineOf(record->aggregateOffset);
-        }
+    void ReadTransaction(const OfxRecord& record, ofxanalyzer::Transaction& transaction) const {
+        const std::string_view name = NameOf(record);
+        const bool banking = name == "STMTTRN";
+        const auto values =
+            ReadElements<3>(m_text, record.aggregateOffset, name, {banking ? "DTPOSTED" : "DTTRADE", "NAME", "MEMO"});
+        transaction.aggregate.assign(name);
+        transaction.type = banking ? Text(Trimmed(record.TRNTYPE())) : std::string(name);
+        transaction.posted = ReadDateTime(values.values[0]);
+        transaction.amount = ReadAmount(Trimmed(banking ? record.TRNAMT() : record.TOTAL()));
+        transaction.fitid = Text(Trimmed(record.FITID()));
+        transaction.name = Text(values.values[1]);
+        transaction.memo = Text(values.values[2]);
+        transaction.uniqueId = Text(Trimmed(record.UNIQUEID()));
     }
 
-    void ReadSecurity(const OfxRecord& record) {
+    void ReadSecurity(const OfxRecord& record, ofxanalyzer::Security& security) const {
         const std::string_view name = NameOf(record);
-        const Stretch stretch = AggregateAt(m_text, record.aggregateOffset, name);
-        ofxanalyzer::Security& security = m_out.securities.emplace_back();
+        const auto values = ReadElements<1>(m_text, record.aggregateOffset, name, {"UNIQUEIDTYPE"});
         security.aggregate.assign(name);
         security.uniqueId = Text(Trimmed(record.UNIQUEID()));
-        security.uniqueIdType = Text(ElementIn(m_text, stretch, "UNIQUEIDTYPE"));
+        security.uniqueIdType = Text(values.values[0]);
         security.ticker = Text(Trimmed(record.TICKER()));
         security.name = Text(Trimmed(record.SECNAME()));
-        security.line = m_lines.LineOf(record.aggregateOffset);
     }
 
-    void ReadPosition(const OfxRecord& record) {
-        ofxanalyzer::Position& position = m_out.positions.emplace_back();
+    void ReadPosition(const OfxRecord& record, ofxanalyzer::Position& position) const {
         position.aggregate.assign(NameOf(record));
         position.uniqueId = Text(Trimmed(record.UNIQUEID()));
         position.positionType = Text(Trimmed(record.POSTYPE()));
         position.units = ReadAmount(Trimmed(record.UNITS()));
         position.unitPrice = ReadAmount(Trimmed(record.UNITPRICE()));
         position.marketValue = ReadAmount(Trimmed(record.MKTVAL()));
-        position.statement = StatementOf(record.aggregateOffset);
-        position.line = m_lines.LineOf(record.aggregateOffset);
     }
 
     std::string_view m_text;
+    const TextOrigin& m_origin;
     std::string_view m_charset;
-    LineIndex m_lines;
     const StatementRecords& m_records;
     Result& m_out;
+    Executor* m_executor;
+    LineIndex m_lines;
+    std::vector<const OfxRecord*> m_transactionRecords;
+    std::vector<const OfxRecord*> m_securityRecords;
+    std::vector<const OfxRecord*> m_positionRecords;
     std::vector<Stretch> m_statements;  // in file order, as the result's
 };
 
 }  // namespace
 
-void ReadStatementView(const StatementRecords& records, const TextOrigin& origin, Result& out) {
-    ViewBuilder(records, origin, out).Build();
+void ReadStatementView(const StatementRecords& records, const TextOrigin& origin, Result& out, Executor* executor) {
+    ViewBuilder(records, origin, out, executor).Build();
 }
