@@ -2,7 +2,8 @@
 // layouts the other benchmarks measure (lines, dense, xml, oneline), at the
 // sizes of OFX_BENCH_SIZES, in MB separated by commas (default "1,10,100").
 // The statement is made in memory once per size and layout; each iteration
-// validates the whole text, header included, as a run would.
+// validates the whole text, header included, as a run would: in one walk,
+// and in 2, 4 and 8 parts on as many threads.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StatementGenerator.h"
@@ -60,6 +62,27 @@ void Validate(benchmark::State& state, std::size_t layout) {
     state.counters["findings"] = static_cast<double>(findings);
 }
 
+// The same in parts on threads of their own, as a run's executor would
+// run them: range(1) parts.
+void ValidateInParts(benchmark::State& state, std::size_t layout) {
+    const std::string& statement = Statement(static_cast<std::uint64_t>(state.range(0)), layout);
+    for (auto _ : state) {
+        StandardValidation validation(statement, static_cast<std::size_t>(state.range(1)));
+        std::vector<std::thread> threads;
+        for (std::size_t part = 1; part < validation.Parts(); ++part) {
+            threads.emplace_back([&validation, part] { validation.RunPart(part); });
+        }
+        validation.RunPart(0);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        const std::vector<StandardFinding> found = validation.Finish();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(statement.size()));
+}
+
 std::vector<std::int64_t> Sizes() {
     const char* text = std::getenv("OFX_BENCH_SIZES");
     std::string sizes = text != nullptr ? text : "1,10,100";
@@ -82,6 +105,17 @@ int main(int argc, char** argv) {
             [layout](benchmark::State& state) { Validate(state, layout); });
         for (const std::int64_t size : Sizes()) {
             benchmark->Arg(size);
+        }
+        benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    for (std::size_t layout = 0; layout < kLayouts.size(); ++layout) {
+        auto* benchmark = benchmark::RegisterBenchmark(
+            (std::string("ValidateStandardInParts/") + kLayouts[layout].name).c_str(),
+            [layout](benchmark::State& state) { ValidateInParts(state, layout); });
+        for (const std::int64_t size : Sizes()) {
+            for (const std::int64_t parts : {2, 4, 8}) {
+                benchmark->Args({size, parts});
+            }
         }
         benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
     }

@@ -29,6 +29,7 @@ constexpr std::string_view kCoverage = "standard-coverage";
 // An open aggregate.
 struct Frame {
     std::string_view name;
+    bool floating = false;  // the unknown aggregates a part of the file begins inside
     std::uint16_t id = kNoName;  // kNoName for a name the tables do not hold
     std::size_t offset = 0;
     std::uint16_t model = kNoModel;  // kNoModel: its content is passed over
@@ -44,34 +45,69 @@ struct Frame {
     std::string_view secondValue;
 };
 
+// What a part of the file does to the aggregates it begins inside, which
+// only the parts before it know: a child placed in one, a date that one of
+// them compares, an end tag that closes one. Packed into a word, as a part
+// in the middle of a long list places one child for each of its members.
+class FloatingEvent {
+public:
+    enum class Kind : std::uint64_t { Place, Date, Close, Unknown };
+    FloatingEvent(Kind kind, std::uint16_t id, std::size_t offset)
+        : m_word(static_cast<std::uint64_t>(offset) << 16 | static_cast<std::uint64_t>(id & kIdBits) << 2 |
+                 static_cast<std::uint64_t>(kind)) {}
+    Kind What() const { return static_cast<Kind>(m_word & 3); }
+    // 14 bits hold an id; all of them set stand for kNoName.
+    std::uint16_t Id() const {
+        const auto id = static_cast<std::uint16_t>(m_word >> 2 & kIdBits);
+        return id == kIdBits ? kNoName : id;
+    }
+    std::size_t Offset() const { return static_cast<std::size_t>(m_word >> 16); }
+
+private:
+    static constexpr std::uint16_t kIdBits = 0x3FFF;
+    std::uint64_t m_word;
+};
+
 std::string Tag(std::string_view name) { return std::string("<") + std::string(name) + ">"; }
 
 // Walks the body once with a stack of open aggregates, and finds every
 // departure of its content from the tables.
 class Walker {
 public:
-    Walker(std::string_view file, const Standard::HeaderFacts& facts, std::vector<StandardFinding>& findings)
+    // A walker of the part of file from begin to stop. Not floating: the
+    // first part, from the body's start; floating: a later part, which
+    // begins inside aggregates it does not know.
+    Walker(std::string_view file, const Standard::HeaderFacts& facts, bool floating)
         : m_tables(Standard::StandardTables()),
           m_file(file),
           m_end(file.data() + file.size()),
           m_facts(facts),
-          m_findings(findings) {
+          m_floating(floating) {
         m_context.version = facts.version;
         m_context.utf8 = facts.charset == Standard::Charset::Utf8;
+        m_stack.reserve(32);
+        Frame first;
+        if (floating) {
+            first.floating = true;
+        } else {
+            first.name = "#document";
+            first.offset = facts.bodyStart;
+            first.model = m_tables.DocumentModel();
+        }
+        m_stack.push_back(first);
+        m_segmentStarts.push_back(0);
     }
 
-    void Walk() {
-        m_stack.reserve(32);
-        Frame document;
-        document.name = "#document";
-        document.offset = m_facts.bodyStart;
-        document.model = m_tables.DocumentModel();
-        m_stack.push_back(document);
-        std::size_t at = m_facts.bodyStart;
-        while (at < m_file.size()) {
+    // Walks the tags that begin from begin on and before stop.
+    void Walk(std::size_t begin, std::size_t stop) {
+        std::size_t at = begin;
+        stop = std::min(stop, m_file.size());
+        m_begin = begin;
+        m_stop = stop;
+        while (at < stop && m_leftAt == std::string_view::npos) {
             // Mostly the place after a value is already the next tag's "<".
             if (m_file[at] != '<') {
-                const void* found = std::memchr(m_file.data() + at, '<', m_file.size() - at);
+                const void* found = std::memchr(m_file.data() + at, '<', stop - at);
                 if (found == nullptr) {
                     break;
                 }
@@ -79,23 +115,162 @@ public:
             }
             at = Markup(at);
         }
-        // Aggregates left open at the end: the parser reports the missing
-        // end tags; only the document's own content is still checked.
-        if (m_stack.size() == 1) {
-            Finish(m_stack.front());
+        m_reached = std::max(at, stop);
+    }
+
+    // Takes over what the walk of the next part found: replays its events
+    // on the aggregates it began inside, keeps its findings except those
+    // made inside content that is passed over, and goes on with the
+    // aggregates it left open.
+    void Absorb(Walker& part) {
+        if (m_reached > part.m_begin) {
+            // The part began inside markup the walk before it read to its
+            // end (a comment, a CDATA value): it is walked again from there.
+            Walk(m_reached, part.m_stop);
+            return;
         }
-        AddLeftOut();
-        if (m_passedOverCount > 0) {
-            std::string names = Tag(m_passedOverNames.front());
-            for (std::size_t i = 1; i < m_passedOverNames.size(); ++i) {
-                names += (i + 1 == m_passedOverNames.size() ? " and " : ", ") + Tag(m_passedOverNames[i]);
+        std::size_t next = 0;     // the next event
+        std::size_t unknown = 0;  // the next of the part's unknown-tag marks
+        std::size_t restart = std::string_view::npos;
+        std::size_t rewalk = std::string_view::npos;
+        std::size_t segmentBegin = part.m_begin;
+        std::size_t overflow = 0;  // the next of the part's overflow entries
+        const std::size_t segments = part.m_segmentStarts.size();
+        for (std::size_t segment = 0; segment < segments && restart == std::string_view::npos; ++segment) {
+            const bool followed = m_stack.back().model != kNoModel;
+            if (!followed && part.ClosedAnyOf(m_stack)) {
+                // Inside content passed over, where an end tag the part read
+                // as closing its own aggregate may close one of these: the
+                // walk goes on from this stretch's start.
+                rewalk = segmentBegin;
+                break;
             }
-            Add(kCoverage, StandardSeverity::Note, m_passedOverOffset, "", "",
-                std::string("the checks against the standard do not cover ") + names +
-                    ": their content was passed over, not checked",
-                "nothing to change; check these parts with the program that reads them");
+            const std::size_t from = part.m_segmentStarts[segment];
+            std::size_t to = segment + 1 < segments ? part.m_segmentStarts[segment + 1] : part.m_findings.size();
+            // The events of this stretch, up to the Close that ends it, and
+            // the first unknown tag in it that its aggregate makes an
+            // aggregate, where the part read on as if it were an element.
+            std::size_t last = next;
+            std::size_t unknownAfter = unknown;
+            for (; last < part.m_events.size(); ++last) {
+                const FloatingEvent event = part.m_events[last];
+                if (event.What() == FloatingEvent::Kind::Close) {
+                    break;
+                }
+                if (event.What() == FloatingEvent::Kind::Unknown) {
+                    if (followed && !IsEmptyElement(event.Offset(), m_stack.back())) {
+                        restart = event.Offset();
+                        to = part.m_unknownMarks[unknownAfter];
+                        break;
+                    }
+                    ++unknownAfter;
+                }
+            }
+            // Findings made inside content passed over, or after the part
+            // misread a tag, are as if never found.
+            if (followed) {
+                for (std::size_t kept = from; kept < to; ++kept) {
+                    ++CountOf(part.m_findings[kept].check, part.m_findings[kept].severity).found;
+                    m_findings.push_back(std::move(part.m_findings[kept]));
+                }
+                for (; overflow < part.m_overflow.size() && part.m_overflow[overflow].segment <= segment; ++overflow) {
+                    const CheckCount& count = part.m_overflow[overflow].count;
+                    if (part.m_overflow[overflow].segment < segment ||
+                        (restart != std::string_view::npos && count.firstLeftOut >= restart)) {
+                        continue;
+                    }
+                    CheckCount& mine = CountOf(count.check, count.severity);
+                    mine.firstLeftOut = mine.leftOut ? std::min(mine.firstLeftOut, count.firstLeftOut)
+                                                     : count.firstLeftOut;
+                    mine.leftOut = true;
+                    mine.found += count.found;
+                }
+            }
+            for (; next < last; ++next) {
+                const FloatingEvent event = part.m_events[next];
+                if (!followed || event.What() == FloatingEvent::Kind::Unknown) {
+                    continue;
+                }
+                // A placed child's name is one of the tables', as it was found there.
+                const std::string_view name = m_tables.NameOf(event.Id()).text;
+                if (event.What() == FloatingEvent::Kind::Place) {
+                    Place(m_stack.back(), event.Id(), name, event.Offset());
+                } else {
+                    const std::size_t afterTag = m_file.find('>', event.Offset()) + 1;
+                    ApplyDate(m_stack.back(), event.Id(), event.Offset(), ContentAfter(afterTag).value);
+                }
+            }
+            unknown = unknownAfter;
+            if (restart != std::string_view::npos) {
+                break;
+            }
+            if (next < part.m_events.size()) {
+                const FloatingEvent close = part.m_events[next++];
+                Close(NameAt(close.Offset() + 2));
+                segmentBegin = m_file.find('>', close.Offset()) + 1;
+            }
+            if (segment + 1 == segments && followed) {
+                for (std::size_t frame = 1; frame < part.m_stack.size() && m_stack.size() < kDeepest; ++frame) {
+                    m_stack.push_back(part.m_stack[frame]);
+                }
+            }
+        }
+        if (rewalk != std::string_view::npos) {
+            Walk(rewalk, part.m_stop);
+        } else if (restart != std::string_view::npos) {
+            // The unknown tag is an aggregate here, whose content is passed
+            // over: the walk goes on inside it, as one walk would have.
+            const std::size_t after = m_file.find('>', restart) + 1;
+            Frame frame;
+            frame.name = NameAt(restart + 1);
+            frame.offset = restart;
+            m_stack.push_back(frame);
+            Walk(after, part.m_stop);
+        } else if (part.m_leftAt != std::string_view::npos) {
+            // The part stopped where only the aggregates it began inside
+            // could say what a tag is: the rest is walked from here.
+            Walk(part.m_leftAt, part.m_stop);
+        } else {
+            m_reached = part.m_reached;
         }
     }
+
+    // Whether an unknown tag at open without a value, and without its own end
+    // tag after it, is an empty element in parent (the next tag is a child of
+    // parent, in a file without end tags) or an aggregate.
+    bool IsEmptyElement(std::size_t open, const Frame& parent) const {
+        if (m_facts.xml) {
+            return false;
+        }
+        const Content content = ContentAfter(m_file.find('>', open) + 1);
+        if (content.next >= m_file.size()) {
+            return false;
+        }
+        const std::string_view next = StartTagName(content.next);
+        const std::uint16_t sibling = next.empty() ? kNoName : m_tables.Find(next, m_end);
+        return sibling != kNoName && m_tables.SlotOf(m_tables.ModelOf(parent.model), sibling) >= 0;
+    }
+
+    // The end of the file: the document's own content is checked where
+    // every aggregate was closed (the parser reports those left open).
+    std::vector<StandardFinding> Finish() {
+        if (m_stack.size() == 1 && !m_stack.front().floating) {
+            Finish(m_stack.front());
+        }
+        return std::move(m_findings);
+    }
+
+    // How many findings of each check were found, and where the first one
+    // not listed is.
+    static constexpr std::size_t kMostOfOneCheck = 1000;
+    struct CheckCount {
+        std::string_view check;
+        StandardSeverity severity;
+        std::size_t found = 0;
+        bool leftOut = false;  // some found were not listed
+        std::size_t firstLeftOut = 0;
+    };
+    const std::vector<CheckCount>& Counts() const { return m_counts; }
 
 private:
     // Reads the markup at open ("<"); returns the place after it.
@@ -121,6 +296,7 @@ private:
         if (kind == '/') {
             const std::size_t nameEnd = ByteScan::SkipOfxName(m_file, next + 1);
             const std::size_t close = m_file.find('>', nameEnd);
+            m_closeOffset = open;
             Close(m_file.substr(next + 1, nameEnd - next - 1));
             return close == std::string_view::npos ? m_file.size() : close + 1;
         }
@@ -188,7 +364,7 @@ private:
 
     std::size_t Open(std::string_view name, std::size_t open, std::size_t after, bool selfClosing) {
         Frame& parent = m_stack.back();
-        if (parent.model == kNoModel) {
+        if (parent.model == kNoModel && !parent.floating) {
             return after;  // content passed over: only end tags matter
         }
         const std::uint16_t id = m_tables.Find(name, m_end);
@@ -196,19 +372,19 @@ private:
             return OpenUnknown(name, open, after, selfClosing);
         }
         const Standard::Name& known = m_tables.NameOf(id);
-        Place(parent, id, name, open);
+        if (parent.floating) {
+            m_events.emplace_back(FloatingEvent::Kind::Place, id, open);
+        } else {
+            Place(parent, id, name, open);
+        }
         if (known.element != nullptr) {
             return ReadElement(*known.element, id, name, open, after, selfClosing);
         }
-        if (known.passedOver) {
-            if (m_passedOverCount == 0) {
-                m_passedOverOffset = open;
-            }
-            ++m_passedOverCount;
-            if (m_passedOverNames.size() < 4 &&
-                std::find(m_passedOverNames.begin(), m_passedOverNames.end(), name) == m_passedOverNames.end()) {
-                m_passedOverNames.push_back(name);
-            }
+        if (known.passedOver &&
+            std::find(m_passedOverNames.begin(), m_passedOverNames.end(), name) == m_passedOverNames.end()) {
+            // One note for each name here; the file's end makes them one.
+            m_passedOverNames.push_back(name);
+            Add(kCoverage, StandardSeverity::Note, open, name, "", "", "");
         }
         if (!selfClosing && known.model != kNoModel) {
             const Content content = ContentAfter(after);
@@ -225,9 +401,6 @@ private:
             Finish(frame);
             return after;
         }
-        // A file of aggregates opened and never closed would grow the stack
-        // without end: past this depth, aggregates hold no place of their own.
-        constexpr std::size_t kDeepest = 256;
         if (m_stack.size() < kDeepest) {
             m_stack.push_back(frame);
         }
@@ -247,6 +420,11 @@ private:
                 std::string(name) + ">");
         std::size_t end = 0;
         if (content.next < m_file.size() && IsEndTagOf(content.next, name, end)) {
+            if (m_floating) {
+                Frame closed;
+                closed.id = m_tables.Find(name, m_end);
+                NoteClosed(closed);
+            }
             return end;
         }
         return content.next;
@@ -258,18 +436,34 @@ private:
     // passed over, unless (without end tags) the next tag is a sibling.
     std::size_t OpenUnknown(std::string_view name, std::size_t open, std::size_t after, bool selfClosing) {
         Frame& parent = m_stack.back();
-        if (name.find('.') == std::string_view::npos) {
-            Add(kUnknown, StandardSeverity::Warning, open, name, "",
-                Tag(name) + " is no element of the OFX standard",
-                std::string("remove ") + Tag(name) + ", or write a private element with a dot in its name, e.g. " +
-                    "BANK." + std::string(name));
+        const bool dotted = name.find('.') != std::string_view::npos;
+        const Content content = selfClosing ? Content{{}, after} : ContentAfter(after);
+        std::size_t end = 0;
+        const bool ownEnd = !selfClosing && content.next < m_file.size() && IsEndTagOf(content.next, name, end);
+        if (!dotted) {
+            if (IsFull(kUnknown)) {
+                Add(kUnknown, StandardSeverity::Warning, open, "", "", {}, {});
+            } else {
+                Add(kUnknown, StandardSeverity::Warning, open, name, "",
+                    Tag(name) + " is no element of the OFX standard",
+                    std::string("remove ") + Tag(name) + ", or write a private element with a dot in its name, e.g. " +
+                        "BANK." + std::string(name));
+            }
+        }
+        if (parent.floating && !selfClosing && !ownEnd && content.value.empty()) {
+            // Whether it is an element or an aggregate depends on the
+            // aggregate it stands in, which the parts before know. Read on
+            // as if it were an element; where it is not, the parts are
+            // joined from here again.
+            m_events.emplace_back(FloatingEvent::Kind::Unknown, kNoName, open);
+            m_unknownMarks.push_back(m_findings.size());
+            return content.next;
         }
         if (selfClosing) {
             return after;
         }
-        const Content content = ContentAfter(after);
-        std::size_t end = 0;
-        if (content.next < m_file.size() && IsEndTagOf(content.next, name, end)) {
+        if (ownEnd) {
+            m_closedUnknown = m_closedUnknown || m_floating;
             return end;
         }
         if (!content.value.empty()) {
@@ -304,21 +498,10 @@ private:
                 }
             }
             Frame& parent = m_stack.back();
-            const Standard::Model& model = m_tables.ModelOf(parent.model);
-            if (id == model.rangeFirst || id == model.rangeSecond) {
-                std::int64_t moment = 0;
-                if (Standard::DateMoment(content.value, moment)) {
-                    if (id == model.rangeFirst) {
-                        parent.haveFirst = true;
-                        parent.first = moment;
-                        parent.firstOffset = open;
-                        parent.firstValue = content.value;
-                    } else {
-                        parent.haveSecond = true;
-                        parent.second = moment;
-                        parent.secondValue = content.value;
-                    }
-                }
+            if (!parent.floating) {
+                ApplyDate(parent, id, open, content.value);
+            } else if (rule.kind == Standard::ValueKind::Date) {
+                m_events.emplace_back(FloatingEvent::Kind::Date, id, open);
             }
         }
         std::size_t end = 0;
@@ -335,31 +518,73 @@ private:
         return content.next;
     }
 
+    // Keeps a dated child's moment where its aggregate compares two.
+    void ApplyDate(Frame& parent, std::uint16_t id, std::size_t open, std::string_view value) {
+        if (parent.model == kNoModel) {
+            return;
+        }
+        const Standard::Model& model = m_tables.ModelOf(parent.model);
+        if (id != model.rangeFirst && id != model.rangeSecond) {
+            return;
+        }
+        std::int64_t moment = 0;
+        if (value.empty() || !Standard::DateMoment(value, moment)) {
+            return;
+        }
+        if (id == model.rangeFirst) {
+            parent.haveFirst = true;
+            parent.first = moment;
+            parent.firstOffset = open;
+            parent.firstValue = value;
+        } else {
+            parent.haveSecond = true;
+            parent.second = moment;
+            parent.secondValue = value;
+        }
+    }
+
+    // The tag name that begins at at.
+    std::string_view NameAt(std::size_t at) const {
+        return m_file.substr(at, ByteScan::SkipOfxName(m_file, at) - at);
+    }
+
     // Where a child stands in its parent: allowed, repeated, in order.
     void Place(Frame& parent, std::uint16_t id, std::string_view name, std::size_t open) {
         const Standard::Model& model = m_tables.ModelOf(parent.model);
         const int slot = m_tables.SlotOf(model, id);
         if (slot < 0) {
-            Add(kMisplaced, StandardSeverity::Error, open, name, "",
-                Tag(name) + " does not belong in " + ParentName(parent) + ", which holds " + ChildList(model),
-                std::string("remove ") + Tag(name) + " from " + ParentName(parent) + " or move it where it belongs");
+            if (IsFull(kMisplaced)) {
+                Add(kMisplaced, StandardSeverity::Error, open, "", "", {}, {});
+            } else {
+                Add(kMisplaced, StandardSeverity::Error, open, name, "",
+                    Tag(name) + " does not belong in " + ParentName(parent) + ", which holds " + ChildList(model),
+                    std::string("remove ") + Tag(name) + " from " + ParentName(parent) + " or move it where it belongs");
+            }
             return;
         }
         const std::uint64_t bit = std::uint64_t{1} << slot;
         if ((parent.seen & bit & model.singleSlots) != 0) {
             const Standard::Slot& place = model.slots[static_cast<std::size_t>(slot)];
-            Add(kRepeated, StandardSeverity::Error, open, name, "",
-                place.childCount > 1 ? ParentName(parent) + " holds one of " + SlotNames(model, place, ", ") +
-                                           ", and " + Tag(name) + " is a second"
-                                     : Tag(name) + " stands a second time in " + ParentName(parent) +
-                                           ", which holds it once",
-                std::string("keep one ") + SlotNames(model, place, " or ") + " in each " + ParentName(parent));
+            if (IsFull(kRepeated)) {
+                Add(kRepeated, StandardSeverity::Error, open, "", "", {}, {});
+            } else {
+                Add(kRepeated, StandardSeverity::Error, open, name, "",
+                    place.childCount > 1 ? ParentName(parent) + " holds one of " + SlotNames(model, place, ", ") +
+                                               ", and " + Tag(name) + " is a second"
+                                         : Tag(name) + " stands a second time in " + ParentName(parent) +
+                                               ", which holds it once",
+                    std::string("keep one ") + SlotNames(model, place, " or ") + " in each " + ParentName(parent));
+            }
         } else if (!model.anyOrder && slot < parent.lastSlot) {
             const Standard::Slot& later = model.slots[static_cast<std::size_t>(parent.lastSlot)];
-            Add(kOrder, StandardSeverity::Warning, open, name, "",
-                Tag(name) + " stands after <" + std::string(m_tables.NameOf(model.children[later.firstChild].name).text) +
-                    "> in " + ParentName(parent) + "; the standard puts it before",
-                std::string("write the children of ") + ParentName(parent) + " in the order " + ChildList(model));
+            if (IsFull(kOrder)) {
+                Add(kOrder, StandardSeverity::Warning, open, "", "", {}, {});
+            } else {
+                Add(kOrder, StandardSeverity::Warning, open, name, "",
+                    Tag(name) + " stands after <" + std::string(m_tables.NameOf(model.children[later.firstChild].name).text) +
+                        "> in " + ParentName(parent) + "; the standard puts it before",
+                    std::string("write the children of ") + ParentName(parent) + " in the order " + ChildList(model));
+            }
         }
         parent.seen |= bit;
         parent.lastSlot = std::max(parent.lastSlot, slot);
@@ -417,12 +642,53 @@ private:
             --index;
         }
         if (index <= 1) {
-            return;  // an end tag without its start tag: the parser reports it
+            if (m_floating && m_stack.size() > 1) {
+                // An end tag of none of the aggregates this part opened,
+                // while some are open: whether it closes them with an
+                // aggregate it began inside, or stands alone, the parts
+                // before know; the walk goes on from here when they are joined.
+                m_leftAt = m_closeOffset;
+            } else if (m_floating) {
+                // It closes an aggregate this part began inside, which the
+                // part before knows.
+                m_events.emplace_back(FloatingEvent::Kind::Close, id, m_closeOffset);
+                m_segmentStarts.push_back(m_findings.size());
+                // Each stretch reports its own first element without an end
+                // tag, as the stretch before may be inside content passed over.
+                m_reportedEndTag = false;
+            }
+            return;  // otherwise an end tag without its start tag: the parser reports it
         }
         while (m_stack.size() >= index) {
+            if (m_floating) {
+                NoteClosed(m_stack.back());
+            }
             Finish(m_stack.back());
             m_stack.pop_back();
         }
+    }
+
+    // A floating part remembers the names of the aggregates it closed: where
+    // it turns out to have been inside content passed over, such an end tag
+    // may instead have closed an aggregate it began inside.
+    void NoteClosed(const Frame& frame) {
+        if (frame.id == kNoName) {
+            m_closedUnknown = true;
+            return;
+        }
+        m_closedNames.resize(std::max<std::size_t>(m_closedNames.size(), frame.id / 64 + 1));
+        m_closedNames[frame.id / 64] |= std::uint64_t{1} << (frame.id % 64);
+    }
+
+    bool ClosedAnyOf(const std::vector<Frame>& stack) const {
+        for (const Frame& frame : stack) {
+            if (frame.id == kNoName ? m_closedUnknown && !frame.name.empty() && frame.name != "#document"
+                                    : frame.id / 64 < m_closedNames.size() &&
+                                          (m_closedNames[frame.id / 64] >> (frame.id % 64) & 1) != 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     std::string ParentName(const Frame& parent) const {
@@ -466,15 +732,29 @@ private:
     // take more memory than the file.
     void Add(std::string_view check, StandardSeverity severity, std::size_t offset, std::string_view element,
              std::string_view value, std::string message, std::string hint) {
-        auto count = std::find_if(m_counts.begin(), m_counts.end(),
-                                  [check](const CheckCount& counted) { return counted.check == check; });
-        if (count == m_counts.end()) {
-            m_counts.push_back({check, severity});
-            count = m_counts.end() - 1;
-        }
-        if (++count->found > kMostOfOneCheck) {
-            if (count->found == kMostOfOneCheck + 1) {
-                count->firstLeftOut = offset;
+        CheckCount& count = CountOf(check, severity);
+        if (++count.found > kMostOfOneCheck) {
+            if (!count.leftOut) {
+                count.leftOut = true;
+                count.firstLeftOut = offset;
+            }
+            if (m_floating) {
+                // Counted by stretch, as a stretch may turn out to be inside
+                // content passed over.
+                const std::size_t segment = m_segmentStarts.size() - 1;
+                auto stretch = std::find_if(m_overflow.begin() + static_cast<std::ptrdiff_t>(m_overflowOfSegment),
+                                            m_overflow.end(),
+                                            [check](const Overflow& entry) { return entry.count.check == check; });
+                if (m_overflowSegment != segment) {
+                    m_overflowSegment = segment;
+                    m_overflowOfSegment = m_overflow.size();
+                    stretch = m_overflow.end();
+                }
+                if (stretch == m_overflow.end()) {
+                    m_overflow.push_back({segment, {check, severity, 0, true, offset}});
+                    stretch = m_overflow.end() - 1;
+                }
+                ++stretch->count.found;
             }
             return;
         }
@@ -482,79 +762,283 @@ private:
                               std::move(hint)});
     }
 
-    // One finding for each check that found more than it lists.
-    void AddLeftOut() {
-        for (const CheckCount& count : m_counts) {
-            if (count.found <= kMostOfOneCheck) {
-                continue;
-            }
-            const std::size_t more = count.found - kMostOfOneCheck;
-            m_findings.push_back({count.check, count.severity, count.firstLeftOut, "", "",
-                                  "and " + std::to_string(more) + " more " + std::string(count.check) +
-                                      " findings from here on, not listed one by one; the first " +
-                                      std::to_string(kMostOfOneCheck) + " are",
-                                  "fix the listed ones and check the file again"});
-        }
+    // Whether a check lists no more findings: its next ones are only
+    // counted, and their words need not be made.
+    bool IsFull(std::string_view check) const {
+        const auto count = std::find_if(m_counts.begin(), m_counts.end(),
+                                        [check](const CheckCount& counted) { return counted.check == check; });
+        return count != m_counts.end() && count->found >= kMostOfOneCheck;
     }
 
-    static constexpr std::size_t kMostOfOneCheck = 1000;
-    struct CheckCount {
-        std::string_view check;
-        StandardSeverity severity;
-        std::size_t found = 0;
-        std::size_t firstLeftOut = 0;
-    };
-    std::vector<CheckCount> m_counts;
+    CheckCount& CountOf(std::string_view check, StandardSeverity severity) {
+        auto count = std::find_if(m_counts.begin(), m_counts.end(),
+                                  [check](const CheckCount& counted) { return counted.check == check; });
+        if (count == m_counts.end()) {
+            m_counts.push_back({check, severity});
+            return m_counts.back();
+        }
+        return *count;
+    }
+
+    // A file of aggregates opened and never closed would grow the stack
+    // without end: past this depth, aggregates hold no place of their own.
+    static constexpr std::size_t kDeepest = 256;
 
     const Standard::Tables& m_tables;
     std::string_view m_file;
     const char* m_end;  // the file's end: no scan reads past it
     const Standard::HeaderFacts& m_facts;
-    std::vector<StandardFinding>& m_findings;
+    bool m_floating;
+    std::vector<StandardFinding> m_findings;
+    std::vector<CheckCount> m_counts;
     Standard::ValueContext m_context;
     std::vector<Frame> m_stack;
     bool m_reportedEndTag = false;
-    std::size_t m_passedOverCount = 0;
-    std::size_t m_passedOverOffset = 0;
     std::vector<std::string_view> m_passedOverNames;
+    std::size_t m_closeOffset = 0;  // the "<" of the end tag being read
+    std::size_t m_begin = 0;        // where this part begins
+    std::size_t m_stop = 0;         // where this part ends
+    std::size_t m_reached = 0;      // where its walk ended: past its end where markup ran over it
+    // Where a floating part stopped, leaving the rest to be walked when the
+    // parts are joined; npos while it goes on.
+    std::size_t m_leftAt = std::string_view::npos;
+    // A floating part's events, and where in its findings each stretch
+    // between two of its Close events begins.
+    std::vector<FloatingEvent> m_events;
+    std::vector<std::size_t> m_segmentStarts;
+    std::vector<std::uint64_t> m_closedNames;  // a bit for each name id a floating part closed
+    bool m_closedUnknown = false;              // and whether it closed a name the tables do not hold
+    // For each Unknown event, how many findings the part had made by then.
+    std::vector<std::size_t> m_unknownMarks;
+    // A floating part's findings past the most listed, by stretch and check.
+    struct Overflow {
+        std::size_t segment;
+        CheckCount count;
+    };
+    std::vector<Overflow> m_overflow;
+    std::size_t m_overflowSegment = std::string_view::npos;
+    std::size_t m_overflowOfSegment = 0;
 };
+
+// The findings of every part in file order, made final: the notes of
+// content passed over become one, the end tag missing in an OFX 2 file is
+// reported at its first place only, and a check that found more than it
+// lists says how many more.
+// Findings at one place come in the order of the checks that find them:
+// the header's, where the element stands, what it is, what it lacks. The
+// order is the same however the file was walked, whole or in parts.
+int RankOf(std::string_view check) {
+    constexpr std::string_view kOrderOfChecks[] = {
+        "header", "charset", kMisplaced, kRepeated, kOrder, kUnknown, kAggregateValue, kEndTag, kRequired, kDateRange,
+    };
+    for (std::size_t rank = 0; rank < std::size(kOrderOfChecks); ++rank) {
+        if (kOrderOfChecks[rank] == check) {
+            return static_cast<int>(rank);
+        }
+    }
+    return check.starts_with("value-") ? static_cast<int>(std::size(kOrderOfChecks)) : -1;
+}
+
+void SortByPlace(std::vector<StandardFinding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(), [](const StandardFinding& a, const StandardFinding& b) {
+        return a.offset != b.offset ? a.offset < b.offset : RankOf(a.check) < RankOf(b.check);
+    });
+}
+
+std::vector<StandardFinding> Finalized(std::vector<StandardFinding> findings,
+                                       const std::vector<Walker::CheckCount>& counts) {
+    SortByPlace(findings);
+    std::vector<StandardFinding> final;
+    final.reserve(findings.size());
+    std::vector<std::string> passedOver;
+    std::size_t passedOverOffset = 0;
+    bool endTag = false;
+    // Each check lists its first findings in file order, of all parts.
+    struct Listed {
+        std::string_view check;
+        std::size_t count = 0;
+        bool skipped = false;
+        std::size_t firstSkipped = 0;
+    };
+    std::vector<Listed> listed;
+    for (StandardFinding& finding : findings) {
+        if (finding.check == kCoverage && finding.message.empty()) {
+            if (passedOver.empty()) {
+                passedOverOffset = finding.offset;
+            }
+            if (std::find(passedOver.begin(), passedOver.end(), finding.element) == passedOver.end()) {
+                passedOver.push_back(finding.element);
+            }
+            continue;
+        }
+        if (finding.check == kEndTag) {
+            if (endTag) {
+                continue;
+            }
+            endTag = true;
+        }
+        auto list = std::find_if(listed.begin(), listed.end(),
+                                 [&finding](const Listed& entry) { return entry.check == finding.check; });
+        if (list == listed.end()) {
+            listed.push_back({finding.check});
+            list = listed.end() - 1;
+        }
+        if (list->count == Walker::kMostOfOneCheck) {
+            if (!list->skipped) {
+                list->skipped = true;
+                list->firstSkipped = finding.offset;
+            }
+            continue;
+        }
+        ++list->count;
+        final.push_back(std::move(finding));
+    }
+    for (const Walker::CheckCount& count : counts) {
+        const auto list = std::find_if(listed.begin(), listed.end(),
+                                       [&count](const Listed& entry) { return entry.check == count.check; });
+        const std::size_t shown = list == listed.end() ? 0 : list->count;
+        std::size_t from = count.leftOut ? count.firstLeftOut : std::string_view::npos;
+        if (list != listed.end() && list->skipped) {
+            from = std::min(from, list->firstSkipped);
+        }
+        if (count.check == kCoverage || count.found <= shown || from == std::string_view::npos) {
+            continue;
+        }
+        const std::size_t more = count.found - shown;
+        final.push_back({count.check, count.severity, from, "", "",
+                         "and " + std::to_string(more) + " more " + std::string(count.check) +
+                             " findings from here on, not listed one by one; the first " +
+                             std::to_string(Walker::kMostOfOneCheck) + " are",
+                         "fix the listed ones and check the file again"});
+    }
+    if (!passedOver.empty()) {
+        constexpr std::size_t kNamed = 4;
+        std::string names;
+        for (std::size_t i = 0; i < passedOver.size() && i < kNamed; ++i) {
+            const bool last = i + 1 == std::min(passedOver.size(), kNamed) && passedOver.size() <= kNamed;
+            names += i == 0 ? "" : (last ? " and " : ", ");
+            names += Tag(passedOver[i]);
+        }
+        if (passedOver.size() > kNamed) {
+            names += " and " + std::to_string(passedOver.size() - kNamed) + " more";
+        }
+        final.push_back({kCoverage, StandardSeverity::Note, passedOverOffset, "", "",
+                         "the checks against the standard do not cover " + names +
+                             ": their content was passed over, not checked",
+                         "nothing to change; check these parts with the program that reads them"});
+    }
+    SortByPlace(final);
+    return final;
+}
 
 }  // namespace
 
+struct StandardValidation::Part {
+    Walker walker;
+    std::size_t begin;
+    std::size_t stop;
+};
+
+StandardValidation::StandardValidation(std::string_view file, std::size_t parts, std::size_t leastPartBytes)
+    : m_text(file) {
+    m_facts = Standard::CheckHeader(file, m_headerFindings);
+    Split(parts, leastPartBytes);
+}
+
+StandardValidation::StandardValidation(std::string_view header, std::size_t textOffset, std::string_view text,
+                                       std::size_t parts, std::size_t leastPartBytes)
+    : m_text(text), m_textOffset(textOffset) {
+    if (header.find("OFXHEADER") != std::string_view::npos) {
+        // An OFX 1 header lies wholly before the first tag, which is read
+        // with it as the start of the body.
+        const std::string headed = std::string(header) + '<';
+        m_facts = Standard::CheckHeader(headed, m_headerFindings);
+        m_facts.charsetName = Keep(m_facts.charsetName);
+        m_facts.bodyStart = 0;
+    } else {
+        // Before the first tag there is at most white space: an XML
+        // declaration, or the lack of any header, is in the text.
+        std::vector<StandardFinding> inText;
+        m_facts = Standard::CheckHeader(text, inText);
+        for (StandardFinding& finding : inText) {
+            finding.offset += textOffset;
+            m_headerFindings.push_back(std::move(finding));
+        }
+    }
+    Split(parts, leastPartBytes);
+}
+
+StandardValidation::~StandardValidation() = default;
+
+std::string_view StandardValidation::Keep(std::string_view text) {
+    m_kept = std::string(text);
+    return m_kept;
+}
+
+void StandardValidation::Split(std::size_t parts, std::size_t leastPartBytes) {
+    const std::size_t begin = std::min(m_facts.bodyStart, m_text.size());
+    const std::size_t body = m_text.size() - begin;
+    parts = std::max<std::size_t>(1, std::min(parts, body / std::max<std::size_t>(leastPartBytes, 1)));
+    std::vector<std::size_t> starts{begin};
+    for (std::size_t part = 1; part < parts; ++part) {
+        // A part begins at a start tag, never inside one.
+        std::size_t at = begin + body / parts * part;
+        while (at < m_text.size() && !(m_text[at] == '<' && at + 1 < m_text.size() && m_text[at + 1] >= 'A' &&
+                                       m_text[at + 1] <= 'Z')) {
+            const std::size_t next = m_text.find('<', at + 1);
+            at = next == std::string_view::npos ? m_text.size() : next;
+        }
+        if (at < m_text.size() && at > starts.back()) {
+            starts.push_back(at);
+        }
+    }
+    for (std::size_t part = 0; part < starts.size(); ++part) {
+        const std::size_t stop = part + 1 < starts.size() ? starts[part + 1] : m_text.size();
+        m_parts.push_back(std::make_unique<Part>(Part{Walker(m_text, m_facts, part > 0), starts[part], stop}));
+    }
+}
+
+std::size_t StandardValidation::Parts() const { return m_parts.size(); }
+
+void StandardValidation::RunPart(std::size_t part) {
+    if (part == 0) {
+        // The body's bytes against the character set, beside the first part.
+        Standard::CheckCharset(m_text, m_facts, m_charsetFindings);
+    }
+    Part& run = *m_parts[part];
+    run.walker.Walk(run.begin, run.stop);
+}
+
+std::vector<StandardFinding> StandardValidation::Finish() {
+    Walker& first = m_parts.front()->walker;
+    for (std::size_t part = 1; part < m_parts.size(); ++part) {
+        first.Absorb(m_parts[part]->walker);
+    }
+    const std::vector<Walker::CheckCount> counts = first.Counts();
+    std::vector<StandardFinding> findings = first.Finish();
+    for (StandardFinding& finding : m_charsetFindings) {
+        findings.push_back(std::move(finding));
+    }
+    if (m_textOffset != 0) {
+        for (StandardFinding& finding : findings) {
+            finding.offset += m_textOffset;
+        }
+    }
+    for (StandardFinding& finding : m_headerFindings) {
+        findings.push_back(std::move(finding));
+    }
+    return Finalized(std::move(findings), counts);
+}
+
 std::vector<StandardFinding> ValidateStandard(std::string_view file) {
-    std::vector<StandardFinding> findings;
-    const Standard::HeaderFacts facts = Standard::CheckHeader(file, findings);
-    Standard::CheckCharset(file, facts, findings);
-    Walker(file, facts, findings).Walk();
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const StandardFinding& a, const StandardFinding& b) { return a.offset < b.offset; });
-    return findings;
+    StandardValidation validation(file, 1);
+    validation.RunPart(0);
+    return validation.Finish();
 }
 
 std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
                                               std::string_view text) {
-    std::vector<StandardFinding> findings;
-    std::vector<StandardFinding> inText;
-    Standard::HeaderFacts facts;
-    std::string headed;  // the facts view it
-    if (header.find("OFXHEADER") != std::string_view::npos) {
-        // An OFX 1 header lies wholly before the first tag, which is read
-        // with it as the start of the body.
-        headed = std::string(header) + '<';
-        facts = Standard::CheckHeader(headed, findings);
-        facts.bodyStart = 0;
-    } else {
-        // Before the first tag there is at most white space: an XML
-        // declaration, or the lack of any header, is in the text.
-        facts = Standard::CheckHeader(text, inText);
-    }
-    Standard::CheckCharset(text, facts, inText);
-    Walker(text, facts, inText).Walk();
-    for (StandardFinding& finding : inText) {
-        finding.offset += textOffset;
-        findings.push_back(std::move(finding));
-    }
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const StandardFinding& a, const StandardFinding& b) { return a.offset < b.offset; });
-    return findings;
+    StandardValidation validation(header, textOffset, text, 1);
+    validation.RunPart(0);
+    return validation.Finish();
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "standard/StandardFinding.h"
+#include "standard/StandardHeader.h"
 
 // Every departure of a file from the OFX standard: its header and character
 // set, the content of each aggregate (children allowed, required, repeated,
@@ -17,3 +21,39 @@ std::vector<StandardFinding> ValidateStandard(std::string_view file);
 // "<" on, which begins at textOffset in the file. The offsets are the file's.
 std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
                                               std::string_view text);
+
+// The same on several threads: the body in parts of at least leastPartBytes
+// (at most parts of them), each walked on its own by RunPart, on any thread
+// and in any order, each part once; Finish, after every part has run, joins
+// what they found into what ValidateStandard gives. The caller's executor
+// runs the parts; the file's bytes must outlive the object.
+class StandardValidation {
+public:
+    StandardValidation(std::string_view file, std::size_t parts, std::size_t leastPartBytes = kLeastPartBytes);
+    // The file in the two pieces ValidateStandard(header, textOffset, text) takes.
+    StandardValidation(std::string_view header, std::size_t textOffset, std::string_view text, std::size_t parts,
+                       std::size_t leastPartBytes = kLeastPartBytes);
+    ~StandardValidation();
+    StandardValidation(const StandardValidation&) = delete;
+    StandardValidation& operator=(const StandardValidation&) = delete;
+
+    std::size_t Parts() const;
+    void RunPart(std::size_t part);
+    std::vector<StandardFinding> Finish();
+
+    // Below this a part costs more to join than to walk.
+    static constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
+
+private:
+    struct Part;
+    void Split(std::size_t parts, std::size_t leastPartBytes);
+    std::string_view Keep(std::string_view text);
+
+    std::string_view m_text;
+    std::size_t m_textOffset = 0;
+    std::string m_kept;  // the header's character set name, where the header was a copy
+    Standard::HeaderFacts m_facts;
+    std::vector<StandardFinding> m_headerFindings;
+    std::vector<StandardFinding> m_charsetFindings;
+    std::vector<std::unique_ptr<Part>> m_parts;
+};
