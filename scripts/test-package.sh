@@ -162,7 +162,7 @@ check "sample: exit status $status, expected 1 (findings)" [ "$status" = 1 ]
 check "sample: the report differs from tests/cli/fixtures/sample.expected" \
   diff "$temp/installed/report" tests/cli/fixtures/sample.expected
 check "sample: messages $(cat "$temp/installed/messages")" \
-  [ "$(cat "$temp/installed/messages")" = "$(printf 'ofx-analyzer: sample.ofx: Completed Analyzing File.\n1 file, 1 with findings (3 errors)')" ]
+  [ "$(cat "$temp/installed/messages")" = "$(printf 'ofx-analyzer: sample.ofx: Completed Analyzing File.\n1 file, 1 with findings')" ]
 check "sample: no sample.OR1 beside the sample" [ -s "$temp/installed/sample.OR1" ]
 
 # A copy of the tree without the parser component: the parser stage says so.

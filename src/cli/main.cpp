@@ -158,8 +158,9 @@ std::string FileNameOf(const std::string& path) {
 }
 
 // What the run gives beyond the stages' own: the shown name, why a file
-// could not be read, and which outputs were meant and written.
-void CompleteFindings(const Input& input, FileFindings& findings) {
+// could not be read, and which outputs were meant and written. traced: the
+// parser stage found errors, so that its .TR1 was meant.
+void CompleteFindings(const Input& input, FileFindings& findings, bool traced) {
     findings.path = input.shown;
     if (findings.status == "failed-parse" || findings.status == "failed-read") {
         std::string problem = ReadProblem(input.source);
@@ -176,7 +177,7 @@ void CompleteFindings(const Input& input, FileFindings& findings) {
     std::string meant;
     if (findings.parserOutcome == "passed") {
         meant = base + ".OR1";
-    } else if (findings.parserOutcome == "failed" && !findings.parserErrors.empty()) {
+    } else if (findings.parserOutcome == "failed" && traced) {
         meant = base + ".TR1";
     }
     if (!input.ownerOfBase.empty()) {
@@ -199,6 +200,30 @@ void CompleteFindings(const Input& input, FileFindings& findings) {
     }
 }
 
+void CompleteFindings(const Input& input, FileFindings& findings) {
+    CompleteFindings(input, findings, !findings.parserErrors.empty());
+}
+
+// A text run makes no list of its findings (the report is the form asked
+// for, and a plain run builds no message it does not print): what the rest
+// of the run needs is read from its outcome and its report.
+void CompleteFromReport(const Input& input, const RunOutcome& outcome, std::string_view report,
+                        FileFindings& findings) {
+    findings.status = RunStatusName(outcome.status);
+    findings.parserOutcome = outcome.status == RunStatus::FailedParse ? "failed" : "passed";
+    // Only the lines of this file's own outputs, each at a line's start, so
+    // that a value in the report cannot pass for one.
+    const std::string& base = input.outputBase;
+    for (const std::string& name : {base + ".OR1", base + ".TR1"}) {
+        const std::string line = std::string(kUnwritableLine) + name + "\r\n";
+        const std::size_t at = base.empty() ? std::string_view::npos : report.find(line);
+        if (at != std::string_view::npos && (at == 0 || report[at - 1] == '\n')) {
+            findings.parserReport.append(line);
+        }
+    }
+    CompleteFindings(input, findings, report.find("\r\nError Code    = ") != std::string_view::npos);
+}
+
 // The counts of the summary line.
 struct Tally {
     std::size_t files = 0;
@@ -209,12 +234,13 @@ struct Tally {
     std::size_t failed = 0;
     std::size_t leftOut = 0;
 
-    void Count(const FileFindings& findings) {
+    // anyFinding: the file has findings, whether or not they were listed.
+    void Count(const FileFindings& findings, bool anyFinding) {
         ++files;
         if (findings.status != "completed") {
             ++failed;
         }
-        withFindings += findings.findings.empty() ? 0 : 1;
+        withFindings += anyFinding ? 1 : 0;
         for (const LocatedFinding& finding : findings.findings) {
             if (finding.severity == "WARNING") {
                 ++warnings;
@@ -226,20 +252,21 @@ struct Tally {
         }
     }
 
-    // "3 files, 2 with findings (5 errors, 1 warning), 1 failed".
-    std::string Line() const {
+    // "3 files, 2 with findings (5 errors, 1 warning), 1 failed"; the counts
+    // in brackets where the findings were listed.
+    std::string Line(bool listed) const {
         const auto counted = [](std::size_t count, const char* one, const char* many) {
             return Grouped(count) + " " + (count == 1 ? one : many);
         };
         std::string line = counted(files, "file", "files") + ", " + Grouped(withFindings) + " with findings";
         std::vector<std::string> kinds;
-        if (errors != 0) {
+        if (listed && errors != 0) {
             kinds.push_back(counted(errors, "error", "errors"));
         }
-        if (warnings != 0) {
+        if (listed && warnings != 0) {
             kinds.push_back(counted(warnings, "warning", "warnings"));
         }
-        if (notes != 0) {
+        if (listed && notes != 0) {
             kinds.push_back(counted(notes, "note", "notes"));
         }
         for (std::size_t index = 0; index < kinds.size(); ++index) {
@@ -281,8 +308,8 @@ public:
 
     // One file's findings, completed: written in the format asked, its
     // failures said; the worst status so far.
-    void File(const Input& input, FileFindings& findings) {
-        m_tally.Count(findings);
+    void File(const Input& input, FileFindings& findings, bool anyFinding) {
+        m_tally.Count(findings, anyFinding);
         switch (m_options.format) {
         case Format::Json: WriteAndFlush(stdout, JsonReport(findings)); break;
         case Format::Gnu: WriteAndFlush(stdout, GnuReport(findings, m_gnu)); break;
@@ -314,7 +341,7 @@ public:
             WriteAndFlush(stdout, m_sarif.Finish());
         }
         if (!m_options.quiet && summary) {
-            WriteAndFlush(stderr, m_tally.Line() + "\n");
+            WriteAndFlush(stderr, m_tally.Line(m_options.format != Format::Text) + "\n");
         }
         return m_worst;
     }
@@ -374,7 +401,7 @@ struct FileResult {
 FileRunOptions RunOptionsOf(const Options& options, FileFindings& findings, Executor& executor) {
     FileRunOptions runOptions;
     runOptions.executor = &executor;
-    runOptions.collect = &findings;
+    runOptions.collect = options.format == Format::Text ? nullptr : &findings;
     runOptions.quiet = options.quiet;
     runOptions.validate = options.validate;
     runOptions.filter = options.filtered ? &options.filter : nullptr;
@@ -396,9 +423,10 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
         std::string reportText;
         FileFindings findings;
         CommandLineView view(stdout, [&](const std::string& message) { output.Message(inputs[0].shown, message); });
-        const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, parse, RunOptionsOf(options, findings, executor));
-        CompleteFindings(inputs[0], findings);
-        output.File(inputs[0], findings);
+        const RunOutcome outcome =
+            AnalyzeFile(fileName, reportText, view, parse, RunOptionsOf(options, findings, executor));
+        CompleteFromReport(inputs[0], outcome, reportText, findings);
+        output.File(inputs[0], findings, outcome.findings);
         output.Status(ExitStatus(outcome));
         return;
     }
@@ -422,7 +450,11 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
             if (inputs.size() > 1) {
                 output.Say().Progress(index + 1, inputs.size());
             }
-            CompleteFindings(input, result.findings);
+            if (options.format == Format::Text) {
+                CompleteFromReport(input, result.outcome, result.report, result.findings);
+            } else {
+                CompleteFindings(input, result.findings);
+            }
             if (options.format == Format::Text) {
                 output.Say().ClearProgress();
                 if (inputs.size() > 1) {
@@ -433,7 +465,7 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
             for (const std::string& message : result.messages) {
                 output.Message(input.shown, message);
             }
-            output.File(input, result.findings);
+            output.File(input, result.findings, result.outcome.findings);
             output.Status(ExitStatus(result.outcome));
         });
 }
@@ -459,7 +491,7 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
         const Input fallback = InputOf(findings.path, findings.path);
         const Input& input = found != bySource.end() ? *found->second : fallback;
         CompleteFindings(input, findings);
-        output.File(input, findings);
+        output.File(input, findings, !findings.findings.empty());
     };
     std::string reportText;
     DirectoryView view(output, *options.directory, options.format == Format::Text && !options.quiet);

@@ -223,7 +223,7 @@ TEST(Formats, SeveralFilesInTextAreHeadedByTheirNames) {
     EXPECT_EQ(both.output, "==> a.ofx <==\r\n" + a.output + "\r\n==> b.ofx <==\r\n" + b.output);
     EXPECT_EQ(both.messages, "ofx-analyzer: a.ofx: Completed Analyzing File.\n"
                              "ofx-analyzer: b.ofx: Completed Analyzing File.\n"
-                             "2 files, 1 with findings (6 errors, 1 warning)\n");
+                             "2 files, 1 with findings\n");
     EXPECT_EQ(both.status, 1);
 }
 

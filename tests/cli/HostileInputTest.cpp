@@ -215,7 +215,7 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                                    ": Completed Analyzing File.\n"
                                    "ofx-analyzer: " + (folder / "statement.ofx").string() +
                                    ": statement.OR1 was not written: Permission denied\n"
-                                   "1 file, 1 with findings (1 error)\n");
+                                   "1 file, 1 with findings\n");
     // The report names the .OR1 file; its temporary folder is written FOLDER.
     std::string singleOutput = single.output;
     for (std::size_t at = singleOutput.find(folder.string()); at != std::string::npos;
@@ -236,7 +236,7 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                                       "/statement.ofx: statement.OR1 was not written: Permission denied\n"
                                       "ofx-analyzer: " + folder.string() + ": Completed Analyzing Directory.\n"
                                       "ofx-analyzer: " + report + ": could not be written\n"
-                                      "1 file, 1 with findings (1 error)\n");
+                                      "1 file, 1 with findings\n");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"statement.ofx"}));
 }
 
