@@ -280,16 +280,22 @@ TEST(FileText, LoadsTheWholeTextUpToItsFirstNul) {
     EXPECT_EQ(source.block.Data(), nullptr);
 }
 
-// A copy of the program without its component library beside it (or in a
-// library folder next to it) cannot load the parser.
+// A copy of the program and its component layer without the component
+// library beside them (or in a library folder next to them) cannot load the
+// parser. The copy of the layer is the one loaded (the library path comes
+// before the build tree's run path), so that the components beside the
+// build tree's layer are not found either.
 TEST(ParseAndReport, ProgramWithoutItsComponentReportsUnableToLoad) {
     TempDir temp;
     fs::create_directories(temp.Path() / "bin");
     const fs::path program = temp.Path() / "bin" / "ofx-analyzer";
     fs::copy_file(OFX_ANALYZER_PROGRAM, program);
+    const fs::path layer = fs::path(OFX_ANALYZER_PROGRAM).parent_path() / "libofx_components.so";
+    fs::copy_file(layer, temp.Path() / "bin" / layer.filename());
     WriteBytes(temp.Path() / "stmt.ofx", "<OFX><A>1</OFX>");
-    const std::string command = program.string() + " " + (temp.Path() / "stmt.ofx").string() + " >" +
-                                (temp.Path() / "out").string() + " 2>" + (temp.Path() / "err").string();
+    const std::string command = "LD_LIBRARY_PATH=" + (temp.Path() / "bin").string() + " " + program.string() + " " +
+                                (temp.Path() / "stmt.ofx").string() + " >" + (temp.Path() / "out").string() +
+                                " 2>" + (temp.Path() / "err").string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
