@@ -20,13 +20,17 @@ const fs::path kDirectoryFixtures = kTestDir / "analysis" / "fixtures" / "direct
 constexpr const char* kOutOfMemoryLine = "ERROR -- Out Of Memory While Analyzing File\r\n";
 
 // A statement with findings, followed by white space that the parser takes
-// and the reading stage must hold, or by comments, each a token the token
-// list must hold: 256 KiB in all.
+// and the reading stage must hold, or with elements before its end, each a
+// token the token list must hold: 256 KiB in all.
 std::string PaddedStatement(const std::string& padding = " ") {
     std::string statement = ReadBytes(kDirectoryFixtures / "duplicate_fitid.ofx");
-    while (statement.size() + padding.size() <= (256 << 10)) {
-        statement += padding;
+    const bool inside = padding != " ";
+    const std::size_t end = inside ? statement.rfind("</OFX>") : statement.size();
+    std::string pad;
+    while (statement.size() + pad.size() + padding.size() <= (256 << 10)) {
+        pad += padding;
     }
+    statement.insert(end, pad);
     return statement + std::string((256 << 10) - statement.size(), ' ');
 }
 
@@ -60,7 +64,7 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
     };
     const std::vector<Case> cases = {
         {" ", std::size_t{64} << 10, "Reading Data Into Buffer\r\n"},
-        {"<!---->", kPaddedSize + 16, "Reading Data Into Buffer\r\nTokenizing Data\r\n"},
+        {"<MEMO>x\n", kPaddedSize + 16, "Reading Data Into Buffer\r\nTokenizing Data\r\n"},
     };
     const fs::path file = m_temp.Path() / "padded.ofx";
     for (const Case& test : cases) {
