@@ -311,8 +311,7 @@ void CAnalyzerDlg::CreateControls() {
     connect(m_analyzeDirButton, &QPushButton::clicked, this, &CAnalyzerDlg::OnAnalyzeDir);
     connect(m_cancelButton, &QPushButton::clicked, this, &CAnalyzerDlg::CancelRun);
     connect(m_outputPane, &QWidget::customContextMenuRequested, this, &CAnalyzerDlg::ShowPaneMenu);
-    connect(m_findings, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item, int) { OnFindingActivated(item); });
+    connect(m_findings, &QTreeView::activated, this, &CAnalyzerDlg::OnFindingActivated);
 }
 
 // The window's commands, with their keys anywhere in it; the window menu
@@ -774,11 +773,17 @@ void CAnalyzerDlg::FinishRun() {
         }
         m_findings->ShowReports(outcome.writtenReports);
     }
-    if (m_findings->topLevelItemCount() > 0 && m_findings->isHidden()) {
-        m_findings->show();
-        const int width = m_splitter->width();
-        m_splitter->setSizes({width * 3 / 5, width - width * 3 / 5});
-    } else if (m_findings->topLevelItemCount() == 0) {
+    // The list comes into view on the next turn of the event loop: the pane
+    // it narrows is laid out anew then, not on top of the work above.
+    if (m_findings->RowCount() > 0 && m_findings->isHidden()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_findings->RowCount() > 0 && m_findings->isHidden()) {
+                m_findings->show();
+                const int width = m_splitter->width();
+                m_splitter->setSizes({width * 3 / 5, width - width * 3 / 5});
+            }
+        });
+    } else if (m_findings->RowCount() == 0) {
         m_findings->hide();
     }
     SetStatus(summary);
@@ -952,8 +957,11 @@ void CAnalyzerDlg::OnSaveAs() {
     SetStatus("Saved the report to " + FieldBytes(target));
 }
 
-void CAnalyzerDlg::OnFindingActivated(QTreeWidgetItem* item) {
-    const FindingsList::Place place = FindingsList::PlaceOf(item);
+void CAnalyzerDlg::OnFindingActivated(const QModelIndex& index) {
+    const FindingsList::Place place = m_findings->PlaceAt(index);
+    if (place.path.empty()) {
+        return;
+    }
     if (m_viewer == nullptr) {
         m_viewer = new StatementViewer(this);
     }

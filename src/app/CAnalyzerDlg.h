@@ -26,7 +26,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
-class QTreeWidgetItem;
+class QModelIndex;
 class ReportPane;
 class StatementViewer;
 class StatusLine;
@@ -106,7 +106,7 @@ private:
     void OnFind();
     void FindNext(bool backward);
     void OnSaveAs();
-    void OnFindingActivated(QTreeWidgetItem* item);
+    void OnFindingActivated(const QModelIndex& index);
     void OpenPath(const QString& path);
     void AddRecent(const QString& path);
     void FillRecentMenu();

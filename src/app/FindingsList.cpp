@@ -1,41 +1,130 @@
 #include "app/FindingsList.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QAbstractTableModel>
 #include <QFile>
 #include <QHeaderView>
 
 namespace {
 
-enum Column { kLine, kCheck, kSeverity, kMessage };
-enum Role { kPathRole = Qt::UserRole, kLineRole, kAggregateLineRole };
+enum Column { kLine, kCheck, kSeverity, kMessage, kColumns };
+
+struct Row {
+    std::size_t line = 0;
+    std::size_t aggregateLine = 0;
+    std::string check;
+    std::string severity;
+    std::string message;
+};
 
 QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
-QTreeWidgetItem* Row(const std::string& path, std::size_t line, std::size_t aggregateLine, const QString& check,
-                     const QString& severity, const QString& message) {
-    auto* item = new QTreeWidgetItem;
-    if (line != 0) {
-        item->setData(kLine, Qt::DisplayRole, qulonglong(line));  // sorts as a number
-    }
-    item->setData(kLine, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
-    item->setText(kCheck, check);
-    item->setText(kSeverity, severity);
-    item->setText(kMessage, message);
-    item->setToolTip(kMessage, message);
-    item->setData(0, kPathRole, QByteArray::fromStdString(path));
-    item->setData(0, kLineRole, qulonglong(line));
-    item->setData(0, kAggregateLineRole, qulonglong(aggregateLine == 0 ? line : aggregateLine));
-    return item;
-}
-
 }  // namespace
 
-FindingsList::FindingsList(QWidget* parent) : QTreeWidget(parent) {
+// The rows of the list, their texts kept as the run gave them and made into
+// the interface's strings only when shown.
+class FindingsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Reset(std::string path, std::vector<Row> rows, QString lastHeading) {
+        beginResetModel();
+        m_path = std::move(path);
+        m_rows = std::move(rows);
+        m_lastHeading = std::move(lastHeading);
+        endResetModel();
+    }
+
+    const Row& RowAt(int row) const { return m_rows[std::size_t(row)]; }
+    const std::string& Path() const { return m_path; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        const Row& row = RowAt(index.row());
+        if (role == Qt::TextAlignmentRole && index.column() == kLine) {
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && index.column() == kMessage)) {
+            return {};
+        }
+        switch (index.column()) {
+        case kLine:
+            return row.line == 0 ? QVariant() : QVariant(qulonglong(row.line));
+        case kCheck:
+            return Text(row.check);
+        case kSeverity:
+            return Text(row.severity);
+        default:
+            return Text(row.message);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+            return {};
+        }
+        switch (section) {
+        case kLine:
+            return QStringLiteral("Line");
+        case kCheck:
+            return QStringLiteral("Check");
+        case kSeverity:
+            return QStringLiteral("Severity");
+        default:
+            return m_lastHeading;
+        }
+    }
+
+    // Stable, so that rows of one line keep the run's order.
+    void sort(int column, Qt::SortOrder order) override {
+        const auto key = [column](const Row& row) -> std::pair<std::size_t, const std::string*> {
+            switch (column) {
+            case kLine:
+                return {row.line, nullptr};
+            case kCheck:
+                return {0, &row.check};
+            case kSeverity:
+                return {0, &row.severity};
+            default:
+                return {0, &row.message};
+            }
+        };
+        const auto less = [&key](const Row& a, const Row& b) {
+            const auto ka = key(a);
+            const auto kb = key(b);
+            return ka.second == nullptr ? ka.first < kb.first : *ka.second < *kb.second;
+        };
+        emit layoutAboutToBeChanged();
+        if (order == Qt::AscendingOrder) {
+            std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        } else {
+            std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const Row& a, const Row& b) { return less(b, a); });
+        }
+        emit layoutChanged();
+    }
+
+private:
+    std::string m_path;
+    std::vector<Row> m_rows;
+    QString m_lastHeading = QStringLiteral("Message");
+};
+
+FindingsList::FindingsList(QWidget* parent) : QTreeView(parent), m_model(new FindingsModel(this)) {
     setObjectName(QStringLiteral("findingsList"));
+    setModel(m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);
-    setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Check"), QStringLiteral("Severity"),
-                     QStringLiteral("Message")});
+    setAllColumnsShowFocus(true);
     header()->setStretchLastSection(true);
     setAcceptDrops(false);
     // By line unless the user sorts by another column.
@@ -43,40 +132,46 @@ FindingsList::FindingsList(QWidget* parent) : QTreeWidget(parent) {
     sortByColumn(kLine, Qt::AscendingOrder);
 }
 
+FindingsList::~FindingsList() = default;
+
 void FindingsList::ShowFindings(const FileFindings& findings) {
-    clear();
-    setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Check"), QStringLiteral("Severity"),
-                     QStringLiteral("Message")});
-    QList<QTreeWidgetItem*> rows;
+    std::vector<Row> rows;
+    rows.reserve(findings.parserErrors.size() + findings.findings.size());
     for (const ParserFinding& error : findings.parserErrors) {
-        rows.append(Row(findings.path, error.place.line, 0, QStringLiteral("parser"),
-                        error.severity == "F" ? QStringLiteral("fatal") : QStringLiteral("error"), Text(error.message)));
+        rows.push_back({error.place.line, error.place.line, "parser", error.severity == "F" ? "fatal" : "error",
+                        error.message});
     }
     for (const LocatedFinding& finding : findings.findings) {
         const std::size_t line = finding.elementPlace.line != 0 ? finding.elementPlace.line : finding.place.line;
-        rows.append(Row(findings.path, line, finding.place.line, Text(finding.check), Text(finding.severity),
-                        Text(finding.message)));
+        rows.push_back({line, finding.place.line == 0 ? line : finding.place.line, finding.check, finding.severity,
+                        finding.message});
     }
-    addTopLevelItems(rows);
-    for (int column : {kLine, kCheck, kSeverity}) {
+    m_model->Reset(findings.path, std::move(rows), QStringLiteral("Message"));
+    m_model->sort(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+    for (const int column : {kLine, kCheck, kSeverity}) {
         resizeColumnToContents(column);
     }
 }
 
+// Each row is a report of its own: its path is kept as its message.
 void FindingsList::ShowReports(const std::vector<std::string>& reportPaths) {
-    clear();
-    setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Check"), QStringLiteral("Severity"),
-                     QStringLiteral("Report written")});
-    QList<QTreeWidgetItem*> rows;
+    std::vector<Row> rows;
+    rows.reserve(reportPaths.size());
     for (const std::string& path : reportPaths) {
-        rows.append(Row(path, 0, 0, QString(), QString(),
-                        QFile::decodeName(QByteArray::fromStdString(path))));
+        rows.push_back({0, 0, {}, {}, path});
     }
-    addTopLevelItems(rows);
+    m_model->Reset({}, std::move(rows), QStringLiteral("Report written"));
 }
 
-FindingsList::Place FindingsList::PlaceOf(const QTreeWidgetItem* item) {
-    return {item->data(0, kPathRole).toByteArray().toStdString(),
-            std::size_t(item->data(0, kLineRole).toULongLong()),
-            std::size_t(item->data(0, kAggregateLineRole).toULongLong())};
+int FindingsList::RowCount() const { return m_model->rowCount(); }
+
+FindingsList::Place FindingsList::PlaceAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= m_model->rowCount()) {
+        return {};
+    }
+    const Row& row = m_model->RowAt(index.row());
+    if (m_model->Path().empty()) {
+        return {row.message, 0, 0};
+    }
+    return {m_model->Path(), row.line, row.aggregateLine};
 }

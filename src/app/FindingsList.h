@@ -1,25 +1,33 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "report/LocatedFinding.h"
+
+class FindingsModel;
 
 // The list beside the report: after a single-file run, one row per finding
 // (line, check, severity, message), in the order of their lines, from the
 // same findings as the command line's --format=json; after a directory run,
-// one row per .OUT report the run wrote. Each row knows the file and line
-// it points at.
-class FindingsList : public QTreeWidget {
+// one row per .OUT report the run wrote. Each row knows the file and line it
+// points at. The rows live in a model of their own and are drawn only as
+// they come into view, so a run of a hundred thousand findings fills the
+// list at once.
+class FindingsList : public QTreeView {
     Q_OBJECT
 
 public:
     explicit FindingsList(QWidget* parent = nullptr);
+    ~FindingsList() override;
 
     void ShowFindings(const FileFindings& findings);
     void ShowReports(const std::vector<std::string>& reportPaths);
+    int RowCount() const;
 
     // What a row points at: the file's path as bytes, the line the finding
     // is about (from 1; 0 for none) and the first line of its aggregate.
@@ -28,5 +36,8 @@ public:
         std::size_t line = 0;
         std::size_t aggregateLine = 0;
     };
-    static Place PlaceOf(const QTreeWidgetItem* item);
+    Place PlaceAt(const QModelIndex& index) const;
+
+private:
+    FindingsModel* m_model;
 };

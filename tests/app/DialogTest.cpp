@@ -31,7 +31,7 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
@@ -50,6 +50,11 @@
 #include "StatementGenerator.h"
 
 namespace {
+
+// A cell of a list's model as it shows.
+QString Cell(const QTreeView* list, int row, int column) {
+    return list->model()->index(row, column).data().toString();
+}
 
 const QString kFixtures = QStringLiteral(OFX_TEST_DIR "/analysis/fixtures");
 const QString kCleanStatement = kFixtures + QStringLiteral("/no_aggregates.ofx");
@@ -392,11 +397,11 @@ void DialogTest::analyzeDirListsTheFilesAndWritesTheirReports() {
     QTextCursor marked(pane->findBlockByNumber(5));
     marked.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(marked.charFormat().fontWeight(), int(QFont::Bold));
-    auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
+    auto* list = shown.dialog.findChild<QTreeView*>(QStringLiteral("findingsList"));
     QVERIFY(list->isVisible());
-    QCOMPARE(list->topLevelItemCount(), 1);
-    QCOMPARE(list->topLevelItem(0)->text(3), directory.filePath(QStringLiteral("b.OUT")));
-    emit list->itemActivated(list->topLevelItem(0), 0);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(Cell(list, 0, 3), directory.filePath(QStringLiteral("b.OUT")));
+    emit list->activated(list->model()->index(0, 0));
     auto* viewer = shown.dialog.findChild<StatementViewer*>(QStringLiteral("statementViewer"));
     QVERIFY(viewer != nullptr && viewer->isVisible());
     QCOMPARE(viewer->findChild<QPlainTextEdit*>(QStringLiteral("statementText"))->toPlainText(),
@@ -627,10 +632,10 @@ void DialogTest::screenshotAfterARunOnTheSample() {
     QVERIFY(shown.StatusLine().endsWith(QStringLiteral("; wrote sample.OR1")));
 
     // Wide enough for the report beside its findings, one of them selected.
-    auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
+    auto* list = shown.dialog.findChild<QTreeView*>(QStringLiteral("findingsList"));
     QVERIFY(list->isVisible());
-    QVERIFY(list->topLevelItemCount() > 0);
-    list->setCurrentItem(list->topLevelItem(0));
+    QVERIFY(list->model()->rowCount() > 0);
+    list->setCurrentIndex(list->model()->index(0, 0));
     shown.dialog.resize(1100, shown.dialog.height());
     QCoreApplication::processEvents();
     auto* splitter = qobject_cast<QSplitter*>(list->parentWidget());
@@ -742,14 +747,17 @@ void DialogTest::interfaceAnswersWhileARunIsHeld() {
 
 // Not a test but a measure, run when OFX_DIALOG_LARGE_MB names a size: the
 // longest wait of a 10 ms timer on the interface thread during a run on a
-// statement of that size.
+// statement of that size, with OFX_DIALOG_FAULTS as its share of faults.
 void DialogTest::interfaceWaitDuringALargeRun() {
     const int megabytes = qEnvironmentVariableIntValue("OFX_DIALOG_LARGE_MB");
     if (megabytes <= 0) {
         QSKIP("the measure runs when OFX_DIALOG_LARGE_MB names a size in MB");
     }
     QTemporaryDir directory;
-    const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000);
+    // OFX_DIALOG_FAULTS: the share of faulty transactions, none unless told.
+    const double faults = qEnvironmentVariable("OFX_DIALOG_FAULTS").toDouble();
+    const QString big =
+        GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000, faults);
     ShownDialog shown(big);
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
@@ -767,8 +775,9 @@ void DialogTest::interfaceWaitDuringALargeRun() {
     ticker.start();
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
     QVERIFY(answers.Done());
-    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms", megabytes, clock.elapsed(),
-          longestGap);
+    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms; %d report lines, %d findings listed",
+          megabytes, clock.elapsed(), longestGap, shown.Pane()->blockCount(),
+          shown.dialog.findChild<QTreeView*>(QStringLiteral("findingsList"))->model()->rowCount());
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
 }
 
@@ -1551,19 +1560,24 @@ void DialogTest::findingsOpenInTheViewerAndTheEditor() {
     ModalAnswers answers({AcceptBox(shown, seen)});
     QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
     QVERIFY(answers.Done());
-    auto* list = shown.dialog.findChild<QTreeWidget*>(QStringLiteral("findingsList"));
+    auto* list = shown.dialog.findChild<QTreeView*>(QStringLiteral("findingsList"));
     QVERIFY(list->isVisible());
-    QCOMPARE(list->topLevelItemCount(), 4);
-    for (int row = 1; row < list->topLevelItemCount(); ++row) {  // in the order of their lines
-        QVERIFY(list->topLevelItem(row - 1)->text(0).toInt() <= list->topLevelItem(row)->text(0).toInt());
+    QCOMPARE(list->model()->rowCount(), 4);
+    for (int row = 1; row < list->model()->rowCount(); ++row) {  // in the order of their lines
+        QVERIFY(Cell(list, row - 1, 0).toInt() <= Cell(list, row, 0).toInt());
     }
-    QTreeWidgetItem* first = list->topLevelItem(0);
-    const int line = first->text(0).toInt();
+    const int line = Cell(list, 0, 0).toInt();
     QVERIFY(line > 0);
-    QVERIFY(!first->text(1).isEmpty());
-    QVERIFY(!first->text(3).isEmpty());
+    QVERIFY(!Cell(list, 0, 1).isEmpty());
+    QVERIFY(!Cell(list, 0, 3).isEmpty());
+    // Sorted by message and back by line: the same rows.
+    list->sortByColumn(3, Qt::DescendingOrder);
+    QCOMPARE(list->model()->rowCount(), 4);
+    QVERIFY(Cell(list, 0, 3) >= Cell(list, 3, 3));
+    list->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(Cell(list, 0, 0).toInt(), line);
 
-    emit list->itemActivated(first, 0);
+    emit list->activated(list->model()->index(0, 0));
     auto* viewer = shown.dialog.findChild<StatementViewer*>(QStringLiteral("statementViewer"));
     QVERIFY(viewer != nullptr && viewer->isVisible());
     QCOMPARE(viewer->MarkedLine(), std::size_t(line));
