@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/ByteScan.h"
+#include "io/Executor.h"
 #include "standard/StandardHeader.h"
 #include "standard/StandardTables.h"
 #include "standard/StandardValues.h"
@@ -47,7 +48,8 @@ struct Frame {
 
 // What a part of the file does to the aggregates it begins inside, which
 // only the parts before it know: a child placed in one, a date that one of
-// them compares, an end tag that closes one. Packed into a word, as a part
+// them compares, an end tag that closes one, an unknown tag it read as an
+// element in one. Packed into a word, as a part
 // in the middle of a long list places one child for each of its members.
 class FloatingEvent {
 public:
@@ -1040,5 +1042,17 @@ std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size
                                               std::string_view text) {
     StandardValidation validation(header, textOffset, text, 1);
     validation.RunPart(0);
+    return validation.Finish();
+}
+
+std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
+                                              std::string_view text, Executor* executor) {
+    StandardValidation validation(header, textOffset, text, executor != nullptr ? executor->MostThreads() : 1);
+    TaskGroup parts(executor);
+    for (std::size_t part = 1; part < validation.Parts(); ++part) {
+        parts.Run([&validation, part] { validation.RunPart(part); });
+    }
+    validation.RunPart(0);
+    parts.Wait();
     return validation.Finish();
 }

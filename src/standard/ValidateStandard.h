@@ -9,6 +9,8 @@
 #include "standard/StandardFinding.h"
 #include "standard/StandardHeader.h"
 
+class Executor;
+
 // Every departure of a file from the OFX standard: its header and character
 // set, the content of each aggregate (children allowed, required, repeated,
 // in order) and the value of each element, in one pass over the bytes.
@@ -57,3 +59,9 @@ private:
     std::vector<StandardFinding> m_charsetFindings;
     std::vector<std::unique_ptr<Part>> m_parts;
 };
+
+// ValidateStandard(header, textOffset, text) with the body in as many parts
+// as executor has threads, run as one group of its tasks; without an
+// executor (nullptr), in one walk on this thread. The findings are the same.
+std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
+                                              std::string_view text, Executor* executor);

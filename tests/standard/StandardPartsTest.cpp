@@ -12,6 +12,7 @@
 
 #include "StandardStatements.h"
 #include "StatementGenerator.h"
+#include "io/Executor.h"
 #include "standard/ValidateStandard.h"
 
 namespace {
@@ -118,6 +119,24 @@ TEST(StandardParts, GeneratedStatementsGiveTheSameInParts) {
                               StatementText(options));
         }
     }
+}
+
+// On an executor's threads, in the two pieces a run holds the file in: the
+// same findings as one walk of the whole file.
+TEST(StandardParts, AnExecutorRunsThePartsAsOneWalk) {
+    StatementOptions options;
+    options.targetBytes = 12'000'000;
+    options.layout = StatementLayout::Dense;
+    options.faultShare = 0.01;
+    options.securities = 100;
+    std::string file = StatementText(options);
+    file = Changed(file, "<TRNTYPE>DEBIT", "<TRNTYPE>Debit");
+    const std::size_t textOffset = file.find('<');
+    Executor executor(4);
+    EXPECT_EQ(Described(ValidateStandard(std::string_view(file).substr(0, textOffset), textOffset,
+                                         std::string_view(file).substr(textOffset), &executor)),
+              Described(ValidateStandard(file)));
+    EXPECT_GT(StandardValidation(file, 4).Parts(), 1u);
 }
 
 // A small file is one part: below the least part size a part costs more
