@@ -1000,15 +1000,18 @@ void StandardValidation::Split(std::size_t parts, std::size_t leastPartBytes) {
     }
 }
 
-std::size_t StandardValidation::Parts() const { return m_parts.size(); }
+// With several parts, the scan of the body's bytes against the character
+// set is a part of its own, the last; with one, the walk does it too.
+std::size_t StandardValidation::Parts() const { return m_parts.size() == 1 ? 1 : m_parts.size() + 1; }
 
 void StandardValidation::RunPart(std::size_t part) {
-    if (part == 0) {
-        // The body's bytes against the character set, beside the first part.
+    if (part == m_parts.size() || m_parts.size() == 1) {
         Standard::CheckCharset(m_text, m_facts, m_charsetFindings);
     }
-    Part& run = *m_parts[part];
-    run.walker.Walk(run.begin, run.stop);
+    if (part < m_parts.size()) {
+        Part& run = *m_parts[part];
+        run.walker.Walk(run.begin, run.stop);
+    }
 }
 
 std::vector<StandardFinding> StandardValidation::Finish() {

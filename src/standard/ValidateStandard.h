@@ -39,7 +39,7 @@ public:
     StandardValidation(const StandardValidation&) = delete;
     StandardValidation& operator=(const StandardValidation&) = delete;
 
-    std::size_t Parts() const;
+    std::size_t Parts() const;  // the walk's parts, and with more than one the character set's scan
     void RunPart(std::size_t part);
     std::vector<StandardFinding> Finish();
 
