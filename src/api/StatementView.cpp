@@ -17,37 +17,37 @@ namespace {
 
 using ofxanalyzer::Result;
 
-// The offsets where the text's lines begin, lines ending as the findings'
-// places end them: at a line feed, or at a carriage return in a file
-// without line feeds.
-class LineIndex {
+// The lines of offsets in the text, counted forward in one pass as the
+// findings' places count them: lines end at a line feed, or at a carriage
+// return in a file without line feeds.
+class LineCounter {
 public:
-    void Build(std::string_view text, const TextOrigin& origin) {
+    LineCounter(std::string_view text, const TextOrigin& origin) : m_text(text) {
         const bool carriageReturnLines = !origin.headerHasLineFeed && text.find('\n') == std::string_view::npos;
-        m_firstLine = (carriageReturnLines ? origin.carriageReturnPlace : origin.place).line;
-        const char end = carriageReturnLines ? '\r' : '\n';
-        m_lineStarts.push_back(0);
-        for (const char* at = text.data(); at != nullptr;) {
-            const auto* found = static_cast<const char*>(
-                std::memchr(at, end, static_cast<std::size_t>(text.data() + text.size() - at)));
-            if (found != nullptr) {
-                m_lineStarts.push_back(static_cast<std::size_t>(found + 1 - text.data()));
-                at = found + 1;
-            } else {
-                at = nullptr;
-            }
-        }
+        m_line = (carriageReturnLines ? origin.carriageReturnPlace : origin.place).line;
+        m_end = carriageReturnLines ? '\r' : '\n';
     }
 
-    // The file's line of an offset in the text.
-    std::size_t LineOf(std::size_t offset) const {
-        const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-        return m_firstLine + static_cast<std::size_t>(after - m_lineStarts.begin()) - 1;
+    // The file's line of an offset; offsets asked for never decrease.
+    std::size_t LineOf(std::size_t offset) {
+        const char* target = m_text.data() + std::min(offset, m_text.size());
+        while (m_at < target) {
+            const auto* found = static_cast<const char*>(std::memchr(m_at, m_end, static_cast<std::size_t>(target - m_at)));
+            if (found == nullptr) {
+                break;
+            }
+            ++m_line;
+            m_at = found + 1;
+        }
+        m_at = std::max(m_at, target);
+        return m_line;
     }
 
 private:
-    std::size_t m_firstLine = 1;
-    std::vector<std::size_t> m_lineStarts;
+    std::string_view m_text;
+    const char* m_at = m_text.data();
+    std::size_t m_line = 1;
+    char m_end = '\n';
 };
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -196,7 +196,6 @@ public:
         m_out.positions.resize(m_positionRecords.size());
         {
             TaskGroup group(m_executor);
-            group.Run([this] { m_lines.Build(m_text, m_origin); });
             group.Run([this] { FindStatements(); });
             for (std::size_t first = 0; first < m_transactionRecords.size(); first += kRecordsPerTask) {
                 group.Run([this, first] {
@@ -216,27 +215,38 @@ public:
             });
             group.Wait();
         }
-        for (std::size_t i = 0; i < m_statements.size(); ++i) {
-            m_out.statements[i].line = m_lines.LineOf(m_statements[i].begin);
-        }
-        for (std::size_t i = 0; i < m_transactionRecords.size(); ++i) {
-            Place(*m_transactionRecords[i], m_out.transactions[i]);
-        }
-        for (std::size_t i = 0; i < m_securityRecords.size(); ++i) {
-            m_out.securities[i].line = m_lines.LineOf(m_securityRecords[i]->aggregateOffset);
-        }
-        for (std::size_t i = 0; i < m_positionRecords.size(); ++i) {
-            Place(*m_positionRecords[i], m_out.positions[i]);
-        }
+        PlaceItems();
     }
 
 private:
     std::string Text(std::string_view value) const { return Decoded(value, m_charset); }
 
-    template <typename Item>
-    void Place(const OfxRecord& record, Item& item) const {
-        item.line = m_lines.LineOf(record.aggregateOffset);
-        item.statement = StatementOf(record.aggregateOffset);
+    // Each item's line, in one pass over the text in the order of their
+    // offsets, and the statement it lies in.
+    void PlaceItems() {
+        std::vector<std::pair<std::size_t, std::size_t*>> lines;
+        lines.reserve(m_statements.size() + m_transactionRecords.size() + m_securityRecords.size() +
+                      m_positionRecords.size());
+        for (std::size_t i = 0; i < m_statements.size(); ++i) {
+            lines.emplace_back(m_statements[i].begin, &m_out.statements[i].line);
+        }
+        for (std::size_t i = 0; i < m_transactionRecords.size(); ++i) {
+            lines.emplace_back(m_transactionRecords[i]->aggregateOffset, &m_out.transactions[i].line);
+            m_out.transactions[i].statement = StatementOf(m_transactionRecords[i]->aggregateOffset);
+        }
+        for (std::size_t i = 0; i < m_securityRecords.size(); ++i) {
+            lines.emplace_back(m_securityRecords[i]->aggregateOffset, &m_out.securities[i].line);
+        }
+        for (std::size_t i = 0; i < m_positionRecords.size(); ++i) {
+            lines.emplace_back(m_positionRecords[i]->aggregateOffset, &m_out.positions[i].line);
+            m_out.positions[i].statement = StatementOf(m_positionRecords[i]->aggregateOffset);
+        }
+        std::sort(lines.begin(), lines.end(),
+                  [](const auto& left, const auto& right) { return left.first < right.first; });
+        LineCounter counter(m_text, m_origin);
+        for (const auto& [offset, line] : lines) {
+            *line = counter.LineOf(offset);
+        }
     }
 
     // The statements, found in one pass over the text for their tags'
@@ -353,7 +363,6 @@ private:
     const StatementRecords& m_records;
     Result& m_out;
     Executor* m_executor;
-    LineIndex m_lines;
     std::vector<const OfxRecord*> m_transactionRecords;
     std::vector<const OfxRecord*> m_securityRecords;
     std::vector<const OfxRecord*> m_positionRecords;
