@@ -41,10 +41,24 @@ if ! grep -qxF "20261103 -1032.95 T1001" <<<"$output"; then
   failed=1
 fi
 rm "$temp/readme.cpp" "$temp/readme-example"
+# The Python module as installed, with its stubs beside it, finding the
+# library from its own place.
+module=$(find "$prefix" -name 'ofx_analyzer*.so')
+if [ -z "$module" ] || [ ! -f "$(dirname "$module")/ofx_analyzer.pyi" ]; then
+  echo "FAILED: no Python module with its stubs under $prefix"
+  failed=1
+else
+  output=$(cd "$temp" && PYTHONPATH=$(dirname "$module") /usr/bin/python3 -c \
+    'import ofx_analyzer; r = ofx_analyzer.analyze("sample.ofx"); print(r.status, len(r.transactions), ofx_analyzer.__file__)') || true
+  if [ "$output" != "completed 4 $module" ]; then
+    echo "FAILED: the installed Python module gave: $output"
+    failed=1
+  fi
+fi
 # Nothing but the statement is written beside it.
 if [ "$(ls "$temp" | tr '\n' ' ')" != "cmake-build pc-consumer prefix sample.ofx " ]; then
   echo "FAILED: the library wrote beside the statement: $(ls "$temp")"
   failed=1
 fi
-[ "$failed" = 0 ] && echo "consumer: built from the installed prefix and ran, with CMake and pkg-config"
+[ "$failed" = 0 ] && echo "consumer: built from the installed prefix and ran, with CMake and pkg-config; the Python module imported from it"
 exit "$failed"
