@@ -16,7 +16,9 @@
 // by the jobs, not the count. Each work call owns everything it makes: the
 // calls share nothing. With one job, or no executor, everything runs on the
 // calling thread; while the caller waits for a result it runs work not yet
-// begun itself.
+// begun itself. A call that ends hands out the next ones itself, so that a
+// worker never waits for the caller (busy delivering, or with a call of its
+// own) to be given more.
 template <typename Result>
 void RunInOrder(Executor* executor, std::size_t count, unsigned jobs,
                 const std::function<Result(std::size_t)>& work,
@@ -38,8 +40,9 @@ void RunInOrder(Executor* executor, std::size_t count, unsigned jobs,
     TaskGroup group(executor);
     // Under mutex: whether one more index may be handed out.
     const auto roomForMore = [&] { return !stop && next < count && running < jobs && next < delivered + window; };
-    // Hands out what the jobs and the window let it; the caller alone does.
-    const auto handOut = [&] {
+    // Hands out what the jobs and the window let it.
+    std::function<void()> handOut;
+    handOut = [&] {
         while (true) {
             std::size_t index = 0;
             {
@@ -61,9 +64,16 @@ void RunInOrder(Executor* executor, std::size_t count, unsigned jobs,
                     --running;
                     return;
                 }
-                const std::lock_guard lock(mutex);
-                slots[index % window] = std::move(result);
-                --running;
+                {
+                    const std::lock_guard lock(mutex);
+                    slots[index % window] = std::move(result);
+                    --running;
+                }
+                // Only with workers: without any, a task handed over runs
+                // where it is, and calls would nest one in the other.
+                if (executor->StartedThreads() > 0) {
+                    handOut();
+                }
             });
         }
     };
