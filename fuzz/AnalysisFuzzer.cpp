@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    SourceFile source;
     StatementRecords records;
     std::string report;
-    if (LoadStatement(path, records, [&report](std::string_view line) { report.append(line); }) ==
+    if (LoadStatement(path, source, records, [&report](std::string_view line) { report.append(line); }) ==
         LoadResult::Loaded) {
         std::vector<Finding> found;
         for (const CheckStep& step : kCheckSequence) {

@@ -11,8 +11,10 @@
 
 namespace {
 
-// The memory analysing ahead takes at most, per byte of the file.
-constexpr std::uint64_t kAheadMemoryPerByte = 4;
+// The memory both stages at once take at most beside the file's one copy,
+// per byte of the file: the parser's working memory and the .OR1's blocks
+// beside the analysis's records.
+constexpr std::uint64_t kAheadMemoryPerByte = 3;
 
 // A check by record goes through pieces of at least this many records: a
 // piece takes a few milliseconds, well over what handing it out costs.
@@ -35,26 +37,22 @@ void RunTasks(Executor* executor, std::size_t count, const std::function<void(st
 }
 
 std::string_view TextOf(const StatementRecords& records) {
-    return records.text ? std::string_view(*records.text) : std::string_view();
+    return records.source;
 }
 
 }  // namespace
 
-AnalysisAhead::AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor,
-                             StandardChoice standard)
-    : m_path(path), m_executor(executor), m_standard(standard) {
-    if (executor == nullptr || executor->MostThreads() == 0) {
+AnalysisAhead::AnalysisAhead(const std::string& path, const SourceFile& source, std::uint64_t from,
+                             Executor* executor, StandardChoice standard)
+    : m_path(path), m_source(source), m_executor(executor), m_standard(standard) {
+    if (executor == nullptr || executor->MostThreads() == 0 || source.status != FileRead::Read ||
+        source.fileBytes < from) {
         return;
     }
-    const FileIdentity now = IdentityOf(path);
-    if (!now.known || now.size < from || now.size > kLargestFileBytes) {
-        return;
-    }
-    // Both stages at once hold the parser's copy of the file beside the
-    // analysis's memory (up to three times the file): where the system
-    // cannot give that, one stage after the other keeps to what a run
-    // needs at most.
-    if (MemoryAvailable() / kAheadMemoryPerByte < now.size) {
+    // Where the process's limits (counted once, so that identical runs
+    // decide alike) cannot give that, one stage after the other keeps to
+    // what a run needs at most.
+    if (MemoryAvailable() / kAheadMemoryPerByte < source.fileBytes) {
         return;
     }
     try {
@@ -75,7 +73,7 @@ void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
     }
     try {
         const LoadResult result = LoadStatement(
-            m_path, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, &m_identity, stop);
+            m_source, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, stop);
         if (result != LoadResult::Loaded) {
             return;
         }
@@ -168,7 +166,7 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
     if (m_task) {
         m_task->Wait();
     }
-    m_serves = m_analysed && m_identity.known && IdentityOf(m_path) == m_identity;
+    m_serves = m_analysed;
     if (m_serves) {
         for (const std::string& line : m_lines) {
             announce(line);
@@ -177,7 +175,7 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
         return LoadResult::Loaded;
     }
     m_records.Free();
-    return LoadStatement(m_path, records, announce);
+    return LoadStatement(m_source, records, announce);
 }
 
 std::vector<Finding> AnalysisAhead::CheckStandard(const StatementRecords& records) {

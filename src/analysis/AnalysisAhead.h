@@ -23,25 +23,26 @@ inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 
 // The analysis of a statement after its parser stage: loading it
 // (LoadStatement) and the checks of kCheckSequence. For a large file they run
-// on a thread of their own while the parser stage runs on the caller's, so
-// that the run takes about the time of the longer of the two instead of
-// their sum; the caller then takes the records, the announced lines and each
-// check's findings in the order a sequential run makes them. There, checks
-// that may run at once (CheckStep) do, their passes by record in pieces, as
-// tasks of the run's executor. A caller that comes for the records before
-// the analysis has begun (every worker busy) makes it itself.
+// as a task of the run's executor while the parser stage runs on the
+// caller's thread, so that the run takes about the time of the longer of the
+// two instead of their sum; the caller then takes the records, the announced
+// lines and each check's findings in the order a sequential run makes them.
+// There, checks that may run at once (CheckStep) do, their passes by record
+// in pieces, as tasks too. A caller that comes for the records before the
+// analysis has begun (every worker busy) makes it itself.
 //
-// The run still analyses the file as it stands after the parser stage: what
-// was found ahead serves only when the file is still the one it was read
-// from (FileIdentity), and otherwise the file is loaded and checked again
-// then, as it is for a small file. Everything belongs to this object and so
-// to the run that made it; the executor lends the threads.
+// Both stages take views of the file as the run read it once (SourceFile),
+// so what was found ahead is what the analysis after the parser stage would
+// find. Everything belongs to this object and so to the run that made it;
+// the executor lends the threads.
 class AnalysisAhead {
 public:
-    // Starts the analysis of path when it is a regular file of at least from
-    // bytes and executor has threads; the stage against the standard, when
-    // asked for, is made ahead too, beside the content checks.
-    AnalysisAhead(const std::string& path, std::uint64_t from, Executor* executor,
+    // Starts the analysis of source, the file at path as the run read it,
+    // when it was read, holds at least from bytes and executor has threads;
+    // the stage against the standard, when asked for, is made ahead too,
+    // beside the content checks. source must outlive this object and the
+    // records it gives.
+    AnalysisAhead(const std::string& path, const SourceFile& source, std::uint64_t from, Executor* executor,
                   StandardChoice standard = {});
     AnalysisAhead(const AnalysisAhead&) = delete;
     AnalysisAhead& operator=(const AnalysisAhead&) = delete;
@@ -69,9 +70,9 @@ private:
     void RunAtOnce(std::size_t first, std::size_t end, const std::stop_token& stop);
 
     std::string m_path;
+    const SourceFile& m_source;
     Executor* m_executor;
     StatementRecords m_records;
-    FileIdentity m_identity;
     std::vector<std::string> m_lines;  // what the load announced, in order
     std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
     StandardChoice m_standard;

@@ -1,9 +1,5 @@
 #include "analysis/AnalyzeDirectory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <memory>
 #include <new>
@@ -45,16 +41,20 @@ struct DirectoryFile {
     FileFindings findings;
 };
 
-// Whether the file can be opened for reading and holds any byte.
-bool HasBytesToRead(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return false;
+// Whether the file as read could not be opened, or held no byte (it
+// vanished, was emptied or may not be read).
+bool Unreadable(const SourceFile& source) {
+    switch (source.status) {
+    case FileRead::Read:
+        return source.fileBytes == 0;
+    case FileRead::CannotOpen:
+    case FileRead::Failed:
+        return true;
+    case FileRead::TooLarge:
+    case FileRead::OutOfMemory:
+        break;
     }
-    struct stat status {};
-    const bool readable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-    ::close(descriptor);
-    return readable;
+    return false;
 }
 
 // One file's stages, owning everything the file needs while they run.
@@ -80,6 +80,7 @@ public:
             file.findings.status = RunStatusName(RunStatus::OutOfMemory);
         }
         m_records.Free();
+        m_source = SourceFile();
         return file;
     }
 
@@ -87,8 +88,10 @@ private:
     void ParseAndAnalyze(const std::string& sourcePath, DirectoryFile& file) {
         std::string checkText;
         ParserErrors errors;
-        AnalysisAhead ahead(sourcePath, m_aheadFrom, m_executor, {m_validate, m_filter});
-        const bool passed = m_parse(sourcePath, checkText, errors);
+        // Read once: both stages take views of the same bytes.
+        ReadSourceFile(sourcePath, m_source, m_executor);
+        AnalysisAhead ahead(sourcePath, m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
+        const bool passed = m_parse(sourcePath, m_source, checkText, errors);
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
         }
@@ -99,7 +102,7 @@ private:
             file.failedParse = true;
             // A file that vanished, was emptied or may not be read fails the
             // parser stage for that reason: it is one that could not be read.
-            file.unreadable = !HasBytesToRead(sourcePath);
+            file.unreadable = Unreadable(m_source);
             return;
         }
         // What the stage said beyond its success line (an output it could
@@ -131,7 +134,7 @@ private:
             KeepFindings(found);
         }
         if (m_collect) {
-            PlaceFindings(sourcePath, m_findings, m_records.text ? *m_records.text : std::string_view(), file.findings);
+            PlaceFindings(sourcePath, m_findings, m_records.source, file.findings);
         }
     }
 
@@ -164,6 +167,7 @@ private:
     const CheckFilter* m_filter;
     Executor* m_executor;
     std::vector<Finding> m_findings;
+    SourceFile m_source;  // the file as read once for its stages, which the records view
     StatementRecords m_records;
 };
 

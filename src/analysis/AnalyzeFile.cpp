@@ -32,9 +32,11 @@ public:
         Say("Running Data Through Parser\r\n");
         m_view.Progress({RunStage::Parser, 0, 0});
         const std::size_t parserBegin = m_report.size();
-        AnalysisAhead ahead(m_fileName, m_aheadFrom, m_executor, {m_validate, m_filter});
+        // Read once: both stages take views of the same bytes.
+        ReadSourceFile(m_fileName, m_source, m_executor);
+        AnalysisAhead ahead(m_fileName, m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
         ParserErrors errors;
-        const bool passed = m_parse ? m_parse(m_fileName, m_report, errors) : ParseTellingProgress(errors);
+        const bool passed = m_parse ? m_parse(m_fileName, m_source, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
             CollectParserStage(*m_collect, passed, std::string_view(m_report).substr(parserBegin), errors);
         }
@@ -71,7 +73,7 @@ public:
             findings = CheckStandard(ahead) || findings;
         }
         if (m_collect != nullptr) {
-            PlaceFindings(m_fileName, m_findings, m_records.text ? *m_records.text : std::string_view(), *m_collect);
+            PlaceFindings(m_fileName, m_findings, m_records.source, *m_collect);
         }
         if (m_readRecords) {
             m_readRecords(m_records);
@@ -86,7 +88,10 @@ public:
         return {RunStatus::Completed, findings};
     }
 
-    void FreeRecords() { m_records.Free(); }
+    void FreeRecords() {
+        m_records.Free();
+        m_source = SourceFile();
+    }
 
 private:
     bool RunChecks(AnalysisAhead& ahead) {
@@ -140,13 +145,18 @@ private:
     }
 
     bool ParseTellingProgress(ParserErrors& errors) {
-        return ParseAndReportInto(
+        bool outOfMemory = false;
+        const bool passed = ParseAndReportInto(
             m_fileName, m_report, {},
             [this](std::uint64_t written, std::uint64_t fileBytes) {
                 m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
                                  static_cast<std::size_t>(fileBytes)});
             },
-            &errors, m_executor);
+            &errors, m_executor, &m_source, &outOfMemory);
+        if (outOfMemory) {
+            throw std::bad_alloc();  // the run ends as one out of memory
+        }
+        return passed;
     }
 
     // A progress line, left out of a quiet run's report.
@@ -182,6 +192,7 @@ private:
     Executor* m_executor;
     const std::function<void(const StatementRecords&)>& m_readRecords;
     std::vector<Finding> m_findings;
+    SourceFile m_source;  // the file as read once for the run, which the records view
     StatementRecords m_records;
     bool m_cancelled = false;
 };

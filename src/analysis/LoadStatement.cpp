@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "analysis/ReadSourceFile.h"
 #include "model/BuildRecords.h"
 
 std::string_view LoadFailureLine(LoadResult result) {
@@ -19,17 +18,17 @@ const char* LoadResultName(LoadResult result) {
     return "unreadable";
 }
 
-LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce, FileIdentity* identity,
-                         const std::stop_token& stop) {
-    std::string text;
-    switch (ReadSourceFile(path, text, identity)) {
-    case SourceRead::Read:
+LoadResult LoadStatement(const SourceFile& source, StatementRecords& records,
+                         const std::function<void(std::string_view)>& announce, const std::stop_token& stop) {
+    switch (source.status) {
+    case FileRead::Read:
         break;
-    case SourceRead::CannotOpen:
-        return LoadResult::Unreadable;
-    case SourceRead::TooLarge:
+    case FileRead::TooLarge:
         return LoadResult::TooLarge;
+    case FileRead::CannotOpen:
+    case FileRead::OutOfMemory:
+    case FileRead::Failed:
+        return LoadResult::Unreadable;
     }
     // Normalised, split at line breaks and read into records in one pass
     // over the text; the records are complete soon after the tokens.
@@ -38,6 +37,12 @@ LoadResult LoadStatement(const std::string& path, StatementRecords& records,
         return LoadResult::Stopped;
     }
     const bool built = BuildRecordsFromSource(
-        records, std::move(text), [&announce] { announce("Initializing Data Structures\r\n"); }, stop);
+        records, source.markup, [&announce] { announce("Initializing Data Structures\r\n"); }, stop);
     return built ? LoadResult::Loaded : LoadResult::Stopped;
+}
+
+LoadResult LoadStatement(const std::string& path, SourceFile& source, StatementRecords& records,
+                         const std::function<void(std::string_view)>& announce) {
+    ReadSourceFile(path, source);
+    return LoadStatement(source, records, announce);
 }

@@ -21,12 +21,15 @@ std::string_view LoadFailureLine(LoadResult result);
 // The outcome of loading as the findings' forms name it.
 const char* LoadResultName(LoadResult result);
 
-// Reads a file, normalises and tokenizes its text and builds its records.
-// announce is called with the progress line of each stage as it begins
-// ("Tokenizing Data", "Initializing Data Structures"). A file that cannot be
-// read, or is too large, gives no records. identity, when given, receives
-// the file's identity as it was opened for the reading. A stop asked for
-// through stop ends the load early with Stopped and no records.
-LoadResult LoadStatement(const std::string& path, StatementRecords& records,
-                         const std::function<void(std::string_view)>& announce, FileIdentity* identity = nullptr,
-                         const std::stop_token& stop = {});
+// Normalises and tokenizes a file's text, read once for its run, and builds
+// its records, which view the text (source must outlive them). announce is
+// called with the progress line of each stage as it begins ("Tokenizing
+// Data", "Initializing Data Structures"). A file that could not be read, or
+// is too large, gives no records. A stop asked for through stop ends the
+// load early with Stopped and no records.
+LoadResult LoadStatement(const SourceFile& source, StatementRecords& records,
+                         const std::function<void(std::string_view)>& announce, const std::stop_token& stop = {});
+
+// The same for a file read here, into source, which the records view.
+LoadResult LoadStatement(const std::string& path, SourceFile& source, StatementRecords& records,
+                         const std::function<void(std::string_view)>& announce);

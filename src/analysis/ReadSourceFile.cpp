@@ -1,11 +1,8 @@
 #include "analysis/ReadSourceFile.h"
 
-SourceRead ReadSourceFile(const std::string& path, std::string& text, FileIdentity* identity) {
+SourceRead ReadSourceFile(const std::string& path, std::string& text) {
     FileFacts facts;
     const FileRead read = ReadWholeFile(path, text, facts);
-    if (identity != nullptr) {
-        *identity = facts.identity;
-    }
     switch (read) {
     case FileRead::Read:
         break;

@@ -12,6 +12,5 @@ enum class SourceRead { Read, CannotOpen, TooLarge };
 // be opened or read or is no regular file; TooLarge, without reading it, when
 // it holds more than kLargestFileBytes, the boundary of the parser stage too:
 // the token list counts its tokens and their bytes in 32 bits, and a file of
-// that size or less cannot overflow them. identity, when given, receives the
-// file's identity as it was opened.
-SourceRead ReadSourceFile(const std::string& path, std::string& text, FileIdentity* identity = nullptr);
+// that size or less cannot overflow them.
+SourceRead ReadSourceFile(const std::string& path, std::string& text);

@@ -147,8 +147,13 @@ ParserStage ParserStageFor(bool writeOutputs, Executor& executor) {
     if (writeOutputs) {
         return ParserStageInto({}, &executor);
     }
-    return [&executor](const std::string& path, std::string& report, ParserErrors& errors) {
-        return ParseAndReportAs(path, {}, report, {}, &errors, &executor);
+    return [&executor](const std::string& path, const SourceFile& source, std::string& report, ParserErrors& errors) {
+        bool outOfMemory = false;
+        const bool passed = ParseAndReportAs(path, {}, report, {}, &errors, &executor, &source, &outOfMemory);
+        if (outOfMemory) {
+            throw std::bad_alloc();  // the run ends as one out of memory
+        }
+        return passed;
     };
 }
 

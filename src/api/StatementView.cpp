@@ -180,7 +180,7 @@ constexpr std::size_t kTasksFrom = std::size_t{1} << 20;
 class ViewBuilder {
 public:
     ViewBuilder(const StatementRecords& records, const TextOrigin& origin, Result& out, Executor* executor)
-        : m_text(records.text ? std::string_view(*records.text) : std::string_view()),
+        : m_text(records.source),
           m_origin(origin),
           m_charset(origin.charset),
           m_records(records),

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -602,11 +603,16 @@ int Run(const Options& options) {
         bases.emplace(input.source, input.outputBase);
     }
     // Read only while the jobs run.
-    const ParserStage parse = [&bases, &executor](const std::string& path, std::string& report,
-                                                  ParserErrors& errors) {
+    const ParserStage parse = [&bases, &executor](const std::string& path, const SourceFile& source,
+                                                  std::string& report, ParserErrors& errors) {
         const auto found = bases.find(path);
-        return ParseAndReportAs(path, found != bases.end() ? found->second : std::string(), report, {}, &errors,
-                                &executor);
+        bool outOfMemory = false;
+        const bool passed = ParseAndReportAs(path, found != bases.end() ? found->second : std::string(), report, {},
+                                             &errors, &executor, &source, &outOfMemory);
+        if (outOfMemory) {
+            throw std::bad_alloc();  // the run ends as one out of memory
+        }
+        return passed;
     };
     if (options.directory) {
         AnalyzeDirectoryFiles(options, directory, listing, inputs, parse, executor, output);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -127,21 +128,6 @@ ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t
     return static_cast<ssize_t>(filled);
 }
 
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-FileIdentity IdentityFrom(const struct stat& status) {
-    FileIdentity identity;
-    identity.device = static_cast<std::uint64_t>(status.st_dev);
-    identity.inode = static_cast<std::uint64_t>(status.st_ino);
-    identity.size = static_cast<std::uint64_t>(status.st_size);
-    identity.modified = Nanoseconds(status.st_mtim);
-    identity.changed = Nanoseconds(status.st_ctim);
-    identity.known = true;
-    return identity;
-}
-
 FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
     facts = {};
     // Without blocking, so that a named pipe put in the file's place is
@@ -152,7 +138,6 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         return FileRead::CannotOpen;
     }
     facts.fileBytes = static_cast<std::uint64_t>(status.st_size);
-    facts.identity = IdentityFrom(status);
     if (facts.fileBytes > kLargestFileBytes) {
         return FileRead::TooLarge;
     }
@@ -225,14 +210,6 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
 
 }  // namespace
 
-FileIdentity IdentityOf(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return {};
-    }
-    return IdentityFrom(status);
-}
-
 FileRead ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts) {
     StringRoom room(text);
     const FileRead result = ReadInto(path, room, facts, TextStart::FirstTag);
@@ -253,3 +230,126 @@ FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& 
     }
     return result;
 }
+
+namespace {
+
+// Files from this size on are read in parts at once, when an executor is
+// given and the process's memory holds a few times the file (the workers'
+// stacks count against an address space limit); the parts are kReadStep
+// long.
+constexpr std::uint64_t kReadInPartsFrom = std::uint64_t{32} << 20;
+constexpr std::uint64_t kReadInPartsMemoryPerByte = 3;
+
+// What a part's read gave: its bytes read (fewer at the end of a file that
+// shrank), where its first NUL byte is (npos without one), or a failure.
+struct PartRead {
+    std::size_t bytes = 0;
+    std::size_t nul = std::string_view::npos;
+    bool failed = false;
+};
+
+void ReadPart(int descriptor, char* data, std::size_t offset, std::size_t count, PartRead& part) {
+    while (part.bytes < count) {
+        const ssize_t got = ::pread(descriptor, data + offset + part.bytes, count - part.bytes,
+                                    static_cast<off_t>(offset + part.bytes));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            part.failed = true;
+            return;
+        }
+        if (got == 0) {
+            break;
+        }
+        part.bytes += static_cast<std::size_t>(got);
+    }
+    if (const void* nul = std::memchr(data + offset, '\0', part.bytes); nul != nullptr) {
+        part.nul = static_cast<std::size_t>(static_cast<const char*>(nul) - (data + offset));
+    }
+}
+
+// ReadWholeFile's text from the first byte, for a file of kReadInPartsFrom
+// or more: the first part on this thread, and the rest, unless it held a
+// NUL byte, as tasks of executor.
+FileRead ReadInParts(int descriptor, std::size_t size, SourceFile& source, Executor& executor) {
+    source.block = LargeBlock(size + 1);
+    char* const data = source.block.Data();
+    if (data == nullptr) {
+        return FileRead::OutOfMemory;
+    }
+    const std::size_t parts = (size + kReadStep - 1) / kReadStep;
+    std::vector<PartRead> read(parts);
+    ReadPart(descriptor, data, 0, std::min(size, kReadStep), read[0]);
+    if (!read[0].failed && read[0].nul == std::string_view::npos && read[0].bytes == std::min(size, kReadStep)) {
+        TaskGroup group(&executor);
+        for (std::size_t part = 1; part < parts; ++part) {
+            group.Run([&, part] {
+                const std::size_t offset = part * kReadStep;
+                ReadPart(descriptor, data, offset, std::min(kReadStep, size - offset), read[part]);
+            });
+        }
+        group.Wait();
+    }
+    // The text ends at the first NUL byte, or where a part came short.
+    std::size_t length = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        const std::size_t count = std::min(kReadStep, size - part * kReadStep);
+        if (read[part].failed) {
+            return FileRead::Failed;
+        }
+        if (read[part].nul != std::string_view::npos) {
+            length += read[part].nul;
+            break;
+        }
+        length += read[part].bytes;
+        if (read[part].bytes < count) {
+            break;
+        }
+    }
+    data[length] = '\0';
+    source.text = std::string_view(data, length);
+    return FileRead::Read;
+}
+
+// The analysis's view: from the first "<" on.
+void FindMarkup(SourceFile& source) {
+    const std::size_t firstTag = source.text.find('<');
+    if (firstTag != std::string_view::npos) {
+        source.markup = source.text.substr(firstTag);
+    }
+}
+
+}  // namespace
+
+void ReadSourceFile(const std::string& path, SourceFile& source, Executor* executor) {
+    source = SourceFile();
+    if (executor != nullptr && executor->MostThreads() > 1) {
+        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat status {};
+        if (file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+            static_cast<std::uint64_t>(status.st_size) >= kReadInPartsFrom &&
+            static_cast<std::uint64_t>(status.st_size) <= kLargestFileBytes &&
+            MemoryAvailable() / kReadInPartsMemoryPerByte >= static_cast<std::uint64_t>(status.st_size)) {
+            source.fileBytes = static_cast<std::uint64_t>(status.st_size);
+            source.status = ReadInParts(file.Get(), static_cast<std::size_t>(status.st_size), source, *executor);
+            if (source.status != FileRead::Read) {
+                source.block = LargeBlock();
+                source.text = {};
+                return;
+            }
+            FindMarkup(source);
+            return;
+        }
+    }
+    std::size_t length = 0;
+    FileFacts facts;
+    source.status = ReadWholeFile(path, source.block, length, facts, TextStart::FirstByte);
+    source.fileBytes = facts.fileBytes;
+    if (source.status != FileRead::Read) {
+        return;
+    }
+    source.text = std::string_view(source.block.Data(), length);
+    FindMarkup(source);
+}
+

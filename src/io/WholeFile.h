@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "io/Executor.h"
 #include "io/LargeMemory.h"
 
 // The largest file either stage takes, decided by the file's size before
@@ -20,32 +22,10 @@ enum class FileRead {
     Failed,       // a read failed midway
 };
 
-// What tells one state of a file from another: the file (device and inode),
-// its size and its last modification and change times. A rename over the
-// path, a truncation or a write that changes the size changes one of them;
-// so does any other write, where the file system's times are fine enough
-// to tell it from the look before (kernels that give a change right after
-// a look at the times a time of its own do).
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds
-    std::int64_t changed = 0;   // nanoseconds
-    bool known = false;         // false when the file could not be looked at
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// The identity of the regular file at path now; not known when there is
-// none.
-FileIdentity IdentityOf(const std::string& path);
-
 // What a read gave besides the text.
 struct FileFacts {
     std::uint64_t fileBytes = 0;  // the file's size when it was opened
     bool fromTag = false;         // the text starts at the file's first "<"
-    FileIdentity identity;        // the file as it was when opened
 };
 
 // Reads a file's text as a zero-terminated text holds it: up to its first
@@ -68,3 +48,22 @@ enum class TextStart {
 // length receives the text's length.
 FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts,
                        TextStart start);
+
+// A file read once for every stage of its run: its bytes up to its first NUL
+// byte (and no further than the size it had when opened), in a block the run
+// owns and no stage changes. The stages take views of it, so they see the
+// same bytes whatever happens to the file meanwhile.
+struct SourceFile {
+    FileRead status = FileRead::CannotOpen;
+    std::uint64_t fileBytes = 0;  // the file's size when it was opened
+    LargeBlock block;
+    std::string_view text;    // every byte read, the OFX header too: what the parser takes
+    std::string_view markup;  // from the first "<" on, empty without one: what the analysis takes
+};
+
+// Reads path into source (ReadWholeFile into a large block); source.status
+// says how it went, and the views are empty unless it was read. With an
+// executor, a large file is read in parts at once, as its tasks: the time
+// goes in the kernel's copying into fresh memory, which then runs on as many
+// processors.
+void ReadSourceFile(const std::string& path, SourceFile& source, Executor* executor = nullptr);

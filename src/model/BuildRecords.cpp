@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "model/AggregateTable.h"
 #include "model/Codes.h"
@@ -188,18 +189,23 @@ void BuildRecords(StatementRecords& records, CTokenList tokens) {
     collector.Scan(tokens);
     collector.Deliver(records);
     // The tokens go now; the text stays with the records.
+    records.source = tokens.Text();
     records.text = tokens.TakeText();
 }
 
-bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
-                            const std::stop_token& stop) {
+namespace {
+
+// Either form of BuildRecordsFromSource, from the text it was given.
+template <typename Source>
+bool BuildFrom(StatementRecords& records, Source&& source, const std::function<void()>& tokenized,
+               const std::stop_token& stop) {
     // Thrown out of the tokenizer's batch to end it.
     struct Stopped {};
     RecordCollector collector(records.arena);
     try {
         // The aggregates are read batch by batch as the text is tokenized,
         // and the tokens read are dropped, so the whole list is never held.
-        CTokenList tokens = CTokenList::FromSource(std::move(source), [&](CTokenList& list, bool complete) {
+        CTokenList tokens = CTokenList::FromSource(std::forward<Source>(source), [&](CTokenList& list, bool complete) {
             if (stop.stop_requested()) {
                 throw Stopped{};
             }
@@ -210,10 +216,23 @@ bool BuildRecordsFromSource(StatementRecords& records, std::string source, const
             collector.DropScanned(list);
         });
         collector.Deliver(records);
+        records.source = tokens.Text();
         records.text = tokens.TakeText();
     } catch (const Stopped&) {
         records.Free();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
+                            const std::stop_token& stop) {
+    return BuildFrom(records, std::move(source), tokenized, stop);
+}
+
+bool BuildRecordsFromSource(StatementRecords& records, std::string_view source,
+                            const std::function<void()>& tokenized, const std::stop_token& stop) {
+    return BuildFrom(records, source, tokenized, stop);
 }

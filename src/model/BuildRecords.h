@@ -3,6 +3,7 @@
 #include <functional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "model/StatementRecords.h"
 #include "tokens/TokenList.h"
@@ -26,3 +27,7 @@ void BuildRecords(StatementRecords& records, CTokenList tokens);
 // and no records.
 bool BuildRecordsFromSource(StatementRecords& records, std::string source, const std::function<void()>& tokenized,
                             const std::stop_token& stop = {});
+// The same over a text the records do not own (the run's, read once for
+// every stage), which must outlive them; it is never written.
+bool BuildRecordsFromSource(StatementRecords& records, std::string_view source,
+                            const std::function<void()>& tokenized, const std::stop_token& stop = {});

@@ -7,4 +7,5 @@ void StatementRecords::Free() {
     }
     arena.Clear();
     text.reset();
+    source = {};
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/OfxRecord.h"
 #include "model/RecordArena.h"
@@ -16,7 +17,10 @@ struct StatementRecords {
     RecordList stmtTrans;
     RecordList payments;
     RecordArena arena;
-    std::unique_ptr<const std::string> text;  // the file's text, which the records' fields view
+    // The file's text, which the records' fields view: the run's, or a copy
+    // the records own (text) when the tokenizer needed one.
+    std::string_view source;
+    std::unique_ptr<const std::string> text;
 
     // Empties the collections and frees the records and the text.
     void Free();

@@ -1,12 +1,7 @@
 #include "parser/FileText.h"
 
-#include "io/WholeFile.h"
-
-HRESULT LoadSourceText(const std::string& path, SourceText& source) {
-    source = {};
-    std::size_t length = 0;
-    FileFacts facts;
-    switch (ReadWholeFile(path, source.block, length, facts, TextStart::FirstByte)) {
+HRESULT ParserTextResult(const SourceFile& source) {
+    switch (source.status) {
     case FileRead::Read:
         break;
     case FileRead::TooLarge:
@@ -17,10 +12,5 @@ HRESULT LoadSourceText(const std::string& path, SourceText& source) {
     case FileRead::Failed:
         return E_FAIL;
     }
-    if (facts.fileBytes == 0) {
-        source = {};
-        return E_FAIL;
-    }
-    source.text = std::string_view(source.block.Data(), length);
-    return S_OK;
+    return source.fileBytes == 0 ? E_FAIL : S_OK;
 }

@@ -1,6 +1,7 @@
 #include "parser/ParseAndReport.h"
 
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "parser/IOfxParser.h"
@@ -40,14 +41,20 @@ public:
 bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
 
 ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
-    return [folder = std::move(outputFolder), executor](const std::string& path, std::string& report,
-                                                        ParserErrors& errors) {
-        return ParseAndReportInto(path, report, folder, {}, &errors, executor);
+    return [folder = std::move(outputFolder), executor](const std::string& path, const SourceFile& source,
+                                                        std::string& report, ParserErrors& errors) {
+        bool outOfMemory = false;
+        const bool passed = ParseAndReportInto(path, report, folder, {}, &errors, executor, &source, &outOfMemory);
+        if (outOfMemory) {
+            throw std::bad_alloc();
+        }
+        return passed;
     };
 }
 
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
-                        const ParserProgress& progress, ParserErrors* errors, Executor* executor) {
+                        const ParserProgress& progress, ParserErrors* errors, Executor* executor,
+                        const SourceFile* source, bool* outOfMemory) {
     std::string base = ParserOutputBase(path);
     if (base.empty()) {
         if (errors != nullptr) {
@@ -59,11 +66,12 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
     if (!outputFolder.empty()) {
         base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
     }
-    return ParseAndReportAs(path, base, report, progress, errors, executor);
+    return ParseAndReportAs(path, base, report, progress, errors, executor, source, outOfMemory);
 }
 
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
-                      const ParserProgress& progress, ParserErrors* errors, Executor* executor) {
+                      const ParserProgress& progress, ParserErrors* errors, Executor* executor,
+                      const SourceFile* source, bool* outOfMemory) {
     if (errors != nullptr) {
         errors->clear();
     }
@@ -79,7 +87,7 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         return false;
     }
     const LoadedParserScope loaded;
-    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor);
+    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor, source);
     report += run.errorText;
     if (errors != nullptr) {
         *errors = std::move(run.errors);
@@ -101,6 +109,9 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         break;
     case ParserRunStatus::OutOfMemory:
         report += kOutOfMemory;
+        if (outOfMemory != nullptr) {
+            *outOfMemory = true;
+        }
         break;
     }
     // An output that could not be stored is no fault of the file: the

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "io/WholeFile.h"
 #include "parser/ParserError.h"
 
 class Executor;
@@ -25,20 +26,29 @@ using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t f
 // errors, when given, receives a failed parse's errors as values (the
 // trace's entries), and is emptied otherwise. executor, when given, writes
 // the .OR1 of a large file behind the parse (RunParser).
+// source, when given, is the file as its run read it (RunParser).
+// outOfMemory, when given, is set when memory ran out in the stage (the
+// parser's or the .OR1 writer's); the report then says so.
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
-                        Executor* executor = nullptr);
+                        Executor* executor = nullptr, const SourceFile* source = nullptr,
+                        bool* outOfMemory = nullptr);
 
 // The same stage with its outputs named outputBase.OR1 and outputBase.TR1;
 // with an empty outputBase it writes nothing: the regenerated text is only
 // counted and the trace is kept in the report alone.
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
                       const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
-                      Executor* executor = nullptr);
+                      Executor* executor = nullptr, const SourceFile* source = nullptr,
+                      bool* outOfMemory = nullptr);
 
 // The parser stage as the runs call it, giving its errors as values beside
-// the report; tests may stand in their own.
-using ParserStage = std::function<bool(const std::string& path, std::string& report, ParserErrors& errors)>;
+// the report; tests may stand in their own. source is the file as the run
+// read it, once for both stages. Memory that ran out in the stage comes out
+// as std::bad_alloc, once the report says so, and the run ends as any run
+// out of memory does.
+using ParserStage =
+    std::function<bool(const std::string& path, const SourceFile& source, std::string& report, ParserErrors& errors)>;
 
 // The parser stage writing beside the file, or into outputFolder when that
 // is not empty; with executor (which must outlive the stage), as

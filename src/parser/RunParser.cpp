@@ -44,10 +44,13 @@ public:
         }
         return S_OK;
     }
+    // The writer behind the parse could not have the memory for a block.
+    bool OutOfMemory() const { return m_outOfMemory; }
     // Waits until every byte is written; false when one could not be.
     bool Finish() {
         if (m_behind) {
             m_failed = !m_behind->Finish() || m_failed;
+            m_outOfMemory = m_behind->OutOfMemory();
             m_behind.reset();
         }
         return !m_failed;
@@ -59,6 +62,7 @@ private:
 
     ReplacingFile& m_file;
     bool m_failed;
+    bool m_outOfMemory = false;
     const ParserProgress& m_progress;
     std::uint64_t m_fileBytes;
     std::uint64_t m_written = 0;
@@ -147,7 +151,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
 }  // namespace
 
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress, Executor* executor) {
+                    const ParserProgress& progress, Executor* executor, const SourceFile* source) {
     ParserRun run;
     IOfxParser* loaded = LoadedParser();
     void* interface = nullptr;
@@ -156,8 +160,12 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     }
     auto* parser = static_cast<IOfxStreamParser*>(interface);
     const StreamParserScope scope(parser);
-    SourceText source;
-    const HRESULT loadResult = LoadSourceText(path, source);
+    SourceFile own;
+    if (source == nullptr) {
+        ReadSourceFile(path, own);
+        source = &own;
+    }
+    const HRESULT loadResult = ParserTextResult(*source);
     if (FAILED(loadResult)) {
         run.status = LoadFailure(loadResult);
         return run;
@@ -167,10 +175,10 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     ParseError* errors = nullptr;
     HRESULT result = S_OK;
     if (or1Name.empty()) {
-        DroppingSink sink(progress, source.text.size());
-        result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()), &sink,
+        DroppingSink sink(progress, source->text.size());
+        result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
                                          &errors, kParseMode);
-        source = {};
+        own = SourceFile();
         if (FAILED(result)) {
             TraceErrors(errors, result, tr1Name, sourceMode, run);
         } else {
@@ -180,10 +188,10 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         return run;
     }
     ReplacingFile or1(or1Name, sourceMode);
-    OutputFileSink sink(or1, progress, source.text.size(), executor);
-    result = parser->ParseTextToSink(source.text.data(), static_cast<std::uint32_t>(source.text.size()),
+    OutputFileSink sink(or1, progress, source->text.size(), executor);
+    result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()),
                                      &sink, &errors, kParseMode);
-    source = {};  // the copy of the file has served
+    own = SourceFile();  // a copy of the file read here has served
     if (FAILED(result)) {
         sink.Finish();  // done with the file before it goes
         or1.Discard();
@@ -191,7 +199,12 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     } else {
         run.status = ParserRunStatus::Passed;
         if (!sink.Finish() || !or1.Commit()) {
-            run.unwritable.push_back(or1Name);
+            // Memory that ran out is the run's failure, not the output's.
+            if (sink.OutOfMemory()) {
+                run.status = ParserRunStatus::OutOfMemory;
+            } else {
+                run.unwritable.push_back(or1Name);
+            }
         }
     }
     FreeErrorList(&errors);

@@ -37,6 +37,8 @@ struct ParserRun {
 // many bytes of it were written, with the size of the file.
 // executor, when given, writes the .OR1 of a large file behind the parse
 // (WriteBehind). With empty names nothing is written: the text is dropped as
-// it comes.
+// it comes. source, when given, is the file as its run read it (the analysis
+// takes the same bytes); otherwise the file is read here.
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress = {}, Executor* executor = nullptr);
+                    const ParserProgress& progress = {}, Executor* executor = nullptr,
+                    const SourceFile* source = nullptr);

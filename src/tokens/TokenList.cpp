@@ -99,14 +99,19 @@ inline void CTokenList::AddToken(std::string_view text, std::size_t offset, std:
                        TagOf(text, openings, firstClosing, readableEnd, tags)});
 }
 
-[[gnu::noinline]] void CTokenList::AddUncommonLine(std::string_view piece, std::size_t lineBreak,
+[[gnu::noinline]] void CTokenList::AddUncommonLine(std::string_view piece, std::size_t pieceAt, std::size_t lineBreak,
                                                    std::size_t firstClosing, TagDictionary& tags) {
-    const std::string_view all(*m_text);
-    const std::size_t pieceAt = static_cast<std::size_t>(piece.data() - all.data());
     // A piece that lost white space at its start gets its "<" written over
     // the last of that white space, which no token holds, so that every line
-    // is a span of the text.
-    (*m_text)[pieceAt - 1] = '<';
+    // is a span of the text; a text the list does not own is copied first.
+    if (m_view[pieceAt - 1] != '<') {
+        if (m_text == nullptr) {
+            m_text = std::make_unique<std::string>(m_view);
+            m_view = *m_text;
+        }
+        (*m_text)[pieceAt - 1] = '<';
+    }
+    const std::string_view all = m_view;
     AddToken(all.substr(pieceAt - 1, lineBreak + 1), pieceAt - 1, 1, firstClosing, all.data() + all.size(), tags);
     // What follows a line break inside the value: tokens without a tag.
     for (std::size_t at = lineBreak; at < piece.size();) {
@@ -130,10 +135,25 @@ CTokenList CTokenList::FromSource(std::string source) { return FromSource(std::m
 
 CTokenList CTokenList::FromSource(std::string source, const Batch& batch) { return FromSource(std::move(source), &batch); }
 
+CTokenList CTokenList::FromSource(std::string_view source, const Batch& batch) {
+    CTokenList list;
+    list.m_view = source;
+    Tokenize(list, &batch);
+    return list;
+}
+
 CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
     CTokenList list;
     list.m_text = std::make_unique<std::string>(std::move(source));
-    const std::string_view all(*list.m_text);
+    list.m_view = *list.m_text;
+    Tokenize(list, batch);
+    return list;
+}
+
+void CTokenList::Tokenize(CTokenList& list, const Batch* batch) {
+    // The text as it was given: a copy the list may take of it holds the
+    // same bytes at the same offsets.
+    const std::string_view all = list.m_view;
     if (all.size() > UINT32_MAX) {
         throw std::bad_alloc();  // a text of 4 GiB is beyond any run
     }
@@ -157,7 +177,7 @@ CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
         if (!piece.empty() && all[pieceAt - 1] == '<' && shape.lineBreak == piece.size()) {
             list.AddToken(all.substr(pieceAt - 1, piece.size() + 1), pieceAt - 1, 1, firstClosing, allEnd, *tags);
         } else {
-            list.AddUncommonLine(piece, shape.lineBreak, firstClosing, *tags);
+            list.AddUncommonLine(piece, pieceAt, shape.lineBreak, firstClosing, *tags);
         }
         if (batch != nullptr && ++sinceBatch == kBatchLines) {
             sinceBatch = 0;
@@ -168,7 +188,6 @@ CTokenList CTokenList::FromSource(std::string source, const Batch* batch) {
     if (batch != nullptr) {
         list.HandOut(*batch, true);
     }
-    return list;
 }
 
 void CTokenList::HandOut(const Batch& batch, bool complete) {
@@ -184,12 +203,12 @@ void CTokenList::DropFront(std::int32_t count) {
 
 CTokenList::CTokenList(const CTokenList& other)
     : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount),
-      m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr), m_spans(other.m_spans),
-      m_tags(other.m_tags) {}
+      m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr),
+      m_view(m_text ? std::string_view(*m_text) : other.m_view), m_spans(other.m_spans), m_tags(other.m_tags) {}
 
 CTokenList::CTokenList(CTokenList&& other) noexcept
     : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount), m_text(std::move(other.m_text)),
-      m_spans(std::move(other.m_spans)), m_tags(std::move(other.m_tags)) {
+      m_view(other.m_view), m_spans(std::move(other.m_spans)), m_tags(std::move(other.m_tags)) {
     other.Clear();
 }
 
@@ -206,6 +225,7 @@ CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
         m_nPosition = other.m_nPosition;
         m_nCount = other.m_nCount;
         m_text = std::move(other.m_text);
+        m_view = other.m_view;
         m_spans = std::move(other.m_spans);
         m_tags = std::move(other.m_tags);
         other.Clear();
@@ -219,6 +239,7 @@ void CTokenList::Clear() {
     m_nPosition = 0;
     m_nCount = 0;
     m_text.reset();
+    m_view = {};
     m_spans.clear();
     m_tags.reset();
 }
@@ -227,7 +248,7 @@ std::string CTokenList::GetToken(std::int32_t index) const { return std::string(
 
 std::string_view CTokenList::TokenView(std::int32_t index) const {
     const Span& span = m_spans[static_cast<std::size_t>(index)];
-    return std::string_view(*m_text).substr(span.offset, span.length);
+    return m_view.substr(span.offset, span.length);
 }
 
 bool CTokenList::SetPosition(std::int32_t index) {

@@ -40,6 +40,11 @@ public:
     // batches left of it.
     using Batch = std::function<void(CTokenList& list, bool complete)>;
     static CTokenList FromSource(std::string source, const Batch& batch);
+    // The same list over a text it does not own, which must outlive the
+    // list and every view of its tokens and is never written: a line whose
+    // "<" lost the white space after it is made in a copy of the text,
+    // taken the first time one comes.
+    static CTokenList FromSource(std::string_view source, const Batch& batch);
     CTokenList(const CTokenList& other);
     CTokenList(CTokenList&& other) noexcept;
     CTokenList& operator=(const CTokenList& other);
@@ -55,8 +60,12 @@ public:
     // moves past it, or onto the last token when the aggregate ends the list.
     bool NextAggregate(std::string_view startTag, TokenRange& out);
     bool GetElementValue(std::string_view tag, std::string& out) const;
-    // Hands over the text and leaves the list empty. Views of the tokens
-    // stay valid for as long as the text lives.
+    // The text the tokens are spans of: the list's own, or the one it was
+    // made over.
+    std::string_view Text() const { return m_view; }
+    // Hands over the text the list owns (none when it was made over another
+    // and needed no copy of it) and leaves the list empty. Views of the
+    // tokens stay valid for as long as the text lives.
     std::unique_ptr<const std::string> TakeText();
 
     std::int32_t m_nPosition = 0;
@@ -74,6 +83,7 @@ private:
     };
 
     static CTokenList FromSource(std::string source, const Batch* batch);
+    static void Tokenize(CTokenList& list, const Batch* batch);
     void HandOut(const Batch& batch, bool complete);
     // Removes the first count tokens; those after them move up by count.
     void DropFront(std::int32_t count);
@@ -82,11 +92,12 @@ private:
                   const char* readableEnd, TagDictionary& tags);
     // A line of FromSource that holds a line break, or whose piece is not
     // preceded by its "<" in the source (it lost white space at its start).
-    void AddUncommonLine(std::string_view piece, std::size_t lineBreak, std::size_t firstClosing,
+    void AddUncommonLine(std::string_view piece, std::size_t pieceAt, std::size_t lineBreak, std::size_t firstClosing,
                          TagDictionary& tags);
     void Clear();
 
-    std::unique_ptr<std::string> m_text;
+    std::unique_ptr<std::string> m_text;  // null when the list views a text it does not own
+    std::string_view m_view;              // the text the spans are of: *m_text, or the one not owned
     std::vector<Span> m_spans;
     std::shared_ptr<const TagDictionary> m_tags;  // shared with copies of the list
 };

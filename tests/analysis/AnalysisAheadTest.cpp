@@ -163,21 +163,23 @@ TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
 }
 
 // A load asked to stop ends at its next batch of lines without records,
-// whether asked before the reading or while the text is tokenized.
+// whether asked before tokenizing or while the text is tokenized.
 TEST(AheadStop, AStoppedLoadGivesNoRecords) {
     TempDir temp;
     const fs::path file = temp.Path() / "generated.ofx";
     StatementOptions options;
     options.targetBytes = 3'000'000;
     WriteBytes(file, StatementText(options));
+    SourceFile source;
+    ReadSourceFile(file.string(), source);
     {
         std::stop_source stop;
         stop.request_stop();
         StatementRecords records;
-        EXPECT_EQ(LoadStatement(file.string(), records, [](std::string_view) {}, nullptr, stop.get_token()),
-                  LoadResult::Stopped);
+        EXPECT_EQ(LoadStatement(source, records, [](std::string_view) {}, stop.get_token()), LoadResult::Stopped);
         EXPECT_TRUE(records.invTrans.empty());
         EXPECT_EQ(records.text, nullptr);
+        EXPECT_TRUE(records.source.empty());
     }
     {
         // Asked once tokenizing has begun: it stops before the text is
@@ -186,17 +188,18 @@ TEST(AheadStop, AStoppedLoadGivesNoRecords) {
         std::vector<std::string> lines;
         StatementRecords records;
         const LoadResult result = LoadStatement(
-            file.string(), records,
+            source, records,
             [&](std::string_view line) {
                 lines.emplace_back(line);
                 stop.request_stop();
             },
-            nullptr, stop.get_token());
+            stop.get_token());
         EXPECT_EQ(result, LoadResult::Stopped);
         EXPECT_EQ(lines, std::vector<std::string>{"Tokenizing Data\r\n"});
         EXPECT_TRUE(records.invTrans.empty());
         EXPECT_TRUE(records.positions.empty());
         EXPECT_EQ(records.text, nullptr);
+        EXPECT_TRUE(records.source.empty());
     }
 }
 

@@ -144,8 +144,8 @@ TEST(AnalyzeDirectory, AFileFailingTheParserGetsTheParserText) {
 }
 
 // Stands in for the parser stage: passes every file, but takes away the one
-// named b.ofx first, as another program might between the two stages.
-bool PassAfterRemovingB(const std::string& path, std::string& report, ParserErrors&) {
+// named b.ofx, as another program might between the two stages.
+bool PassAfterRemovingB(const std::string& path, const SourceFile&, std::string& report, ParserErrors&) {
     if (fs::path(path).filename() == "b.ofx") {
         fs::remove(path);
     }
@@ -153,7 +153,9 @@ bool PassAfterRemovingB(const std::string& path, std::string& report, ParserErro
     return true;
 }
 
-TEST(AnalyzeDirectory, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
+// Both stages take the bytes the run read once: a file taken away after the
+// read is analysed as it was read.
+TEST(AnalyzeDirectory, AFileTakenAwayAfterItsReadIsAnalysedAsRead) {
     TempDir temp;
     for (const char* name : {"a.ofx", "b.ofx", "c.ofx"}) {
         fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", temp.Path() / name);
@@ -163,8 +165,8 @@ TEST(AnalyzeDirectory, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     RecordingView view;
     view.fieldText = fileName;
     const DirectoryOutcome outcome = AnalyzeDirectory(fileName, reportText, view, PassAfterRemovingB);
-    EXPECT_TRUE(outcome.AnyUnreadable());
-    EXPECT_EQ(ReadBytes(temp.Path() / "b.OUT"), "Failed to Open Source File\r\n");
+    EXPECT_FALSE(outcome.AnyUnreadable());
+    EXPECT_EQ(ReadBytes(temp.Path() / "b.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
     EXPECT_EQ(ReadBytes(temp.Path() / "a.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
     EXPECT_EQ(ReadBytes(temp.Path() / "c.OUT"), ReadBytes(kDirectoryFixtures / "duplicate_fitid.OUT.expected"));
 }

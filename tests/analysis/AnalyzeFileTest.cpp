@@ -70,21 +70,19 @@ TEST(AnalyzeFile, ShowsEveryLineAsItIsWritten) {
     EXPECT_EQ(run.reportText, pane);
 }
 
-// Stands in for the parser stage: passes the file, then takes it away, as
-// another program might between the two stages.
-bool PassThenRemove(const std::string& path, std::string& report, ParserErrors&) {
-    fs::remove(path);
+// Stands in for a parser stage that passes whatever it is given, a file that
+// could not be read among them.
+bool PassWhateverTheRead(const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
     report += "No Parse Errors\r\n\r\n";
     return true;
 }
 
-// A file that passed the parser but cannot be read: the report says so, no
-// box is shown, and the buttons come back.
+// A file that passed the parser but could not be read: the report says so,
+// no box is shown, and the buttons come back.
 TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
     TempDir temp;
-    const fs::path file = temp.Path() / "clean.ofx";
-    fs::copy_file(kFixtures / "no_aggregates.ofx", file);
-    const FileRunResult run = AnalyzeInView(file, PassThenRemove);
+    const fs::path file = temp.Path() / "missing.ofx";
+    const FileRunResult run = AnalyzeInView(file, PassWhateverTheRead);
     EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
     EXPECT_EQ(run.reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
                               "Reading Data Into Buffer\r\nFailed to Open Source File\r\n");

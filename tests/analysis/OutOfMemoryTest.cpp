@@ -39,7 +39,7 @@ constexpr std::size_t kPaddedSize = 256 << 10;
 // Allocations fail above this size once the parser stage has passed the file.
 std::size_t failAfterParse = 0;
 
-bool ParseThenExhaustMemory(const std::string& path, std::string& report, ParserErrors&) {
+bool ParseThenExhaustMemory(const std::string& path, const SourceFile&, std::string& report, ParserErrors&) {
     FailAllocationsOver(0);
     const bool passed = ParseAndReport(path, report);
     if (fs::path(path).filename() == "padded.ofx") {
@@ -54,8 +54,9 @@ protected:
     TempDir m_temp;
 };
 
-// Memory runs out in the reading stage, or in the token list after it: the
-// report ends with the line that says so, the box names the file.
+// Memory runs out in the token list, after the parser stage (the file was
+// read once before it): the report ends with the line that says so, the box
+// names the file.
 TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
     struct Case {
         std::string padding;
@@ -63,7 +64,6 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
         std::string linesBefore;  // after the parser stage's
     };
     const std::vector<Case> cases = {
-        {" ", std::size_t{64} << 10, "Reading Data Into Buffer\r\n"},
         {"<MEMO>x\n", kPaddedSize + 16, "Reading Data Into Buffer\r\nTokenizing Data\r\n"},
     };
     const fs::path file = m_temp.Path() / "padded.ofx";
@@ -100,7 +100,8 @@ TEST_F(OutOfMemory, AnAnalysisAheadShortOfMemoryIsMadeAfterTheParserStage) {
     // Too little for the analysis's copy of the file from the start, all
     // the memory there is once the parser stage has passed the file.
     FailAllocationsOver(std::size_t{64} << 10);
-    const ParserStage parseThenGiveMemory = [](const std::string& path, std::string& report, ParserErrors&) {
+    const ParserStage parseThenGiveMemory = [](const std::string& path, const SourceFile&, std::string& report,
+                                               ParserErrors&) {
         const bool passed = ParseAndReport(path, report);
         FailAllocationsOver(0);
         return passed;
@@ -117,14 +118,52 @@ TEST_F(OutOfMemory, AnAnalysisAheadShortOfMemoryIsMadeAfterTheParserStage) {
     EXPECT_EQ(reportText, expected);
 }
 
+// Memory that runs out for the writer of the .OR1 behind the parse is the
+// run's failure, as anywhere else: the out-of-memory line and box, not an
+// output that could not be written.
+TEST_F(OutOfMemory, AWriterBehindTheParseShortOfMemoryEndsTheRunOutOfMemory) {
+    const fs::path file = m_temp.Path() / "large.ofx";
+    std::string statement = ReadBytes(kDirectoryFixtures / "duplicate_fitid.ofx");
+    statement.append(std::size_t{2} << 20, ' ');  // past where the .OR1 is written behind the parse
+    WriteBytes(file, statement);
+    // Less than a block of the writer's, more than the rest of the stage takes.
+    const ParserStage stage = ParserStageInto({}, &TestPool());
+    const ParserStage shortOfMemory = [&stage](const std::string& path, const SourceFile& source, std::string& report,
+                                               ParserErrors& errors) {
+        FailAllocationsOver(std::size_t{3} << 20);
+        try {
+            const bool passed = stage(path, source, report, errors);
+            FailAllocationsOver(0);
+            return passed;
+        } catch (...) {
+            FailAllocationsOver(0);
+            throw;
+        }
+    };
+    RecordingView view;
+    view.fieldText = file.string();
+    std::string fileName = view.fieldText;
+    std::string reportText;
+    FileRunOptions options;
+    options.executor = &TestPool();
+    const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, shortOfMemory, options);
+    EXPECT_EQ(outcome.status, RunStatus::OutOfMemory);
+    EXPECT_EQ(reportText, std::string("Running Data Through Parser\r\nERROR -- Out Of Memory In The Parser\r\n\r\n") +
+                              kOutOfMemoryLine);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, "Out of memory while analyzing " + file.string() +
+                                         ". The file is too large for the memory available.");
+    EXPECT_FALSE(fs::exists(m_temp.Path() / "large.OR1"));
+}
+
 // The file that memory runs out on gets a report saying so; the files after
 // it are analysed as usual.
 TEST_F(OutOfMemory, DirectoryRunGoesOnWithTheNextFile) {
     const fs::path folder = m_temp.Path();
     fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", folder / "a.ofx");
-    WriteBytes(folder / "padded.ofx", PaddedStatement());
+    WriteBytes(folder / "padded.ofx", PaddedStatement("<MEMO>x\n"));
     fs::copy_file(kDirectoryFixtures / "duplicate_fitid.ofx", folder / "z.ofx");
-    failAfterParse = 64 << 10;
+    failAfterParse = kPaddedSize + 16;
     RecordingView view;
     view.fieldText = folder.string() + "/";
     std::string fileName = view.fieldText;

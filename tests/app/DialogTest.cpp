@@ -1506,7 +1506,7 @@ void DialogTest::aLargeReportFillsThePaneInPieces() {
     QTemporaryDir directory;
     ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
     // The parser stage of a passing file, with a long text of its own.
-    shown.dialog.SetParserStage([](const std::string&, std::string& report, ParserErrors&) {
+    shown.dialog.SetParserStage([](const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
         report += "No Parse Errors\r\n\r\n";
         for (int line = 0; line < kLines; ++line) {
             report += "\tline " + std::to_string(line) + " of the parser stage's text\r\n";
@@ -1663,7 +1663,7 @@ void DialogTest::largeReportWaits() {
     }
     QTemporaryDir directory;
     ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
-    shown.dialog.SetParserStage([lines](const std::string&, std::string& report, ParserErrors&) {
+    shown.dialog.SetParserStage([lines](const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
         report += "No Parse Errors\r\n\r\n";
         for (int line = 0; line < lines; ++line) {
             report += "ERROR: Duplicate FITID in <STMTTRN>: line " + std::to_string(line) + "\r\n";

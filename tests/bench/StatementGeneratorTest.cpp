@@ -44,8 +44,9 @@ std::string Findings(const StatementOptions& options) {
     EXPECT_EQ(std::fclose(out), 0);
     std::string parserReport;
     EXPECT_TRUE(ParseAndReport(file.string(), parserReport)) << parserReport;
+    SourceFile source;
     StatementRecords records;
-    EXPECT_EQ(LoadStatement(file.string(), records, [](std::string_view) {}), LoadResult::Loaded);
+    EXPECT_EQ(LoadStatement(file.string(), source, records, [](std::string_view) {}), LoadResult::Loaded);
     std::vector<Finding> found;
     for (const CheckStep& step : kCheckSequence) {
         step.Run(records, FindingSink(found));

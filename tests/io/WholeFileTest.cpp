@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "io/Executor.h"
 #include "io/WholeFile.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
@@ -130,6 +131,38 @@ TEST(WholeFile, TheBoundaryIsTheFileSizeAndOnlyTheTextIsRead) {
     std::size_t length = 0;
     EXPECT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte), FileRead::TooLarge);
     EXPECT_EQ(block.Data(), nullptr);
+}
+
+// A file read once for its run: the parser's text from the first byte, the
+// analysis's from the first "<", both up to the first NUL byte; a large file
+// read in parts at once gives the same, wherever its NUL byte falls.
+TEST(SourceFile, ReadInPartsGivesTheTextOfOneRead) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "large.ofx";
+    const std::size_t size = (std::size_t{40} << 20) + 12345;
+    Executor executor(4);
+    for (const std::size_t nul : {std::string::npos, std::size_t{100}, (std::size_t{8} << 20) + 7, size - 1}) {
+        std::string bytes = "HEADER\r\n\r\n<OFX>";
+        bytes.resize(size, 'v');
+        if (nul != std::string::npos) {
+            bytes[nul] = '\0';
+        }
+        WriteBytes(file, bytes);
+        const std::string text = bytes.substr(0, bytes.find('\0'));
+        for (Executor* pool : {static_cast<Executor*>(nullptr), &executor}) {
+            SourceFile source;
+            ReadSourceFile(file.string(), source, pool);
+            ASSERT_EQ(source.status, FileRead::Read) << nul;
+            EXPECT_EQ(source.fileBytes, size);
+            EXPECT_TRUE(source.text == text) << nul << (pool != nullptr ? " in parts" : "");
+            EXPECT_TRUE(source.markup == std::string_view(text).substr(text.find('<'))) << nul;
+            EXPECT_EQ(source.text.data()[source.text.size()], '\0');
+        }
+    }
+    SourceFile missing;
+    ReadSourceFile((temp.Path() / "none.ofx").string(), missing, &executor);
+    EXPECT_EQ(missing.status, FileRead::CannotOpen);
+    EXPECT_TRUE(missing.text.empty());
 }
 
 }  // namespace

@@ -264,19 +264,27 @@ TEST(ErrorTrace, KeptInMemoryAndWrittenAsItIs) {
     EXPECT_EQ(trace, expected);
 }
 
-TEST(FileText, LoadsTheWholeTextUpToItsFirstNul) {
+// The parser takes the whole text up to its first NUL, the header too; the
+// analysis the same text from its first "<".
+TEST(FileText, TheParserTakesTheWholeTextUpToItsFirstNul) {
     TempDir temp;
     const fs::path file = temp.Path() / "f.ofx";
     WriteBytes(file, std::string("HEAD\r\n<OFX>\nx\0y", 15));
-    SourceText source;
-    ASSERT_EQ(LoadSourceText(file.string(), source), S_OK);
+    SourceFile source;
+    ReadSourceFile(file.string(), source);
+    ASSERT_EQ(ParserTextResult(source), S_OK);
     EXPECT_EQ(source.text, "HEAD\r\n<OFX>\nx");
+    EXPECT_EQ(source.markup, "<OFX>\nx");
     WriteBytes(file, "no tag");
-    ASSERT_EQ(LoadSourceText(file.string(), source), S_OK);
+    ReadSourceFile(file.string(), source);
+    ASSERT_EQ(ParserTextResult(source), S_OK);
     EXPECT_EQ(source.text, "no tag");
+    EXPECT_EQ(source.markup, "");
     WriteBytes(file, "");
-    EXPECT_EQ(LoadSourceText(file.string(), source), E_FAIL);
-    EXPECT_EQ(LoadSourceText(temp.Path().string(), source), E_FAIL);
+    ReadSourceFile(file.string(), source);
+    EXPECT_EQ(ParserTextResult(source), E_FAIL);
+    ReadSourceFile(temp.Path().string(), source);
+    EXPECT_EQ(ParserTextResult(source), E_FAIL);
     EXPECT_EQ(source.block.Data(), nullptr);
 }
 

@@ -24,7 +24,7 @@ const fs::path kInputs = kTestDir / "regression" / "inputs";
 
 // Stands in for the parser stage: every file passes, so that any bytes reach
 // the analysis.
-bool PassWithoutParsing(const std::string&, std::string& report, ParserErrors&) {
+bool PassWithoutParsing(const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
     report += "No Parse Errors\r\n\r\n";
     return true;
 }

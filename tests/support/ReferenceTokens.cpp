@@ -102,6 +102,7 @@ struct ReferenceTokenizer {
     static CTokenList Split(std::string text, std::string_view delimiters) {
         CTokenList list;
         list.m_text = std::make_unique<std::string>(std::move(text));
+        list.m_view = *list.m_text;
         auto tags = std::make_shared<TagDictionary>();
         const std::string_view all(*list.m_text);
         std::size_t at = all.find_first_not_of(delimiters);

@@ -34,6 +34,15 @@ void ExpectSameAsNormalised(const std::string& source, const std::vector<std::st
         EXPECT_EQ(direct.GetElementValue(pattern, directValue), expected.GetElementValue(pattern, expectedValue));
         EXPECT_EQ(directValue, expectedValue) << pattern << " in " << source;
     }
+    // Made over a text it does not own, the list is the same and the text is
+    // left as it was, a line that needs its "<" moved made in a copy.
+    const std::string before = source;
+    const CTokenList viewing = CTokenList::FromSource(std::string_view(source), [](CTokenList&, bool) {});
+    ASSERT_EQ(viewing.m_nCount, expected.m_nCount) << source;
+    for (std::int32_t i = 0; i < expected.m_nCount; ++i) {
+        ASSERT_EQ(viewing.TokenView(i), expected.TokenView(i)) << source;
+    }
+    EXPECT_EQ(source, before);
 }
 
 TEST(TokenListFromSource, MatchesTheNormalisedTextOnEveryShapeOfLine) {
