@@ -106,7 +106,18 @@ public:
         stop = std::min(stop, m_file.size());
         m_begin = begin;
         m_stop = stop;
+        // What a floating part keeps for the join may take a thirty-second
+        // of its bytes; past that it stops, and the join walks the rest, so
+        // that a part of mostly such content (a message set passed over)
+        // costs time, not memory.
+        const std::size_t budget = (stop - std::min(begin, stop)) / 32;
+        std::size_t tags = 0;
         while (at < stop && m_leftAt == std::string_view::npos) {
+            constexpr std::size_t kTagsBetweenLooks = 1024;
+            if (m_floating && ++tags % kTagsBetweenLooks == 0 && KeptBytes() > budget && m_file[at] == '<') {
+                m_leftAt = at;
+                break;
+            }
             // Mostly the place after a value is already the next tag's "<".
             if (m_file[at] != '<') {
                 const void* found = std::memchr(m_file.data() + at, '<', stop - at);
@@ -680,6 +691,12 @@ private:
         }
         m_closedNames.resize(std::max<std::size_t>(m_closedNames.size(), frame.id / 64 + 1));
         m_closedNames[frame.id / 64] |= std::uint64_t{1} << (frame.id % 64);
+    }
+
+    // The bytes a floating part keeps for the join.
+    std::size_t KeptBytes() const {
+        return (m_events.size() + m_segmentStarts.size() + m_unknownMarks.size()) * sizeof(std::uint64_t) +
+               m_overflow.size() * sizeof(Overflow);
     }
 
     bool ClosedAnyOf(const std::vector<Frame>& stack) const {

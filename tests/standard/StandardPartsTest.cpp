@@ -139,6 +139,25 @@ TEST(StandardParts, AnExecutorRunsThePartsAsOneWalk) {
     EXPECT_GT(StandardValidation(file, 4).Parts(), 1u);
 }
 
+// Parts long enough to stop where what they keep for the join outgrows
+// their share (the payments passed over at the statement's end).
+TEST(StandardParts, PartsThatStopEarlyGiveTheSame) {
+    for (const StatementLayout layout : {StatementLayout::Lines, StatementLayout::Dense}) {
+        StatementOptions options;
+        options.targetBytes = 3'000'000;
+        options.layout = layout;
+        options.faultShare = 0.01;
+        options.securities = 100;
+        const std::string file = Changed(StatementText(options), "<TRNTYPE>DEBIT", "<TRNTYPE>Debit");
+        StandardValidation validation(file, 12, 1 << 18);
+        ASSERT_GT(validation.Parts(), 8u);
+        for (std::size_t part = 0; part < validation.Parts(); ++part) {
+            validation.RunPart(part);
+        }
+        EXPECT_EQ(Described(validation.Finish()), Described(ValidateStandard(file)));
+    }
+}
+
 // A small file is one part: below the least part size a part costs more
 // to join than to walk.
 TEST(StandardParts, SmallFilesAreOnePart) {
