@@ -45,6 +45,20 @@ std::string_view TextOf(const StatementRecords& records) {
 AnalysisAhead::AnalysisAhead(const std::string& path, const SourceFile& source, std::uint64_t from,
                              Executor* executor, StandardChoice standard)
     : m_path(path), m_source(source), m_executor(executor), m_standard(standard) {
+    // The stage against the standard reads only the file's bytes: with
+    // threads to run it, it begins at once, beside the parser stage and the
+    // analysis.
+    if (standard.validate && executor != nullptr && executor->MostThreads() > 0 && source.status == FileRead::Read) {
+        try {
+            m_standardTask = std::make_unique<TaskGroup>(executor);
+            m_standardTask->Run([this] {
+                m_standardFindings = CheckAgainstStandard(m_path, m_source.markup, m_standard.filter, m_executor);
+                m_standardDone = true;
+            });
+        } catch (const std::bad_alloc&) {
+            m_standardTask.reset();  // made when the run comes to it
+        }
+    }
     if (executor == nullptr || executor->MostThreads() == 0 || source.status != FileRead::Read ||
         source.fileBytes < from) {
         return;
@@ -77,12 +91,6 @@ void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
         if (result != LoadResult::Loaded) {
             return;
         }
-        // The stage against the standard reads only the text: it runs
-        // beside the checks.
-        TaskGroup standard(m_executor);
-        if (m_standard.validate) {
-            standard.Run([this] { m_standardFindings = CheckAgainstStandard(m_path, TextOf(m_records), m_standard.filter); });
-        }
         // A check that reads the findings of those before it, or follows one
         // that changes the records, begins a group; the checks of a group
         // run at once.
@@ -98,7 +106,6 @@ void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
             RunAtOnce(first, end, stop);
             first = end;
         }
-        standard.Wait();
         if (stop.stop_requested()) {
             return;  // a group may have been left short
         }
@@ -179,10 +186,15 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
 }
 
 std::vector<Finding> AnalysisAhead::CheckStandard(const StatementRecords& records) {
-    if (m_serves && m_standard.validate) {
+    if (m_standardTask) {
+        m_standardTask->Wait();
+        m_standardTask.reset();
+    }
+    if (m_standardDone) {
+        m_standardDone = false;
         return std::move(m_standardFindings);
     }
-    return CheckAgainstStandard(m_path, TextOf(records), m_standard.filter);
+    return CheckAgainstStandard(m_path, TextOf(records), m_standard.filter, m_executor);
 }
 
 void AnalysisAhead::Check(std::size_t step, StatementRecords& records, FindingSink out) {

@@ -77,8 +77,10 @@ private:
     std::array<std::vector<Finding>, kCheckSequence.size()> m_findings;
     StandardChoice m_standard;
     std::vector<Finding> m_standardFindings;
+    bool m_standardDone = false;  // the task below made them
     bool m_analysed = false;  // the thread loaded the file and ran every check
     bool m_serves = false;    // what the thread found is the run's
     std::stop_source m_stop;
+    std::unique_ptr<TaskGroup> m_standardTask;  // the stage against the standard, from the start
     std::unique_ptr<TaskGroup> m_task;  // last: it goes first, while what it fills is still here
 };

@@ -38,10 +38,10 @@ void ViewElement(Finding& finding, const StandardFinding& found, std::string_vie
 }  // namespace
 
 std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_view text,
-                                          const CheckFilter* filter) {
+                                          const CheckFilter* filter, Executor* executor) {
     const TextOrigin origin = ReadTextOrigin(path);
     std::vector<Finding> findings;
-    for (StandardFinding& found : ValidateStandard(origin.header, origin.offset, text)) {
+    for (StandardFinding& found : ValidateStandard(origin.header, origin.offset, text, executor)) {
         if (filter != nullptr && !filter->Allows(found.check)) {
             continue;
         }

@@ -7,6 +7,8 @@
 #include "analysis/CheckFilter.h"
 #include "checks/Finding.h"
 
+class Executor;
+
 // The report's line before the standard's findings.
 inline constexpr std::string_view kStandardStageLine = "Verifying OFX Standard\r\n";
 
@@ -19,9 +21,10 @@ struct StandardChoice {
 
 // The departures from the OFX standard of the file at path, whose text (from
 // its first "<") the run has read: the checks filter allows (all when null),
-// each with its line and column, in file order.
+// each with its line and column, in file order. A large text is walked in
+// parts, as tasks of executor (when given).
 std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_view text,
-                                          const CheckFilter* filter);
+                                          const CheckFilter* filter, Executor* executor = nullptr);
 
 // Whether any of the findings counts for the exit status: a note does not.
 bool CountsAsFinding(const std::vector<Finding>& findings);

@@ -10,6 +10,7 @@
 
 #include "analysis/AnalyzeDirectory.h"
 #include "analysis/AnalyzeFile.h"
+#include "io/Executor.h"
 #include "standard/ValidateStandard.h"
 #include "support/Golden.h"
 #include "support/RecordingView.h"
@@ -30,7 +31,7 @@ struct StageRun {
 // departures.ofx is the sample with four departures from the standard: a
 // DTSTART after its DTEND, a day 44, an enumerated value in another case
 // and an amount with a thousands separator.
-StageRun Analyze(bool validate, const CheckFilter* filter = nullptr) {
+StageRun Analyze(bool validate, const CheckFilter* filter = nullptr, Executor* executor = nullptr) {
     TempDir temp;
     const fs::path file = temp.Path() / "departures.ofx";
     fs::copy_file(kFixtures / "departures.ofx", file);
@@ -41,6 +42,7 @@ StageRun Analyze(bool validate, const CheckFilter* filter = nullptr) {
     options.validate = validate;
     options.filter = filter;
     options.collect = &run.findings;
+    options.executor = executor;
     run.outcome = AnalyzeFile(fileName, run.report, view, {}, options);
     return run;
 }
@@ -60,6 +62,15 @@ TEST(StandardStage, ReportGainsItsStageAfterTheChecks) {
     ExpectMatchesGolden(kFixtures / "departures.expected", run.report);
     EXPECT_EQ(run.outcome.status, RunStatus::Completed);
     EXPECT_TRUE(run.outcome.findings);
+}
+
+// With threads the stage begins with the parser stage, beside the rest of
+// the analysis: the report and the findings are the same.
+TEST(StandardStage, MadeAtOnceWithTheOtherStagesItIsTheSame) {
+    Executor executor(4);
+    const StageRun atOnce = Analyze(true, nullptr, &executor);
+    ExpectMatchesGolden(kFixtures / "departures.expected", atOnce.report);
+    EXPECT_EQ(StandardFindings(atOnce.findings), StandardFindings(Analyze(true).findings));
 }
 
 TEST(StandardStage, WithoutItTheReportIsAsBefore) {
