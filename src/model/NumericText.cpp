@@ -1,6 +1,5 @@
 #include "model/NumericText.h"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -8,13 +7,6 @@
 #include "io/ByteScan.h"
 
 namespace {
-
-// Integers of this many digits, and the powers of ten up to 1e22, are exact
-// in a double.
-constexpr std::int64_t kExactDigits = 15;
-constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -34,16 +26,12 @@ double TextToNumber(std::string_view text) {
     std::int64_t digits = 0;
     std::int64_t integerDigits = 0;
     std::int64_t firstNonZero = -1;  // index among the digits
-    std::uint64_t mantissa = 0;      // of the first kExactDigits digits
     bool seenPoint = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (IsDigit(c)) {
             if (firstNonZero < 0 && c != '0') {
                 firstNonZero = digits;
-            }
-            if (digits < kExactDigits) {
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
             }
             ++digits;
             if (!seenPoint) {
@@ -80,14 +68,6 @@ double TextToNumber(std::string_view text) {
             }
             end = j;
         }
-    }
-    // Most amounts have few digits: the digits as an integer and a power of
-    // ten are then both exact, and one division rounds as the conversion
-    // below does.
-    const std::int64_t fractionDigits = digits - integerDigits;
-    if (end == i && digits <= kExactDigits && fractionDigits < static_cast<std::int64_t>(kPowersOfTen.size())) {
-        const double value = static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
-        return negative ? -value : value;
     }
     double value = 0.0;
     const char* first = text.data() + mantissaBegin;
