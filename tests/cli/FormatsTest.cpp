@@ -109,6 +109,40 @@ TEST(Formats, JsonFindingsPointAtTheirTagsAndQuoteTheReport) {
     }
 }
 
+// Real files checked against the standard: the whole JSON line of each, and
+// every finding of the standard at the start tag it names, with its hint.
+TEST(Formats, ValidatedRealFilesMatchTheirGoldenJson) {
+    const std::vector<fs::path> files = {kCorpusDir / "ofx-reader" / "nubank.ofx",
+                                         kCorpusDir / "ofxparse" / "ofx-v102-empty-tags.ofx"};
+    for (const fs::path& original : files) {
+        if (!fs::exists(original)) {
+            GTEST_SKIP() << "no corpus at " << kCorpusDir;
+        }
+        TempDir temp;
+        const std::string name = original.filename().string();
+        fs::copy_file(original, temp.Path() / name);
+        const ProgramResult json = RunIn(temp.Path(), {"--validate", "--no-parser-output", "--format=json", name});
+        ExpectMatchesGolden(kFormats / ("validated-" + original.stem().string() + ".json"), json.output);
+        EXPECT_EQ(json.status, 1) << name;
+        const std::string file = ReadBytes(original);
+        std::size_t standard = 0;
+        const nlohmann::json object = nlohmann::json::parse(json.output);
+        for (const nlohmann::json& finding : object["findings"]) {
+            if (!finding.contains("hint")) {
+                continue;
+            }
+            ++standard;
+            if (!finding.contains("element")) {
+                continue;  // the header's
+            }
+            const std::string element = finding["element"];
+            EXPECT_EQ(At(file, finding["line"], finding["column"]).substr(0, element.size()), element)
+                << name << " " << finding.dump();
+        }
+        EXPECT_GT(standard, 0u) << name;
+    }
+}
+
 // A failed parse gives each of the parser's errors, at the file's own line
 // (the header's lines counted) and column, in every form: the same places as
 // the report's "Error Location" lines, and the same status.
