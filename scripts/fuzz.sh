@@ -13,7 +13,7 @@ timeout="${OFX_FUZZ_TIMEOUT:-10}"
 
 bash scripts/install-missing.sh cmake make clang-14 libclang-rt-14-dev
 
-targets=(parser_fuzzer analysis_fuzzer numeric_fuzzer)
+targets=(parser_fuzzer analysis_fuzzer numeric_fuzzer standard_fuzzer)
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DOFX_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON

@@ -36,15 +36,11 @@ void RunTasks(Executor* executor, std::size_t count, const std::function<void(st
     group.Wait();
 }
 
-std::string_view TextOf(const StatementRecords& records) {
-    return records.source;
-}
-
 }  // namespace
 
-AnalysisAhead::AnalysisAhead(const std::string& path, const SourceFile& source, std::uint64_t from,
-                             Executor* executor, StandardChoice standard)
-    : m_path(path), m_source(source), m_executor(executor), m_standard(standard) {
+AnalysisAhead::AnalysisAhead(const SourceFile& source, std::uint64_t from, Executor* executor,
+                             StandardChoice standard)
+    : m_source(source), m_executor(executor), m_standard(standard) {
     // The stage against the standard reads only the file's bytes: with
     // threads to run it, it begins at once, beside the parser stage and the
     // analysis.
@@ -52,7 +48,7 @@ AnalysisAhead::AnalysisAhead(const std::string& path, const SourceFile& source, 
         try {
             m_standardTask = std::make_unique<TaskGroup>(executor);
             m_standardTask->Run([this] {
-                m_standardFindings = CheckAgainstStandard(m_path, m_source.markup, m_standard.filter, m_executor);
+                m_standardFindings = CheckAgainstStandard(m_source, m_standard.filter, m_executor);
                 m_standardDone = true;
             });
         } catch (const std::bad_alloc&) {
@@ -185,7 +181,7 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
     return LoadStatement(m_source, records, announce);
 }
 
-std::vector<Finding> AnalysisAhead::CheckStandard(const StatementRecords& records) {
+std::vector<Finding> AnalysisAhead::CheckStandard() {
     if (m_standardTask) {
         m_standardTask->Wait();
         m_standardTask.reset();
@@ -194,7 +190,7 @@ std::vector<Finding> AnalysisAhead::CheckStandard(const StatementRecords& record
         m_standardDone = false;
         return std::move(m_standardFindings);
     }
-    return CheckAgainstStandard(m_path, TextOf(records), m_standard.filter, m_executor);
+    return CheckAgainstStandard(m_source, m_standard.filter, m_executor);
 }
 
 void AnalysisAhead::Check(std::size_t step, StatementRecords& records, FindingSink out) {

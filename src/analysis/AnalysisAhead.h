@@ -37,13 +37,11 @@ inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 // the executor lends the threads.
 class AnalysisAhead {
 public:
-    // Starts the analysis of source, the file at path as the run read it,
-    // when it was read, holds at least from bytes and executor has threads;
-    // the stage against the standard, when asked for, is made ahead too,
-    // beside the content checks. source must outlive this object and the
-    // records it gives.
-    AnalysisAhead(const std::string& path, const SourceFile& source, std::uint64_t from, Executor* executor,
-                  StandardChoice standard = {});
+    // Starts the analysis of source, the file as the run read it, when it
+    // was read, holds at least from bytes and executor has threads; the
+    // stage against the standard, when asked for, begins at once beside the
+    // rest. source must outlive this object and the records it gives.
+    AnalysisAhead(const SourceFile& source, std::uint64_t from, Executor* executor, StandardChoice standard = {});
     AnalysisAhead(const AnalysisAhead&) = delete;
     AnalysisAhead& operator=(const AnalysisAhead&) = delete;
     // Stops an analysis still going at its next batch of lines or check, and
@@ -59,8 +57,8 @@ public:
     void Check(std::size_t step, StatementRecords& records, FindingSink out);
 
     // The findings of the stage against the standard (CheckAgainstStandard)
-    // over the records Load gave; once.
-    std::vector<Finding> CheckStandard(const StatementRecords& records);
+    // over the file; once.
+    std::vector<Finding> CheckStandard();
 
 private:
     void AnalyseNow(const std::stop_token& stop);
@@ -69,7 +67,6 @@ private:
     // the tasks not yet begun.
     void RunAtOnce(std::size_t first, std::size_t end, const std::stop_token& stop);
 
-    std::string m_path;
     const SourceFile& m_source;
     Executor* m_executor;
     StatementRecords m_records;

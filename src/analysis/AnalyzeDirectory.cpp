@@ -90,7 +90,7 @@ private:
         ParserErrors errors;
         // Read once: both stages take views of the same bytes.
         ReadSourceFile(sourcePath, m_source, m_executor);
-        AnalysisAhead ahead(sourcePath, m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
+        AnalysisAhead ahead(m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
         const bool passed = m_parse(sourcePath, m_source, checkText, errors);
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
@@ -126,7 +126,7 @@ private:
         }
         RunChecks(ahead, file.report);
         if (m_validate) {
-            std::vector<Finding> found = ahead.CheckStandard(m_records);
+            std::vector<Finding> found = ahead.CheckStandard();
             if (!found.empty()) {
                 file.report.append(kStandardStageLine);
                 AppendFindingsText(file.report, found);

@@ -34,7 +34,7 @@ public:
         const std::size_t parserBegin = m_report.size();
         // Read once: both stages take views of the same bytes.
         ReadSourceFile(m_fileName, m_source, m_executor);
-        AnalysisAhead ahead(m_fileName, m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
+        AnalysisAhead ahead(m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
         ParserErrors errors;
         const bool passed = m_parse ? m_parse(m_fileName, m_source, m_report, errors) : ParseTellingProgress(errors);
         if (m_collect != nullptr) {
@@ -118,7 +118,7 @@ private:
     // The standard's findings, a stage after the checks.
     bool CheckStandard(AnalysisAhead& ahead) {
         Say(kStandardStageLine);
-        std::vector<Finding> found = ahead.CheckStandard(m_records);
+        std::vector<Finding> found = ahead.CheckStandard();
         const bool counts = CountsAsFinding(found);
         Keep(found);
         return counts;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "io/WholeFile.h"
 #include "report/Locate.h"
 #include "standard/ValidateStandard.h"
 
@@ -37,11 +38,9 @@ void ViewElement(Finding& finding, const StandardFinding& found, std::string_vie
 
 }  // namespace
 
-std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_view text,
-                                          const CheckFilter* filter, Executor* executor) {
-    const TextOrigin origin = ReadTextOrigin(path);
+std::vector<Finding> CheckAgainstStandard(const SourceFile& source, const CheckFilter* filter, Executor* executor) {
     std::vector<Finding> findings;
-    for (StandardFinding& found : ValidateStandard(origin.header, origin.offset, text, executor)) {
+    for (StandardFinding& found : ValidateStandard(source.text, executor)) {
         if (filter != nullptr && !filter->Allows(found.check)) {
             continue;
         }
@@ -51,9 +50,9 @@ std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_v
                                                          .fileOffset = found.offset,
                                                          .message = std::move(found.message),
                                                          .hint = std::move(found.hint)});
-        ViewElement(finding, found, text, origin.offset);
+        ViewElement(finding, found, source.text, 0);
     }
-    PlaceStandardFindings(findings, text, origin);
+    PlaceStandardFindings(findings, source.text);
     return findings;
 }
 

@@ -8,6 +8,7 @@
 #include "checks/Finding.h"
 
 class Executor;
+struct SourceFile;
 
 // The report's line before the standard's findings.
 inline constexpr std::string_view kStandardStageLine = "Verifying OFX Standard\r\n";
@@ -19,12 +20,11 @@ struct StandardChoice {
     const CheckFilter* filter = nullptr;
 };
 
-// The departures from the OFX standard of the file at path, whose text (from
-// its first "<") the run has read: the checks filter allows (all when null),
-// each with its line and column, in file order. A large text is walked in
-// parts, as tasks of executor (when given).
-std::vector<Finding> CheckAgainstStandard(const std::string& path, std::string_view text,
-                                          const CheckFilter* filter, Executor* executor = nullptr);
+// The departures from the OFX standard of the file the run has read: those
+// filter allows (all when null), each with its line and column, in file
+// order. A large file is walked in parts, as tasks of executor (when given).
+std::vector<Finding> CheckAgainstStandard(const SourceFile& source, const CheckFilter* filter,
+                                          Executor* executor = nullptr);
 
 // Whether any of the findings counts for the exit status: a note does not.
 bool CountsAsFinding(const std::vector<Finding>& findings);

@@ -199,14 +199,10 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
     return located;
 }
 
-void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view text, const TextOrigin& origin) {
-    const bool carriageReturnLines = !origin.headerHasLineFeed && text.find('\n') == std::string_view::npos;
-    LineCounter inHeader(FilePlace{1, 1}, carriageReturnLines);
-    LineCounter inText(carriageReturnLines ? origin.carriageReturnPlace : origin.place, carriageReturnLines);
+void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view file) {
+    LineCounter lines(FilePlace{1, 1}, file.find('\n') == std::string_view::npos);
     for (Finding& finding : findings) {
-        const FilePlace place = finding.fileOffset < origin.offset
-                                    ? inHeader.PlaceOf(origin.header, finding.fileOffset)
-                                    : inText.PlaceOf(text, finding.fileOffset - origin.offset);
+        const FilePlace place = lines.PlaceOf(file, finding.fileOffset);
         finding.line = place.line;
         finding.column = place.column;
     }

@@ -34,9 +34,9 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
                                            const TextOrigin& origin);
 
 // Gives each finding of the standard (FindingKind::Standard, placed by its
-// offset in the file) its line and column, in one pass: the file is the
-// origin's header, then text. The findings stand in file order.
-void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view text, const TextOrigin& origin);
+// offset in the file) its line and column, in one pass over file, the
+// file's bytes. The findings stand in file order.
+void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view file);
 
 // Places the findings the checks kept in the file at path, whose text the
 // records' fields view, into out (with the header's CHARSET); found is

@@ -964,35 +964,7 @@ StandardValidation::StandardValidation(std::string_view file, std::size_t parts,
     Split(parts, leastPartBytes);
 }
 
-StandardValidation::StandardValidation(std::string_view header, std::size_t textOffset, std::string_view text,
-                                       std::size_t parts, std::size_t leastPartBytes)
-    : m_text(text), m_textOffset(textOffset) {
-    if (header.find("OFXHEADER") != std::string_view::npos) {
-        // An OFX 1 header lies wholly before the first tag, which is read
-        // with it as the start of the body.
-        const std::string headed = std::string(header) + '<';
-        m_facts = Standard::CheckHeader(headed, m_headerFindings);
-        m_facts.charsetName = Keep(m_facts.charsetName);
-        m_facts.bodyStart = 0;
-    } else {
-        // Before the first tag there is at most white space: an XML
-        // declaration, or the lack of any header, is in the text.
-        std::vector<StandardFinding> inText;
-        m_facts = Standard::CheckHeader(text, inText);
-        for (StandardFinding& finding : inText) {
-            finding.offset += textOffset;
-            m_headerFindings.push_back(std::move(finding));
-        }
-    }
-    Split(parts, leastPartBytes);
-}
-
 StandardValidation::~StandardValidation() = default;
-
-std::string_view StandardValidation::Keep(std::string_view text) {
-    m_kept = std::string(text);
-    return m_kept;
-}
 
 void StandardValidation::Split(std::size_t parts, std::size_t leastPartBytes) {
     const std::size_t begin = std::min(m_facts.bodyStart, m_text.size());
@@ -1041,11 +1013,6 @@ std::vector<StandardFinding> StandardValidation::Finish() {
     for (StandardFinding& finding : m_charsetFindings) {
         findings.push_back(std::move(finding));
     }
-    if (m_textOffset != 0) {
-        for (StandardFinding& finding : findings) {
-            finding.offset += m_textOffset;
-        }
-    }
     for (StandardFinding& finding : m_headerFindings) {
         findings.push_back(std::move(finding));
     }
@@ -1058,16 +1025,8 @@ std::vector<StandardFinding> ValidateStandard(std::string_view file) {
     return validation.Finish();
 }
 
-std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
-                                              std::string_view text) {
-    StandardValidation validation(header, textOffset, text, 1);
-    validation.RunPart(0);
-    return validation.Finish();
-}
-
-std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
-                                              std::string_view text, Executor* executor) {
-    StandardValidation validation(header, textOffset, text, executor != nullptr ? executor->MostThreads() : 1);
+std::vector<StandardFinding> ValidateStandard(std::string_view file, Executor* executor) {
+    StandardValidation validation(file, executor != nullptr ? executor->MostThreads() : 1);
     TaskGroup parts(executor);
     for (std::size_t part = 1; part < validation.Parts(); ++part) {
         parts.Run([&validation, part] { validation.RunPart(part); });

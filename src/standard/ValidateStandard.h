@@ -18,12 +18,6 @@ class Executor;
 // order (by offset).
 std::vector<StandardFinding> ValidateStandard(std::string_view file);
 
-// The same for a file the caller holds in two pieces: header, the bytes
-// before its first "<" (which an OFX 1 header fills), and text, from that
-// "<" on, which begins at textOffset in the file. The offsets are the file's.
-std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
-                                              std::string_view text);
-
 // The same on several threads: the body in parts of at least leastPartBytes
 // (at most parts of them), each walked on its own by RunPart, on any thread
 // and in any order, each part once; Finish, after every part has run, joins
@@ -32,9 +26,6 @@ std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size
 class StandardValidation {
 public:
     StandardValidation(std::string_view file, std::size_t parts, std::size_t leastPartBytes = kLeastPartBytes);
-    // The file in the two pieces ValidateStandard(header, textOffset, text) takes.
-    StandardValidation(std::string_view header, std::size_t textOffset, std::string_view text, std::size_t parts,
-                       std::size_t leastPartBytes = kLeastPartBytes);
     ~StandardValidation();
     StandardValidation(const StandardValidation&) = delete;
     StandardValidation& operator=(const StandardValidation&) = delete;
@@ -49,19 +40,15 @@ public:
 private:
     struct Part;
     void Split(std::size_t parts, std::size_t leastPartBytes);
-    std::string_view Keep(std::string_view text);
 
     std::string_view m_text;
-    std::size_t m_textOffset = 0;
-    std::string m_kept;  // the header's character set name, where the header was a copy
     Standard::HeaderFacts m_facts;
     std::vector<StandardFinding> m_headerFindings;
     std::vector<StandardFinding> m_charsetFindings;
     std::vector<std::unique_ptr<Part>> m_parts;
 };
 
-// ValidateStandard(header, textOffset, text) with the body in as many parts
-// as executor has threads, run as one group of its tasks; without an
-// executor (nullptr), in one walk on this thread. The findings are the same.
-std::vector<StandardFinding> ValidateStandard(std::string_view header, std::size_t textOffset,
-                                              std::string_view text, Executor* executor);
+// ValidateStandard(file) with the body in as many parts as executor has
+// threads, run as one group of its tasks; without an executor (nullptr), in
+// one walk on this thread. The findings are the same.
+std::vector<StandardFinding> ValidateStandard(std::string_view file, Executor* executor);

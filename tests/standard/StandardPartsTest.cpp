@@ -131,11 +131,8 @@ TEST(StandardParts, AnExecutorRunsThePartsAsOneWalk) {
     options.securities = 100;
     std::string file = StatementText(options);
     file = Changed(file, "<TRNTYPE>DEBIT", "<TRNTYPE>Debit");
-    const std::size_t textOffset = file.find('<');
     Executor executor(4);
-    EXPECT_EQ(Described(ValidateStandard(std::string_view(file).substr(0, textOffset), textOffset,
-                                         std::string_view(file).substr(textOffset), &executor)),
-              Described(ValidateStandard(file)));
+    EXPECT_EQ(Described(ValidateStandard(file, &executor)), Described(ValidateStandard(file)));
     EXPECT_GT(StandardValidation(file, 4).Parts(), 1u);
 }
 
