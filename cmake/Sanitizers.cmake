@@ -5,6 +5,17 @@
 # needs clang.
 option(OFX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(OFX_FUZZ "Build the libFuzzer targets in fuzz/ (clang), with the sanitizers" OFF)
+# OFX_TSAN builds every target with ThreadSanitizer instead: a data race or a
+# lock taken in two orders stops the program (scripts/test-threads.sh).
+option(OFX_TSAN "Build with ThreadSanitizer" OFF)
+
+if(OFX_TSAN AND (OFX_SANITIZE OR OFX_FUZZ))
+  message(FATAL_ERROR "OFX_TSAN cannot be combined with OFX_SANITIZE or OFX_FUZZ")
+endif()
+if(OFX_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 if(OFX_SANITIZE OR OFX_FUZZ)
   set(ofx_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined

@@ -12,5 +12,6 @@ PYTHONPATH=build/python /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/
 bash scripts/test-consumer.sh
 bash scripts/test-package.sh
 bash scripts/test-sanitizers.sh
+bash scripts/test-threads.sh
 bash scripts/test-clang.sh
 bash scripts/fuzz.sh
