@@ -139,6 +139,9 @@ TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
             // go through, for two pieces or more (of 4,096 records at least).
             ASSERT_GT(summary.investmentTransactions, 2 * 4096U);
             const Collected after = RunCollecting(file, kNeverAhead);
+            // Besides this thread: what the process had before (a sanitizer's
+            // thread, say), less the pool's workers already made.
+            const std::size_t others = ThreadsAlive() - TestPool().StartedThreads();
             std::atomic<std::size_t> most{0};
             Collected ahead;
             {
@@ -152,7 +155,7 @@ TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
                 });
                 ahead = RunCollecting(file, kAlwaysAhead);
             }
-            EXPECT_LE(most.load(), 1 + TestPool().MostThreads() + 1);  // the sampler too
+            EXPECT_LE(most.load(), others + TestPool().MostThreads() + 1);  // the sampler too
             ASSERT_EQ(after.outcome.status, RunStatus::Completed);
             EXPECT_GT(after.findings.findings.size(), 100U);
             EXPECT_EQ(ahead.report, after.report);

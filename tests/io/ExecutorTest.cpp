@@ -36,6 +36,9 @@ std::size_t ThreadsAlive() {
 // number of workers every task runs once, and the pool never grows past
 // its size however deep the waits go.
 TEST(Executor, NestedGroupsFinishOnAnyPoolAndAddNoThreads) {
+    // A thread made and ended first, so that what a runtime starts beside
+    // the first thread (a sanitizer's) is counted before.
+    std::thread([] {}).join();
     for (const unsigned threads : {0U, 1U, 2U, 8U}) {
         const std::size_t before = ThreadsAlive();
         std::atomic<std::size_t> most{0};
