@@ -498,11 +498,28 @@ TEST_F(GeneratedStatements, FileSizeLimitIsAFailedWrite) {
     EXPECT_EQ(FilesIn(limited.Path()), (std::vector<std::string>{"faulty.OUT", "faulty.ofx"}));
 }
 
+// Whether this build, and so the program under test, carries
+// AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Under an address space limit (ulimit -v 400000) that holds a 200 MB
 // file's parser stage but not both stages at once, every run ends as the
 // run without the limit does: the limit is counted before the analysis
 // begins alongside the parser.
 TEST_F(GeneratedStatements, AnAddressSpaceLimitDecidesAlikeEveryTime) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
+    }
     TempDir temp;
     Generate({"200M", (temp.Path() / "s200.ofx").string()});
     const fs::path file = temp.Path() / "s200.ofx";
