@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/CheckSequence.h"
+#include "analysis/AheadFrom.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/StandardStage.h"
 #include "checks/Finding.h"
@@ -17,9 +18,6 @@
 #include "io/WholeFile.h"
 #include "model/StatementRecords.h"
 
-// Files of at least this size are analysed ahead by default: below it the
-// analysis takes a few milliseconds, about what starting a thread saves.
-inline constexpr std::uint64_t kAnalyseAheadFrom = std::uint64_t{1} << 20;
 
 // The analysis of a statement after its parser stage: loading it
 // (LoadStatement) and the checks of kCheckSequence. For a large file they run

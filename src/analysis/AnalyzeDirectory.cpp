@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "analysis/AnalysisAhead.h"
 #include "analysis/AnalyzeFile.h"
 #include "analysis/StandardStage.h"
 #include "checks/CheckSequence.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/AnalysisView.h"
-#include "analysis/AnalysisAhead.h"
+#include "analysis/AheadFrom.h"
 #include "analysis/CheckFilter.h"
 #include "analysis/FindOfxFiles.h"
 #include "parser/ParseAndReport.h"

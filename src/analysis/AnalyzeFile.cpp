@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checks/CheckSequence.h"
+#include "analysis/AnalysisAhead.h"
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/StandardStage.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analysis/AnalysisView.h"
-#include "analysis/AnalysisAhead.h"
+#include "analysis/AheadFrom.h"
 #include "analysis/CheckFilter.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
