@@ -33,9 +33,9 @@
 #include "StatementGenerator.h"
 #include "checks/CheckSequence.h"
 #include "report/ReportText.h"
-#include "analysis/ReadSourceFile.h"
 #include "io/Executor.h"
 #include "io/ReplaceFile.h"
+#include "io/WholeFile.h"
 #include "model/StatementRecords.h"
 #include "model/BuildRecords.h"
 #include "parser/ParseAndReport.h"
@@ -129,11 +129,12 @@ std::int64_t FileBytes(std::uint64_t megabytes, std::size_t layout) {
 }
 
 std::string SourceText(std::uint64_t megabytes, std::size_t layout) {
-    std::string text;
-    if (ReadSourceFile(StatementFile(megabytes, layout).string(), text) != SourceRead::Read) {
+    SourceFile source;
+    ReadSourceFile(StatementFile(megabytes, layout).string(), source);
+    if (source.status != FileRead::Read) {
         throw std::runtime_error("cannot read the statement");
     }
-    return text;
+    return std::string(source.markup);
 }
 
 void CountBytes(benchmark::State& state, std::int64_t bytes) {
@@ -154,8 +155,9 @@ void Parser(benchmark::State& state, std::size_t layout) {
 void Read(benchmark::State& state, std::size_t layout) {
     const std::string path = StatementFile(Megabytes(state), layout).string();
     for (auto _ : state) {
-        std::string text;
-        benchmark::DoNotOptimize(ReadSourceFile(path, text) == SourceRead::Read);
+        SourceFile source;
+        ReadSourceFile(path, source);
+        benchmark::DoNotOptimize(source.status == FileRead::Read);
     }
     CountBytes(state, FileBytes(Megabytes(state), layout));
 }

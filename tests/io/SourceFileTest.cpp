@@ -1,8 +1,12 @@
+// A file as a run reads it once for both stages: the analysis takes its text
+// from the first "<" up to the first NUL byte, and the boundary of 2 GiB is
+// decided from the size before any of it is read.
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "analysis/ReadSourceFile.h"
+#include "io/WholeFile.h"
 #include "support/Golden.h"
 #include "support/TempDir.h"
 
@@ -20,9 +24,10 @@ TEST_P(ReadSourceFileCases, DropsTheHeaderAndEndsAtTheFirstNul) {
     TempDir temp;
     const auto file = temp.Path() / "f.ofx";
     WriteBytes(file, GetParam().bytes);
-    std::string text = "stale";
-    ASSERT_EQ(ReadSourceFile(file.string(), text), SourceRead::Read);
-    EXPECT_EQ(text, GetParam().text);
+    SourceFile source;
+    ReadSourceFile(file.string(), source);
+    ASSERT_EQ(source.status, FileRead::Read);
+    EXPECT_EQ(source.markup, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,9 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadSourceFile, MissingFileIsReported) {
     TempDir temp;
-    std::string text;
-    EXPECT_EQ(ReadSourceFile((temp.Path() / "none.ofx").string(), text), SourceRead::CannotOpen);
-    EXPECT_EQ(ReadSourceFile(temp.Path().string(), text), SourceRead::CannotOpen);
+    SourceFile source;
+    ReadSourceFile((temp.Path() / "none.ofx").string(), source);
+    EXPECT_EQ(source.status, FileRead::CannotOpen);
+    ReadSourceFile(temp.Path().string(), source);
+    EXPECT_EQ(source.status, FileRead::CannotOpen);
 }
 
 // A sparse file past the limit is refused from its size, before any of its
@@ -56,10 +63,13 @@ TEST(ReadSourceFile, FileOverTheLimitIsRefusedUnread) {
     const auto file = temp.Path() / "huge.ofx";
     WriteBytes(file, "<OFX>");
     std::filesystem::resize_file(file, 3ull << 30);
-    std::string text = "stale";
-    EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
+    SourceFile source;
+    ReadSourceFile(file.string(), source);
+    EXPECT_EQ(source.status, FileRead::TooLarge);
+    EXPECT_EQ(source.block.Data(), nullptr);
     std::filesystem::resize_file(file, kLargestFileBytes + 1);
-    EXPECT_EQ(ReadSourceFile(file.string(), text), SourceRead::TooLarge);
+    ReadSourceFile(file.string(), source);
+    EXPECT_EQ(source.status, FileRead::TooLarge);
 }
 
 }  // namespace
