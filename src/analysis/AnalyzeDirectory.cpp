@@ -63,7 +63,8 @@ class DirectoryFileRun {
 public:
     DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom,
                      const DirectoryOptions& options)
-        : m_parse(parse), m_collect(collect), m_aheadFrom(analyseAheadFrom), m_validate(options.validate),
+        : m_parse(parse), m_collect(collect), m_place(collect && options.placeFindings), m_aheadFrom(analyseAheadFrom),
+          m_validate(options.validate),
           m_filter(options.filter), m_executor(options.executor) {}
 
     DirectoryFile Run(const std::string& sourcePath) {
@@ -125,27 +126,30 @@ private:
             file.findings.status = RunStatusName(RunStatus::FailedRead);
             return;
         }
-        RunChecks(ahead, file.report);
+        RunChecks(ahead, file);
         if (m_validate) {
             std::vector<Finding> found = ahead.CheckStandard();
             if (!found.empty()) {
                 file.report.append(kStandardStageLine);
                 AppendFindingsText(file.report, found);
             }
+            file.findings.hasFindings = file.findings.hasFindings || CountsAsFinding(found);
             KeepFindings(found);
         }
-        if (m_collect) {
+        if (m_place) {
             PlaceFindings(sourcePath, m_findings, m_records.source, file.findings);
         }
     }
 
     // Only a check that found something leaves its heading in the file's
     // report.
-    void RunChecks(AnalysisAhead& ahead, std::string& fileReport) {
+    void RunChecks(AnalysisAhead& ahead, DirectoryFile& file) {
+        std::string& fileReport = file.report;
         std::vector<Finding> found;
         for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
             ahead.Check(step, m_records, FindingSink(found));
             KeepAllowed(found, m_filter);
+            file.findings.hasFindings = file.findings.hasFindings || !found.empty();
             if (!found.empty()) {
                 fileReport.append(kCheckSequence[step].heading);
                 AppendFindingsText(fileReport, found);
@@ -155,14 +159,15 @@ private:
     }
 
     void KeepFindings(std::vector<Finding>& found) {
-        if (m_collect) {
+        if (m_place) {
             FindingSink(m_findings).Append(found);
         }
         found.clear();
     }
 
     const ParserStage& m_parse;
-    bool m_collect;
+    bool m_collect;  // the callback is told each file's outcome
+    bool m_place;    // and its findings with their places
     std::uint64_t m_aheadFrom;
     bool m_validate;
     const CheckFilter* m_filter;
@@ -235,6 +240,7 @@ private:
         }
         m_outcome.outOfMemory = m_outcome.outOfMemory || file.outOfMemory;
         m_outcome.failedParse += file.failedParse ? 1 : 0;
+        m_outcome.withFindings += file.findings.hasFindings ? 1 : 0;
         if (m_options.findings) {
             m_options.findings(file.findings);
         }

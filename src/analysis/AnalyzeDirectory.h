@@ -20,6 +20,7 @@ struct DirectoryOutcome {
     std::size_t files = 0;       // .ofx files found
     std::size_t reports = 0;     // files that got a .OUT report
     std::size_t failedParse = 0; // files that failed the parser stage
+    std::size_t withFindings = 0;  // files with a finding that counts for the exit status (no note alone)
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
     std::vector<std::string> writtenReports;    // .OUT files written, in file order
 
@@ -31,6 +32,10 @@ struct DirectoryOptions {
     unsigned jobs = 1;  // files analysed at once; reports and outputs come in file order all the same
     // Given every file's findings with their places, in file order, when set.
     std::function<void(FileFindings&)> findings;
+    // False: the findings are not placed and not given, only each file's
+    // outcome (its status, whether it has findings), which is all a text
+    // run's summary needs.
+    bool placeFindings = true;
     // With one job, a file of at least this size is analysed while the
     // parser stage runs (AnalysisAhead); with more, the jobs keep the
     // processors busy already.

@@ -487,12 +487,14 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
     directoryOptions.filter = options.filtered ? &options.filter : nullptr;
     directoryOptions.listing = &listing;
     directoryOptions.writeReports = !options.noReports;
+    // Text lists no findings, so it needs only each file's outcome.
+    directoryOptions.placeFindings = options.format != Format::Text;
     directoryOptions.findings = [&](FileFindings& findings) {
         const auto found = bySource.find(findings.path);
         const Input fallback = InputOf(findings.path, findings.path);
         const Input& input = found != bySource.end() ? *found->second : fallback;
         CompleteFindings(input, findings);
-        output.File(input, findings, !findings.findings.empty());
+        output.File(input, findings, findings.hasFindings);
     };
     std::string reportText;
     DirectoryView view(output, *options.directory, options.format == Format::Text && !options.quiet);
@@ -505,7 +507,7 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
         outcome.failedParse != 0) {
         output.Status(kExitFailed);
     }
-    output.Status(outcome.AnyReport() ? kExitFindings : kExitClean);
+    output.Status(outcome.withFindings != 0 ? kExitFindings : kExitClean);
 }
 
 // The inputs of a directory run: its listing, each entry left out named.

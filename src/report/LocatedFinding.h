@@ -71,4 +71,5 @@ struct FileFindings {
     std::string charset;      // the header's CHARSET, where it gives one
     std::vector<LocatedFinding> findings;
     std::vector<OutputFile> outputs;  // the .OR1 or .TR1 the parser stage meant to write
+    bool hasFindings = false;  // a finding that counts for the exit status, listed or not
 };

@@ -143,6 +143,27 @@ TEST(Formats, ValidatedRealFilesMatchTheirGoldenJson) {
     }
 }
 
+// A note alone (a message set the standard's checks pass over) is no
+// finding for the exit status, for a named file as under --dir.
+TEST(Formats, ANoteAloneCountsForNothing) {
+    TempDir temp;
+    fs::create_directory(temp.Path() / "d");
+    fs::copy_file(kFormats / "coverage_note.ofx", temp.Path() / "d" / "note.ofx");
+    const std::vector<std::string> only = {"--validate", "--select=standard-coverage", "--no-parser-output"};
+    std::vector<std::string> named = only;
+    named.insert(named.end(), {"--format=gnu", "d/note.ofx"});
+    const ProgramResult file = RunIn(temp.Path(), named);
+    EXPECT_EQ(file.status, 0) << file.output;
+    EXPECT_NE(file.output.find(": note: the checks against the standard do not cover <BILLPAYMSGSRSV1>"),
+              std::string::npos)
+        << file.output;
+    std::vector<std::string> directory = only;
+    directory.insert(directory.end(), {"-q", "--dir", "d"});
+    EXPECT_EQ(RunIn(temp.Path(), directory).status, 0);
+    // With its content checks, the same file has findings.
+    EXPECT_EQ(RunIn(temp.Path(), {"--no-parser-output", "-q", "--dir", "d"}).status, 1);
+}
+
 // A failed parse gives each of the parser's errors, at the file's own line
 // (the header's lines counted) and column, in every form: the same places as
 // the report's "Error Location" lines, and the same status.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,7 +53,7 @@ std::vector<StandardFinding> InParts(std::string_view file, std::size_t parts, b
 void ExpectSameInParts(std::string_view name, std::string_view file) {
     SCOPED_TRACE(std::string(name));
     const std::string whole = Described(ValidateStandard(file));
-    for (const std::size_t parts : {2, 3, 7, 16, 61}) {
+    for (const std::size_t parts : std::initializer_list<std::size_t>{2, 3, 7, 16, 61}) {
         SCOPED_TRACE(std::to_string(parts) + " parts");
         EXPECT_EQ(Described(InParts(file, parts, parts == 7)), whole);
     }
