@@ -151,7 +151,7 @@ std::uint64_t GroupMemoryLimit(const std::string& groupsFile, const std::string&
             while (!path.empty() && path.back() == '/') {
                 path.pop_back();
             }
-            least = std::min(least, NumberIn(root + path + file));
+            least = std::min(least, NumberIn(std::string(root).append(path).append(file)));
             if (path.empty()) {
                 break;
             }

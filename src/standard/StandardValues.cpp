@@ -147,7 +147,7 @@ bool ReadDate(std::string_view value, DateReading& reading) {
                                       "from UTC in hours and a name";
             return false;
         }
-        seconds -= sign * (hours * 3600 + minutes * 60);
+        seconds -= std::int64_t{sign} * (std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60);
     }
     reading.seconds = seconds;
     return true;
