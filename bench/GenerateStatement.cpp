@@ -46,9 +46,10 @@ bool ParseSize(std::string_view text, std::uint64_t& size) {
 }
 
 int Usage() {
-    std::fputs("usage: ofx-generate-statement [--xml] [--layout lines|dense|oneline] [--faults SHARE] [--seed N] "
-               "SIZE FILE\n",
-               stderr);
+    std::fputs(
+        "usage: ofx-generate-statement [--xml] [--layout lines|dense|oneline] [--faults SHARE] [--seed N] "
+        "SIZE FILE\n",
+        stderr);
     return 64;
 }
 
@@ -92,13 +93,13 @@ int main(int argc, char** argv) {
             std::perror(argv[at + 1]);
             return 2;
         }
-        std::printf("%llu bytes: %llu investment transactions, %llu bank transactions, %llu payments, "
-                    "%llu faults\n",
-                    static_cast<unsigned long long>(summary.bytes),
-                    static_cast<unsigned long long>(summary.investmentTransactions),
-                    static_cast<unsigned long long>(summary.bankTransactions),
-                    static_cast<unsigned long long>(summary.payments),
-                    static_cast<unsigned long long>(summary.faults));
+        std::printf(
+            "%llu bytes: %llu investment transactions, %llu bank transactions, %llu payments, "
+            "%llu faults\n",
+            static_cast<unsigned long long>(summary.bytes),
+            static_cast<unsigned long long>(summary.investmentTransactions),
+            static_cast<unsigned long long>(summary.bankTransactions),
+            static_cast<unsigned long long>(summary.payments), static_cast<unsigned long long>(summary.faults));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[at + 1], error.what());
         std::fclose(out);

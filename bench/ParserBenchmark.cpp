@@ -37,8 +37,8 @@ void Element(std::string& text, bool xml, const char* name, const std::string& v
 }
 
 std::string Statement(bool xml, int transactions = kTransactions) {
-    std::string text = xml ? "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>\n"
-                           : "";
+    std::string text =
+        xml ? "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>\n" : "";
     text += "<OFX>\n<INVSTMTMSGSRSV1>\n<INVSTMTTRNRS>\n<INVSTMTRS>\n<INVTRANLIST>\n";
     for (int i = 0; i < transactions; ++i) {
         const std::string n = std::to_string(i);

@@ -96,8 +96,8 @@ const fs::path& StatementFile(std::uint64_t megabytes, std::size_t layout = kLin
     static std::map<std::pair<std::uint64_t, std::size_t>, fs::path> files;
     auto found = files.find({megabytes, layout});
     if (found == files.end()) {
-        const fs::path path = ScratchFolder() / ("statement-" + std::to_string(megabytes) + "MB-" +
-                                                 kLayouts[layout].name + ".ofx");
+        const fs::path path =
+            ScratchFolder() / ("statement-" + std::to_string(megabytes) + "MB-" + kLayouts[layout].name + ".ofx");
         StatementOptions options;
         options.targetBytes = megabytes * kMegabyte;
         options.layout = kLayouts[layout].layout;
@@ -216,8 +216,8 @@ struct CheckedRecords {
 
 template <typename Visit>
 void ForEachRecord(StatementRecords& records, Visit visit) {
-    for (RecordList* list : {&records.invTrans, &records.positions, &records.securities, &records.stmtTrans,
-                             &records.payments}) {
+    for (RecordList* list :
+         {&records.invTrans, &records.positions, &records.securities, &records.stmtTrans, &records.payments}) {
         for (auto& record : *list) {
             visit(*record);
         }
@@ -253,9 +253,7 @@ void Check(benchmark::State& state, std::size_t step, std::size_t layout) {
     CountBytes(state, FileBytes(Megabytes(state), layout));
 }
 
-std::string AnalyzerProgram() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "ofx-analyzer").string();
-}
+std::string AnalyzerProgram() { return (fs::read_symlink("/proc/self/exe").parent_path() / "ofx-analyzer").string(); }
 
 // Runs the program with its output going to the file (by default discarded);
 // returns its peak resident memory in bytes.
@@ -271,8 +269,7 @@ std::int64_t RunProgram(const std::string& program, const std::vector<std::strin
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (std::freopen(output.c_str(), "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr) {
+        if (std::freopen(output.c_str(), "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) {
             ::_exit(126);
         }
         ::execv(program.c_str(), argv.data());
@@ -464,9 +461,9 @@ void RegisterBenchmarks() {
     const auto perLayout = [&sizes](const std::string& name, Function function, std::size_t layouts,
                                     int repetitions = 1) {
         for (std::size_t layout = 0; layout < layouts; ++layout) {
-            auto* benchmark = benchmark::RegisterBenchmark(
-                (name + "/" + kLayouts[layout].name).c_str(),
-                [function, layout](benchmark::State& state) { function(state, layout); });
+            auto* benchmark =
+                benchmark::RegisterBenchmark((name + "/" + kLayouts[layout].name).c_str(),
+                                             [function, layout](benchmark::State& state) { function(state, layout); });
             for (const std::int64_t size : sizes) {
                 benchmark->Arg(size);
             }
@@ -508,13 +505,13 @@ void RegisterBenchmarks() {
     perLayout("TokenizeAndBuild", TokenizeAndBuild, kStageLayouts);
     // The checks in the order of every run.
     static constexpr std::array<const char*, kCheckSequence.size()> kCheckNames = {
-        "Check/SecurityTypes", "Check/SecurityUniqueness", "Check/InvTranFitids", "Check/StmtTranFitids",
-        "Check/Signs",         "Check/Totals",             "Check/AccruedInterest"};
+        "Check/SecurityTypes", "Check/SecurityUniqueness", "Check/InvTranFitids", "Check/StmtTranFitids", "Check/Signs",
+        "Check/Totals",        "Check/AccruedInterest"};
     for (std::size_t step = 0; step < kCheckSequence.size(); ++step) {
         for (std::size_t layout = 0; layout < kStageLayouts; ++layout) {
-            auto* benchmark = benchmark::RegisterBenchmark(
-                (std::string(kCheckNames[step]) + "/" + kLayouts[layout].name).c_str(),
-                [step, layout](benchmark::State& state) { Check(state, step, layout); });
+            auto* benchmark =
+                benchmark::RegisterBenchmark((std::string(kCheckNames[step]) + "/" + kLayouts[layout].name).c_str(),
+                                             [step, layout](benchmark::State& state) { Check(state, step, layout); });
             for (const std::int64_t size : sizes) {
                 benchmark->Arg(size);
             }

@@ -100,18 +100,18 @@ std::vector<std::int64_t> Sizes() {
 
 int main(int argc, char** argv) {
     for (std::size_t layout = 0; layout < kLayouts.size(); ++layout) {
-        auto* benchmark = benchmark::RegisterBenchmark(
-            (std::string("ValidateStandard/") + kLayouts[layout].name).c_str(),
-            [layout](benchmark::State& state) { Validate(state, layout); });
+        auto* benchmark =
+            benchmark::RegisterBenchmark((std::string("ValidateStandard/") + kLayouts[layout].name).c_str(),
+                                         [layout](benchmark::State& state) { Validate(state, layout); });
         for (const std::int64_t size : Sizes()) {
             benchmark->Arg(size);
         }
         benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     for (std::size_t layout = 0; layout < kLayouts.size(); ++layout) {
-        auto* benchmark = benchmark::RegisterBenchmark(
-            (std::string("ValidateStandardInParts/") + kLayouts[layout].name).c_str(),
-            [layout](benchmark::State& state) { ValidateInParts(state, layout); });
+        auto* benchmark =
+            benchmark::RegisterBenchmark((std::string("ValidateStandardInParts/") + kLayouts[layout].name).c_str(),
+                                         [layout](benchmark::State& state) { ValidateInParts(state, layout); });
         for (const std::int64_t size : Sizes()) {
             for (const std::int64_t parts : {2, 4, 8}) {
                 benchmark->Args({size, parts});

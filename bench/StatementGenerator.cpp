@@ -33,8 +33,8 @@ private:
 
 // An amount in cents, written with two decimals: -1234 is "-12.34".
 std::string Money(std::int64_t cents) {
-    const std::uint64_t magnitude = cents < 0 ? 0 - static_cast<std::uint64_t>(cents)
-                                              : static_cast<std::uint64_t>(cents);
+    const std::uint64_t magnitude =
+        cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
     std::string text = cents < 0 ? "-" : "";
     text += std::to_string(magnitude / 100);
     text += '.';
@@ -154,8 +154,23 @@ SecurityKind KindOf(std::uint64_t index) { return static_cast<SecurityKind>(inde
 enum class Fault { None, WrongSign, WrongTotal, DuplicateFitid };
 
 enum class TransactionKind {
-    BuyDebt, BuyFund, BuyOption, BuyOther, BuyStock, SellDebt, SellFund, SellOption, SellOther, SellStock,
-    Income, InvExpense, MarginInterest, Reinvest, ReturnOfCapital, Split, Transfer,
+    BuyDebt,
+    BuyFund,
+    BuyOption,
+    BuyOther,
+    BuyStock,
+    SellDebt,
+    SellFund,
+    SellOption,
+    SellOther,
+    SellStock,
+    Income,
+    InvExpense,
+    MarginInterest,
+    Reinvest,
+    ReturnOfCapital,
+    Split,
+    Transfer,
 };
 constexpr int kTransactionKinds = 17;
 
@@ -176,8 +191,7 @@ Trade TradeOf(TransactionKind kind) {
         return {"BUYOPT", "INVBUY", "OPTBUYTYPE", "BUYTOOPEN", SecurityKind::Option, false};
     case TransactionKind::BuyOther: return {"BUYOTHER", "INVBUY", "", "", SecurityKind::Other, false};
     case TransactionKind::BuyStock: return {"BUYSTOCK", "INVBUY", "BUYTYPE", "BUY", SecurityKind::Stock, false};
-    case TransactionKind::SellDebt:
-        return {"SELLDEBT", "INVSELL", "SELLREASON", "SELL", SecurityKind::Debt, true};
+    case TransactionKind::SellDebt: return {"SELLDEBT", "INVSELL", "SELLREASON", "SELL", SecurityKind::Debt, true};
     case TransactionKind::SellFund: return {"SELLMF", "INVSELL", "SELLTYPE", "SELL", SecurityKind::Fund, true};
     case TransactionKind::SellOption:
         return {"SELLOPT", "INVSELL", "OPTSELLTYPE", "SELLTOCLOSE", SecurityKind::Option, true};
@@ -195,10 +209,12 @@ constexpr std::int64_t kSharesPerContract = 100;
 class StatementWriter {
 public:
     StatementWriter(const StatementOptions& options, std::FILE* out)
-        : m_options(options), m_random(options.seed), m_out(out, options.xml, options.layout),
-          m_securities(std::clamp<std::uint64_t>(options.targetBytes / 2000, kSecurityKinds,
-                                                 static_cast<std::uint64_t>(std::max(options.securities,
-                                                                                     kSecurityKinds)))) {}
+        : m_options(options),
+          m_random(options.seed),
+          m_out(out, options.xml, options.layout),
+          m_securities(
+              std::clamp<std::uint64_t>(options.targetBytes / 2000, kSecurityKinds,
+                                        static_cast<std::uint64_t>(std::max(options.securities, kSecurityKinds)))) {}
 
     StatementSummary Write() {
         Header();
@@ -225,12 +241,14 @@ public:
 private:
     void Header() {
         if (m_options.xml) {
-            m_out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-                      "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
-                      "NEWFILEUID=\"NONE\"?>\n");
+            m_out.Raw(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+                "NEWFILEUID=\"NONE\"?>\n");
         } else {
-            m_out.Raw("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
-                      "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n");
+            m_out.Raw(
+                "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+                "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n");
         }
     }
 
@@ -530,8 +548,8 @@ private:
     }
 
     void Positions() {
-        static constexpr std::array<std::string_view, kSecurityKinds> kPositionTags = {
-            "POSSTOCK", "POSMF", "POSOPT", "POSDEBT", "POSOTHER"};
+        static constexpr std::array<std::string_view, kSecurityKinds> kPositionTags = {"POSSTOCK", "POSMF", "POSOPT",
+                                                                                       "POSDEBT", "POSOTHER"};
         m_out.Open("INVPOSLIST");
         for (std::uint64_t security = 0; security < m_securities; ++security) {
             const std::string_view tag = kPositionTags[static_cast<std::size_t>(KindOf(security))];
@@ -595,8 +613,8 @@ private:
     }
 
     void Security(std::uint64_t security) {
-        static constexpr std::array<std::string_view, kSecurityKinds> kInfoTags = {
-            "STOCKINFO", "MFINFO", "OPTINFO", "DEBTINFO", "OTHERINFO"};
+        static constexpr std::array<std::string_view, kSecurityKinds> kInfoTags = {"STOCKINFO", "MFINFO", "OPTINFO",
+                                                                                   "DEBTINFO", "OTHERINFO"};
         const SecurityKind kind = KindOf(security);
         const std::string_view tag = kInfoTags[static_cast<std::size_t>(kind)];
         m_out.Open(tag);
@@ -640,7 +658,9 @@ StatementSummary WriteStatement(const StatementOptions& options, std::FILE* out)
 
 bool ParseLayout(std::string_view name, StatementLayout& layout) {
     static constexpr std::array<std::pair<std::string_view, StatementLayout>, 3> kNames = {{
-        {"lines", StatementLayout::Lines}, {"dense", StatementLayout::Dense}, {"oneline", StatementLayout::OneLine},
+        {"lines", StatementLayout::Lines},
+        {"dense", StatementLayout::Dense},
+        {"oneline", StatementLayout::OneLine},
     }};
     for (const auto& [known, value] : kNames) {
         if (name == known) {

@@ -22,7 +22,7 @@ struct StatementOptions {
     std::uint64_t targetBytes = 1'000'000;  // the statement grows until it reaches this size
     bool xml = false;                       // OFX 2 XML with end tags, else OFX 1 SGML
     StatementLayout layout = StatementLayout::Lines;
-    double faultShare = 0.0;                // of the transactions, 0 to 1
+    double faultShare = 0.0;  // of the transactions, 0 to 1
     std::uint64_t seed = 1;
     int securities = 5000;
 };

@@ -31,8 +31,8 @@ bool ParseAndRegenerate(const std::string& text, std::string& regenerated) {
     IOfxParser* parser = LoadedParser();
     TokenList* tokens = nullptr;
     ParseError* errors = nullptr;
-    HRESULT result = parser->ParseText(text.c_str(), static_cast<std::uint32_t>(text.size()), &tokens,
-                                       &errors, kBuildTokens, kParseMode);
+    HRESULT result = parser->ParseText(text.c_str(), static_cast<std::uint32_t>(text.size()), &tokens, &errors,
+                                       kBuildTokens, kParseMode);
     FreeErrorList(&errors);
     if (FAILED(result)) {
         if (tokens != nullptr) {

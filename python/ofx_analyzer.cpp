@@ -172,7 +172,8 @@ PyResult AnalyzeObject(const py::object& source, bool validate, const py::object
         py::isinstance<py::memoryview>(source)) {
         // A copy, so that the bytes cannot change while the lock is released.
         const py::buffer_info buffer = py::buffer(source).request();
-        std::string bytes(static_cast<const char*>(buffer.ptr), static_cast<std::size_t>(buffer.size * buffer.itemsize));
+        std::string bytes(static_cast<const char*>(buffer.ptr),
+                          static_cast<std::size_t>(buffer.size * buffer.itemsize));
         const py::gil_scoped_release unlocked;
         result = ofxanalyzer::AnalyzeBytes(bytes, options);
     } else {
@@ -212,12 +213,15 @@ PYBIND11_MODULE(ofx_analyzer, module) {
                             py::module_::import("decimal").attr("Decimal")};
 
     py::class_<ofxanalyzer::RelatedPlace>(module, "RelatedPlace", "Another place a finding points at.")
-        .def_property_readonly("message", [](const ofxanalyzer::RelatedPlace& r) { return r.message; },
-                               "What is at that place, e.g. the first use of a FITID.")
-        .def_property_readonly("line", [](const ofxanalyzer::RelatedPlace& r) { return Line(r.place); },
-                               "The place's line (from 1), or None.")
-        .def_property_readonly("column", [](const ofxanalyzer::RelatedPlace& r) { return r.place.column; },
-                               "The place's column in bytes (from 1); 0 when unknown.");
+        .def_property_readonly(
+            "message", [](const ofxanalyzer::RelatedPlace& r) { return r.message; },
+            "What is at that place, e.g. the first use of a FITID.")
+        .def_property_readonly(
+            "line", [](const ofxanalyzer::RelatedPlace& r) { return Line(r.place); },
+            "The place's line (from 1), or None.")
+        .def_property_readonly(
+            "column", [](const ofxanalyzer::RelatedPlace& r) { return r.place.column; },
+            "The place's column in bytes (from 1); 0 when unknown.");
 
     py::class_<ofxanalyzer::Finding>(module, "Finding", "What a check found, with its place in the file.")
         .def_readonly("check", &ofxanalyzer::Finding::check, "The check's stable id, e.g. 'fitid-uniqueness'.")
@@ -233,29 +237,36 @@ PYBIND11_MODULE(ofx_analyzer, module) {
         .def_readonly("text", &ofxanalyzer::Finding::text, "The finding as the text report writes it.")
         .def_readonly("hint", &ofxanalyzer::Finding::hint, "How to mend it, where the check gives one; else ''.")
         .def_readonly("related", &ofxanalyzer::Finding::related, "Other places it points at (RelatedPlace).")
-        .def_property_readonly("line", [](const ofxanalyzer::Finding& f) { return Line(f.place); },
-                               "Line of the record's start tag (from 1, header included), or None.")
-        .def_property_readonly("column", [](const ofxanalyzer::Finding& f) { return f.place.column; },
-                               "Column of the record's start tag in bytes (from 1); 0 when unknown.")
-        .def_property_readonly("element_line", [](const ofxanalyzer::Finding& f) { return Line(f.elementPlace); },
-                               "Line of the element's start tag, or None.")
-        .def_property_readonly("element_column", [](const ofxanalyzer::Finding& f) { return f.elementPlace.column; },
-                               "Column of the element's start tag; 0 when unknown.")
+        .def_property_readonly(
+            "line", [](const ofxanalyzer::Finding& f) { return Line(f.place); },
+            "Line of the record's start tag (from 1, header included), or None.")
+        .def_property_readonly(
+            "column", [](const ofxanalyzer::Finding& f) { return f.place.column; },
+            "Column of the record's start tag in bytes (from 1); 0 when unknown.")
+        .def_property_readonly(
+            "element_line", [](const ofxanalyzer::Finding& f) { return Line(f.elementPlace); },
+            "Line of the element's start tag, or None.")
+        .def_property_readonly(
+            "element_column", [](const ofxanalyzer::Finding& f) { return f.elementPlace.column; },
+            "Column of the element's start tag; 0 when unknown.")
         .def("as_dict", &FindingDict, "The finding as a dict, as the command line's --format=json writes it.")
-        .def("__repr__", [](const ofxanalyzer::Finding& f) {
-            return Repr("Finding", f.check + " " + f.severity, f.place.line);
-        });
+        .def("__repr__",
+             [](const ofxanalyzer::Finding& f) { return Repr("Finding", f.check + " " + f.severity, f.place.line); });
 
-    py::class_<ofxanalyzer::ParserError>(module, "ParserError", "An error of the parser, which checks the syntax first.")
+    py::class_<ofxanalyzer::ParserError>(module, "ParserError",
+                                         "An error of the parser, which checks the syntax first.")
         .def_readonly("code", &ofxanalyzer::ParserError::code, "The error's number, e.g. 104.")
-        .def_readonly("severity", &ofxanalyzer::ParserError::severity, "'E' (the parse went on), 'F' (it stopped) or ''.")
+        .def_readonly("severity", &ofxanalyzer::ParserError::severity,
+                      "'E' (the parse went on), 'F' (it stopped) or ''.")
         .def_readonly("type", &ofxanalyzer::ParserError::type, "'M' markup, 'S' structure, 'D' document, ... or ''.")
         .def_readonly("message", &ofxanalyzer::ParserError::message, "What is wrong.")
         .def_readonly("other_info", &ofxanalyzer::ParserError::otherInfo, "Where and why, in more words.")
-        .def_property_readonly("line", [](const ofxanalyzer::ParserError& e) { return Line(e.place); },
-                               "The error's line (from 1, header included), or None.")
-        .def_property_readonly("column", [](const ofxanalyzer::ParserError& e) { return e.place.column; },
-                               "The error's column in bytes (from 1); 0 when unknown.")
+        .def_property_readonly(
+            "line", [](const ofxanalyzer::ParserError& e) { return Line(e.place); },
+            "The error's line (from 1, header included), or None.")
+        .def_property_readonly(
+            "column", [](const ofxanalyzer::ParserError& e) { return e.place.column; },
+            "The error's column in bytes (from 1); 0 when unknown.")
         .def("__repr__", [](const ofxanalyzer::ParserError& e) {
             return Repr("ParserError", std::to_string(e.code), e.place.line);
         });
@@ -281,20 +292,25 @@ PYBIND11_MODULE(ofx_analyzer, module) {
         .def_readonly("aggregate", &ofxanalyzer::Transaction::aggregate, "'STMTTRN', 'BUYSTOCK', ...")
         .def_readonly("type", &ofxanalyzer::Transaction::type,
                       "TRNTYPE of a banking transaction; the aggregate of an investment one.")
-        .def_property_readonly("posted", [](const ofxanalyzer::Transaction& t) { return DateOf(t.posted); },
-                               "DTPOSTED (DTTRADE of an investment transaction) as a datetime, with its time "
-                               "zone when the file gives one; None when absent or no date.")
-        .def_property_readonly("posted_text", [](const ofxanalyzer::Transaction& t) { return t.posted.text; },
-                               "The date as the file writes it.")
-        .def_property_readonly("amount", [](const ofxanalyzer::Transaction& t) { return DecimalOf(t.amount); },
-                               "TRNAMT (TOTAL of an investment transaction) as a decimal.Decimal; None when "
-                               "absent or no number.")
-        .def_property_readonly("amount_text", [](const ofxanalyzer::Transaction& t) { return t.amount.text; },
-                               "The amount as the file writes it.")
+        .def_property_readonly(
+            "posted", [](const ofxanalyzer::Transaction& t) { return DateOf(t.posted); },
+            "DTPOSTED (DTTRADE of an investment transaction) as a datetime, with its time "
+            "zone when the file gives one; None when absent or no date.")
+        .def_property_readonly(
+            "posted_text", [](const ofxanalyzer::Transaction& t) { return t.posted.text; },
+            "The date as the file writes it.")
+        .def_property_readonly(
+            "amount", [](const ofxanalyzer::Transaction& t) { return DecimalOf(t.amount); },
+            "TRNAMT (TOTAL of an investment transaction) as a decimal.Decimal; None when "
+            "absent or no number.")
+        .def_property_readonly(
+            "amount_text", [](const ofxanalyzer::Transaction& t) { return t.amount.text; },
+            "The amount as the file writes it.")
         .def_readonly("fitid", &ofxanalyzer::Transaction::fitid, "FITID.")
         .def_readonly("name", &ofxanalyzer::Transaction::name, "NAME (the payee's, where it has a PAYEE).")
         .def_readonly("memo", &ofxanalyzer::Transaction::memo, "MEMO.")
-        .def_readonly("unique_id", &ofxanalyzer::Transaction::uniqueId, "UNIQUEID of an investment transaction's security.")
+        .def_readonly("unique_id", &ofxanalyzer::Transaction::uniqueId,
+                      "UNIQUEID of an investment transaction's security.")
         .def_readonly("statement", &ofxanalyzer::Transaction::statement,
                       "Index into Result.statements of the statement it lies in, or None.")
         .def_readonly("line", &ofxanalyzer::Transaction::line, "Line of its start tag.")
@@ -309,39 +325,44 @@ PYBIND11_MODULE(ofx_analyzer, module) {
         .def_readonly("ticker", &ofxanalyzer::Security::ticker, "TICKER.")
         .def_readonly("name", &ofxanalyzer::Security::name, "SECNAME.")
         .def_readonly("line", &ofxanalyzer::Security::line, "Line of its start tag.")
-        .def("__repr__", [](const ofxanalyzer::Security& s) {
-            return Repr("Security", s.aggregate + " " + s.uniqueId, s.line);
-        });
+        .def("__repr__",
+             [](const ofxanalyzer::Security& s) { return Repr("Security", s.aggregate + " " + s.uniqueId, s.line); });
 
     py::class_<ofxanalyzer::Position>(module, "Position", "A position of an investment statement.")
         .def_readonly("aggregate", &ofxanalyzer::Position::aggregate, "'POSSTOCK', 'POSMF', ...")
         .def_readonly("unique_id", &ofxanalyzer::Position::uniqueId, "UNIQUEID of its security.")
         .def_readonly("position_type", &ofxanalyzer::Position::positionType, "POSTYPE: 'LONG' or 'SHORT'.")
-        .def_property_readonly("units", [](const ofxanalyzer::Position& p) { return DecimalOf(p.units); },
-                               "UNITS as a decimal.Decimal, or None.")
-        .def_property_readonly("unit_price", [](const ofxanalyzer::Position& p) { return DecimalOf(p.unitPrice); },
-                               "UNITPRICE as a decimal.Decimal, or None.")
-        .def_property_readonly("market_value", [](const ofxanalyzer::Position& p) { return DecimalOf(p.marketValue); },
-                               "MKTVAL as a decimal.Decimal, or None.")
+        .def_property_readonly(
+            "units", [](const ofxanalyzer::Position& p) { return DecimalOf(p.units); },
+            "UNITS as a decimal.Decimal, or None.")
+        .def_property_readonly(
+            "unit_price", [](const ofxanalyzer::Position& p) { return DecimalOf(p.unitPrice); },
+            "UNITPRICE as a decimal.Decimal, or None.")
+        .def_property_readonly(
+            "market_value", [](const ofxanalyzer::Position& p) { return DecimalOf(p.marketValue); },
+            "MKTVAL as a decimal.Decimal, or None.")
         .def_readonly("statement", &ofxanalyzer::Position::statement,
                       "Index into Result.statements of the statement it lies in, or None.")
         .def_readonly("line", &ofxanalyzer::Position::line, "Line of its start tag.")
-        .def("__repr__", [](const ofxanalyzer::Position& p) {
-            return Repr("Position", p.aggregate + " " + p.uniqueId, p.line);
-        });
+        .def("__repr__",
+             [](const ofxanalyzer::Position& p) { return Repr("Position", p.aggregate + " " + p.uniqueId, p.line); });
 
     py::class_<PyResult>(module, "Result", "What one analysis gives.")
         .def_property_readonly("ok", &PyResult::Ok,
                                "True when the file passed the parser and every stage ran with no finding "
                                "of severity ERROR.")
-        .def_property_readonly("status", [](const PyResult& r) { return ofxanalyzer::StatusName(r.Get().status); },
-                               "'completed', 'failed-parse', 'failed-read', 'out-of-memory' or 'failed'.")
-        .def_property_readonly("error", [](const PyResult& r) { return r.Get().error; },
-                               "Why the analysis could not run (a file that cannot be read, ...); else ''.")
-        .def_property_readonly("parser_passed", [](const PyResult& r) { return r.Get().parserPassed; },
-                               "True when the parser found the file's syntax sound.")
-        .def_property_readonly("charset", [](const PyResult& r) { return r.Get().charset; },
-                               "The header's CHARSET, where it gives one; texts are decoded by it.")
+        .def_property_readonly(
+            "status", [](const PyResult& r) { return ofxanalyzer::StatusName(r.Get().status); },
+            "'completed', 'failed-parse', 'failed-read', 'out-of-memory' or 'failed'.")
+        .def_property_readonly(
+            "error", [](const PyResult& r) { return r.Get().error; },
+            "Why the analysis could not run (a file that cannot be read, ...); else ''.")
+        .def_property_readonly(
+            "parser_passed", [](const PyResult& r) { return r.Get().parserPassed; },
+            "True when the parser found the file's syntax sound.")
+        .def_property_readonly(
+            "charset", [](const PyResult& r) { return r.Get().charset; },
+            "The header's CHARSET, where it gives one; texts are decoded by it.")
         .def_property_readonly("parser_errors", &PyResult::ParserErrors, "The parser's errors (ParserError).")
         .def_property_readonly("findings", &PyResult::Findings, "The checks' findings (Finding), in report order.")
         .def_property_readonly("statements", &PyResult::Statements, "The statements (Statement), in file order.")

@@ -60,9 +60,9 @@ struct RelatedPlace {
 // What a check found, with its place. Texts are UTF-8 (the file's bytes
 // decoded by its CHARSET).
 struct Finding {
-    std::string check;     // stable id, e.g. "fitid-uniqueness"
-    std::string severity;  // "ERROR", "WARNING" or "NOTE"
-    std::string aggregate; // start tag of the record, e.g. "<BUYSTOCK>"
+    std::string check;      // stable id, e.g. "fitid-uniqueness"
+    std::string severity;   // "ERROR", "WARNING" or "NOTE"
+    std::string aggregate;  // start tag of the record, e.g. "<BUYSTOCK>"
     std::optional<std::string> fitid;
     std::optional<std::string> uniqueid;
     std::optional<std::string> element;  // start tag of the element it is about
@@ -115,7 +115,7 @@ struct Transaction {
     std::string fitid;
     std::string name;
     std::string memo;
-    std::string uniqueId;   // the security of an investment transaction
+    std::string uniqueId;                  // the security of an investment transaction
     std::optional<std::size_t> statement;  // index into Result::statements
     std::size_t line = 0;
 };

@@ -38,8 +38,7 @@ void RunTasks(Executor* executor, std::size_t count, const std::function<void(st
 
 }  // namespace
 
-AnalysisAhead::AnalysisAhead(const SourceFile& source, std::uint64_t from, Executor* executor,
-                             StandardChoice standard)
+AnalysisAhead::AnalysisAhead(const SourceFile& source, std::uint64_t from, Executor* executor, StandardChoice standard)
     : m_source(source), m_executor(executor), m_standard(standard) {
     // The stage against the standard reads only the file's bytes: with
     // threads to run it, it begins at once, beside the parser stage and the

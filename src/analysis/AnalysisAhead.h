@@ -18,7 +18,6 @@
 #include "io/WholeFile.h"
 #include "model/StatementRecords.h"
 
-
 // The analysis of a statement after its parser stage: loading it
 // (LoadStatement) and the checks of kCheckSequence. For a large file they run
 // as a task of the run's executor while the parser stage runs on the
@@ -73,9 +72,9 @@ private:
     StandardChoice m_standard;
     std::vector<Finding> m_standardFindings;
     bool m_standardDone = false;  // the task below made them
-    bool m_analysed = false;  // the thread loaded the file and ran every check
-    bool m_serves = false;    // what the thread found is the run's
+    bool m_analysed = false;      // the thread loaded the file and ran every check
+    bool m_serves = false;        // what the thread found is the run's
     std::stop_source m_stop;
     std::unique_ptr<TaskGroup> m_standardTask;  // the stage against the standard, from the start
-    std::unique_ptr<TaskGroup> m_task;  // last: it goes first, while what it fills is still here
+    std::unique_ptr<TaskGroup> m_task;          // last: it goes first, while what it fills is still here
 };

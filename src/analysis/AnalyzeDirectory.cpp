@@ -46,14 +46,11 @@ struct DirectoryFile {
 // vanished, was emptied or may not be read).
 bool Unreadable(const SourceFile& source) {
     switch (source.status) {
-    case FileRead::Read:
-        return source.fileBytes == 0;
+    case FileRead::Read: return source.fileBytes == 0;
     case FileRead::CannotOpen:
-    case FileRead::Failed:
-        return true;
+    case FileRead::Failed: return true;
     case FileRead::TooLarge:
-    case FileRead::OutOfMemory:
-        break;
+    case FileRead::OutOfMemory: break;
     }
     return false;
 }
@@ -63,9 +60,13 @@ class DirectoryFileRun {
 public:
     DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom,
                      const DirectoryOptions& options)
-        : m_parse(parse), m_collect(collect), m_place(collect && options.placeFindings), m_aheadFrom(analyseAheadFrom),
+        : m_parse(parse),
+          m_collect(collect),
+          m_place(collect && options.placeFindings),
+          m_aheadFrom(analyseAheadFrom),
           m_validate(options.validate),
-          m_filter(options.filter), m_executor(options.executor) {}
+          m_filter(options.filter),
+          m_executor(options.executor) {}
 
     DirectoryFile Run(const std::string& sourcePath) {
         DirectoryFile file;
@@ -183,7 +184,11 @@ class DirectoryRun {
 public:
     DirectoryRun(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
                  const DirectoryOptions& options)
-        : m_directory(fileName), m_pane(reportText), m_view(view), m_feed(view, reportText), m_parse(parse),
+        : m_directory(fileName),
+          m_pane(reportText),
+          m_view(view),
+          m_feed(view, reportText),
+          m_parse(parse),
           m_options(options) {}
 
     void Run(const std::vector<std::string>& names) {

@@ -13,13 +13,14 @@
 #include "report/LocatedFinding.h"
 
 struct DirectoryOutcome {
-    bool searched = false;       // the directory could be searched
-    std::vector<std::string> unreadableFiles;   // files that could not be read, by the parser stage or the analysis, in file order
-    bool outOfMemory = false;    // memory gave out on a file (its report says so) or ended the run
-    bool cancelled = false;      // the user stopped the run before its last file
-    std::size_t files = 0;       // .ofx files found
-    std::size_t reports = 0;     // files that got a .OUT report
-    std::size_t failedParse = 0; // files that failed the parser stage
+    bool searched = false;  // the directory could be searched
+    std::vector<std::string>
+        unreadableFiles;           // files that could not be read, by the parser stage or the analysis, in file order
+    bool outOfMemory = false;      // memory gave out on a file (its report says so) or ended the run
+    bool cancelled = false;        // the user stopped the run before its last file
+    std::size_t files = 0;         // .ofx files found
+    std::size_t reports = 0;       // files that got a .OUT report
+    std::size_t failedParse = 0;   // files that failed the parser stage
     std::size_t withFindings = 0;  // files with a finding that counts for the exit status (no note alone)
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
     std::vector<std::string> writtenReports;    // .OUT files written, in file order

@@ -22,9 +22,17 @@ class FileRun {
 public:
     FileRun(std::string& fileName, std::string& reportText, AnalysisView& view, ReportFeed& feed,
             const ParserStage& parse, const FileRunOptions& options)
-        : m_fileName(fileName), m_report(reportText), m_view(view), m_feed(feed), m_parse(parse),
-          m_collect(options.collect), m_quiet(options.quiet), m_aheadFrom(options.analyseAheadFrom),
-          m_validate(options.validate), m_filter(options.filter), m_executor(options.executor),
+        : m_fileName(fileName),
+          m_report(reportText),
+          m_view(view),
+          m_feed(feed),
+          m_parse(parse),
+          m_collect(options.collect),
+          m_quiet(options.quiet),
+          m_aheadFrom(options.analyseAheadFrom),
+          m_validate(options.validate),
+          m_filter(options.filter),
+          m_executor(options.executor),
           m_readRecords(options.readRecords) {}
 
     RunOutcome Run() {
@@ -227,8 +235,8 @@ void CollectParserStage(FileFindings& out, bool passed, std::string_view report,
     }
 }
 
-RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
-                       const ParserStage& parse, const FileRunOptions& options) {
+RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view, const ParserStage& parse,
+                       const FileRunOptions& options) {
     FileFindings* collect = options.collect;
     if (collect != nullptr) {
         collect->path = fileName;

@@ -6,11 +6,30 @@
 namespace {
 
 constexpr std::array<std::string_view, 24> kKnownIds = {
-    "security-type",     "security-uniqueness", "fitid-uniqueness", "sign",           "total",
-    "accrued-interest",  "value-date",          "value-amount",     "value-enum",     "value-length",
-    "value-number",      "value-currency",      "value-boolean",    "element-required", "element-misplaced",
-    "element-repeated",  "element-order",       "element-unknown",  "element-end-tag", "element-value",
-    "header",            "charset",             "date-range",       "standard-coverage",
+    "security-type",
+    "security-uniqueness",
+    "fitid-uniqueness",
+    "sign",
+    "total",
+    "accrued-interest",
+    "value-date",
+    "value-amount",
+    "value-enum",
+    "value-length",
+    "value-number",
+    "value-currency",
+    "value-boolean",
+    "element-required",
+    "element-misplaced",
+    "element-repeated",
+    "element-order",
+    "element-unknown",
+    "element-end-tag",
+    "element-value",
+    "header",
+    "charset",
+    "date-range",
+    "standard-coverage",
 };
 
 // An item names the check itself or a family it belongs to: a prefix that
@@ -47,8 +66,7 @@ std::string ParseCheckList(std::string_view list, std::vector<std::string>& out)
         if (item.empty()) {
             continue;
         }
-        if (std::none_of(kKnownIds.begin(), kKnownIds.end(),
-                         [&](std::string_view id) { return Names(item, id); })) {
+        if (std::none_of(kKnownIds.begin(), kKnownIds.end(), [&](std::string_view id) { return Names(item, id); })) {
             return std::string(item);
         }
         out.emplace_back(item);

@@ -20,8 +20,8 @@ struct LeftOutEntry {
 
 struct OfxListing {
     bool searched = false;
-    std::string reason;               // why the directory could not be searched, as the system says it
-    std::vector<std::string> names;   // relative to the directory ("sub/x.ofx" when recursive), sorted
+    std::string reason;                 // why the directory could not be searched, as the system says it
+    std::vector<std::string> names;     // relative to the directory ("sub/x.ofx" when recursive), sorted
     std::vector<LeftOutEntry> leftOut;  // in name order
 };
 

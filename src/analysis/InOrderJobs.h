@@ -20,8 +20,7 @@
 // worker never waits for the caller (busy delivering, or with a call of its
 // own) to be given more.
 template <typename Result>
-void RunInOrder(Executor* executor, std::size_t count, unsigned jobs,
-                const std::function<Result(std::size_t)>& work,
+void RunInOrder(Executor* executor, std::size_t count, unsigned jobs, const std::function<Result(std::size_t)>& work,
                 const std::function<void(std::size_t, Result&)>& deliver) {
     if (executor == nullptr || jobs <= 1 || count <= 1) {
         for (std::size_t index = 0; index < count; ++index) {

@@ -21,14 +21,11 @@ const char* LoadResultName(LoadResult result) {
 LoadResult LoadStatement(const SourceFile& source, StatementRecords& records,
                          const std::function<void(std::string_view)>& announce, const std::stop_token& stop) {
     switch (source.status) {
-    case FileRead::Read:
-        break;
-    case FileRead::TooLarge:
-        return LoadResult::TooLarge;
+    case FileRead::Read: break;
+    case FileRead::TooLarge: return LoadResult::TooLarge;
     case FileRead::CannotOpen:
     case FileRead::OutOfMemory:
-    case FileRead::Failed:
-        return LoadResult::Unreadable;
+    case FileRead::Failed: return LoadResult::Unreadable;
     }
     // Normalised, split at line breaks and read into records in one pass
     // over the text; the records are complete soon after the tokens.

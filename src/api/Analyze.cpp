@@ -87,8 +87,8 @@ void CopyFindings(const FileFindings& found, Result& out) {
     out.parserPassed = found.parserOutcome == "passed";
     out.parserErrors.reserve(found.parserErrors.size());
     for (const ParserFinding& error : found.parserErrors) {
-        out.parserErrors.push_back({error.code, error.severity, error.type, text(error.message),
-                                    text(error.otherInfo), PlaceOf(error.place)});
+        out.parserErrors.push_back(
+            {error.code, error.severity, error.type, text(error.message), text(error.otherInfo), PlaceOf(error.place)});
     }
     out.findings.reserve(found.findings.size());
     for (const LocatedFinding& finding : found.findings) {
@@ -194,7 +194,8 @@ Result Run(std::string path, const Options& options, bool writeOutputs) {
     } else if (outcome.status == RunStatus::OutOfMemory) {
         result.error = "out of memory";
     } else if (outcome.status == RunStatus::FailedRead) {
-        result.error = found.readOutcome == "too-large" ? "the file is too large to analyse" : "the file cannot be read";
+        result.error =
+            found.readOutcome == "too-large" ? "the file is too large to analyse" : "the file cannot be read";
     }
     CopyFindings(found, result);
     return result;
@@ -264,8 +265,8 @@ std::string Amount::Decimal() const {
         return {};
     }
     const bool negative = coefficient < 0;
-    std::string digits = std::to_string(negative ? -static_cast<std::uint64_t>(coefficient)
-                                                 : static_cast<std::uint64_t>(coefficient));
+    std::string digits =
+        std::to_string(negative ? -static_cast<std::uint64_t>(coefficient) : static_cast<std::uint64_t>(coefficient));
     const auto places = static_cast<std::size_t>(scale);
     if (digits.size() <= places) {
         digits.insert(0, places + 1 - digits.size(), '0');

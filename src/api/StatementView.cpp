@@ -32,7 +32,8 @@ public:
     std::size_t LineOf(std::size_t offset) {
         const char* target = m_text.data() + std::min(offset, m_text.size());
         while (m_at < target) {
-            const auto* found = static_cast<const char*>(std::memchr(m_at, m_end, static_cast<std::size_t>(target - m_at)));
+            const auto* found =
+                static_cast<const char*>(std::memchr(m_at, m_end, static_cast<std::size_t>(target - m_at)));
             if (found == nullptr) {
                 break;
             }
@@ -104,7 +105,8 @@ ElementValues<N> ReadElements(std::string_view text, std::size_t begin, std::str
         for (std::size_t i = 0; i < N; ++i) {
             if (out.values[i].data() == nullptr && name == names[i]) {
                 const std::size_t valueEnd = text.find('<', at);
-                out.values[i] = Trimmed(text.substr(at, (valueEnd == std::string_view::npos ? text.size() : valueEnd) - at));
+                out.values[i] =
+                    Trimmed(text.substr(at, (valueEnd == std::string_view::npos ? text.size() : valueEnd) - at));
                 if (out.values[i].data() == nullptr) {
                     out.values[i] = text.substr(at, 0);
                 }
@@ -119,7 +121,8 @@ ElementValues<N> ReadElements(std::string_view text, std::size_t begin, std::str
 // Text of the file for the result: the character entities SGML and XML
 // files both use replaced, and the bytes decoded by the CHARSET.
 std::string Decoded(std::string_view value, std::string_view charset) {
-    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (value.find('&') == std::string_view::npos) {
         // Every character set the files declare keeps ASCII as it is.
         return ascii ? std::string(value) : OutputText(value, charset);
@@ -260,7 +263,8 @@ private:
             if (found == nullptr) {
                 break;
             }
-            const auto tagEnd = static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data()) + kEnding.size();
+            const auto tagEnd =
+                static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data()) + kEnding.size();
             at = tagEnd;
             for (const std::string_view kind : kKinds) {
                 const std::size_t startSize = kind.size() + 2;
@@ -299,8 +303,8 @@ private:
             if (accountAt == std::string_view::npos) {
                 continue;
             }
-            const auto values = ReadElements<5>(inside, accountAt, account,
-                                                {"BANKID", "BRANCHID", "BROKERID", "ACCTID", "ACCTTYPE"});
+            const auto values =
+                ReadElements<5>(inside, accountAt, account, {"BANKID", "BRANCHID", "BROKERID", "ACCTID", "ACCTTYPE"});
             statement.account.kind.assign(account);
             statement.account.bankId = Text(values.values[0]);
             statement.account.branchId = Text(values.values[1]);

@@ -7,8 +7,8 @@
 #include "app/DialogUnits.h"
 
 CAboutBox::CAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("About Tallora OFX Data Analyzer"));
     const DialogUnits units(font());
     setFixedSize(units.ToPixels(236, 60));

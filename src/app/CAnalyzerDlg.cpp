@@ -76,9 +76,7 @@ constexpr std::size_t kPaneBlock = 128 << 10;
 
 // The members hold bytes, the controls text: the field goes through the
 // platform's file-name encoding, so a path keeps its bytes.
-QString FieldText(const std::string& fileName) {
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
-}
+QString FieldText(const std::string& fileName) { return QFile::decodeName(QByteArray::fromStdString(fileName)); }
 
 std::string FieldBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
@@ -362,8 +360,7 @@ QMenu* CAnalyzerDlg::CreateWindowMenu(QMenu* menu) {
 }
 
 void CAnalyzerDlg::SetButtonsEnabled(bool enabled) {
-    for (QPushButton* button :
-         {m_browseButton, AnalyzeButton, m_analyzeDirButton, m_exitButton, m_viewFileButton}) {
+    for (QPushButton* button : {m_browseButton, AnalyzeButton, m_analyzeDirButton, m_exitButton, m_viewFileButton}) {
         button->setEnabled(enabled);
     }
     m_validateBox->setEnabled(enabled);
@@ -386,8 +383,8 @@ void CAnalyzerDlg::SetBusy(bool busy) {
     }
     unsetCursor();
     m_findings->viewport()->unsetCursor();
-    for (QWidget* control : {static_cast<QWidget*>(m_fileNameField), m_outputPane->viewport(),
-                             static_cast<QWidget*>(m_findField)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_fileNameField), m_outputPane->viewport(), static_cast<QWidget*>(m_findField)}) {
         control->setCursor(Qt::IBeamCursor);
     }
 }
@@ -551,10 +548,9 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
         return;
     }
     const std::string field = FieldBytes(m_fileNameField->text());
-    const std::string problem =
-        kind == RunKind::File ? FileProblem(field)
-        : field.empty()       ? std::string(kEmptyFolderField)
-                              : FolderProblem(field.back() == '/' ? field : field + '/');
+    const std::string problem = kind == RunKind::File ? FileProblem(field)
+                                : field.empty()       ? std::string(kEmptyFolderField)
+                                                      : FolderProblem(field.back() == '/' ? field : field + '/');
     if (!problem.empty()) {
         SetStatus(problem);
         ShowMessage(problem, true);
@@ -621,11 +617,13 @@ void CAnalyzerDlg::StartWorker(std::function<void()> work) {
         } catch (...) {
             run.failure = "unknown error";
         }
-        QMetaObject::invokeMethod(this, [this] { OnRunFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OnRunFinished(); }, Qt::QueuedConnection);
     });
     if (!started) {
         run.failure = "no thread could be started for the run";
-        QMetaObject::invokeMethod(this, [this] { OnRunFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OnRunFinished(); }, Qt::QueuedConnection);
     }
 }
 
@@ -948,8 +946,8 @@ void CAnalyzerDlg::OnSaveAs() {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(report.data(), qint64(report.size())) != qint64(report.size()) ||
         !file.commit()) {
-        const std::string problem = "The report could not be saved to " + FieldBytes(target) + ": " +
-                                    file.errorString().toStdString();
+        const std::string problem =
+            "The report could not be saved to " + FieldBytes(target) + ": " + file.errorString().toStdString();
         SetStatus(problem);
         ShowMessage(problem, true);
         return;
@@ -990,15 +988,13 @@ void CAnalyzerDlg::OnViewFile() {
             return;
         }
         opener->deleteLater();
-        ShowMessage("The file cannot be shown: no desktop opener (xdg-open) could be started.\n\n" +
-                    FieldBytes(text));
+        ShowMessage("The file cannot be shown: no desktop opener (xdg-open) could be started.\n\n" + FieldBytes(text));
     });
     connect(opener, &QProcess::finished, this, [this, opener, text](int exitCode, QProcess::ExitStatus status) {
         opener->deleteLater();
         if (status != QProcess::NormalExit || exitCode != 0) {
             ShowMessage("The desktop's opener (xdg-open) could not show the file (exit status " +
-                        std::to_string(status == QProcess::NormalExit ? exitCode : -1) + "):\n\n" +
-                        FieldBytes(text));
+                        std::to_string(status == QProcess::NormalExit ? exitCode : -1) + "):\n\n" + FieldBytes(text));
         }
     });
     opener->start();

@@ -141,7 +141,7 @@ private:
     std::unique_ptr<Executor> m_ownExecutor;
     Executor* m_executor = nullptr;
     std::unique_ptr<Run> m_run;  // after the executor: it goes first
-    std::string m_paneBacklog;       // run text not yet in the pane, from m_backlogTaken on
+    std::string m_paneBacklog;   // run text not yet in the pane, from m_backlogTaken on
     std::size_t m_backlogTaken = 0;
     bool m_drainQueued = false;
     QTimer m_updateTimer;       // takes the run's updates while it goes on

@@ -30,6 +30,4 @@ QRect DialogUnits::ToPixels(int left, int top, int width, int height) const {
     return {ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height)};
 }
 
-QSize DialogUnits::ToPixels(int width, int height) const {
-    return {ToPixelsX(width), ToPixelsY(height)};
-}
+QSize DialogUnits::ToPixels(int width, int height) const { return {ToPixelsX(width), ToPixelsY(height)}; }

@@ -40,9 +40,7 @@ public:
     const Row& RowAt(int row) const { return m_rows[std::size_t(row)]; }
     const std::string& Path() const { return m_path; }
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -57,14 +55,10 @@ public:
             return {};
         }
         switch (index.column()) {
-        case kLine:
-            return row.line == 0 ? QVariant() : QVariant(qulonglong(row.line));
-        case kCheck:
-            return Text(row.check);
-        case kSeverity:
-            return Text(row.severity);
-        default:
-            return Text(row.message);
+        case kLine: return row.line == 0 ? QVariant() : QVariant(qulonglong(row.line));
+        case kCheck: return Text(row.check);
+        case kSeverity: return Text(row.severity);
+        default: return Text(row.message);
         }
     }
 
@@ -73,14 +67,10 @@ public:
             return {};
         }
         switch (section) {
-        case kLine:
-            return QStringLiteral("Line");
-        case kCheck:
-            return QStringLiteral("Check");
-        case kSeverity:
-            return QStringLiteral("Severity");
-        default:
-            return m_lastHeading;
+        case kLine: return QStringLiteral("Line");
+        case kCheck: return QStringLiteral("Check");
+        case kSeverity: return QStringLiteral("Severity");
+        default: return m_lastHeading;
         }
     }
 
@@ -88,14 +78,10 @@ public:
     void sort(int column, Qt::SortOrder order) override {
         const auto key = [column](const Row& row) -> std::pair<std::size_t, const std::string*> {
             switch (column) {
-            case kLine:
-                return {row.line, nullptr};
-            case kCheck:
-                return {0, &row.check};
-            case kSeverity:
-                return {0, &row.severity};
-            default:
-                return {0, &row.message};
+            case kLine: return {row.line, nullptr};
+            case kCheck: return {0, &row.check};
+            case kSeverity: return {0, &row.severity};
+            default: return {0, &row.message};
             }
         };
         const auto less = [&key](const Row& a, const Row& b) {
@@ -138,8 +124,8 @@ void FindingsList::ShowFindings(const FileFindings& findings) {
     std::vector<Row> rows;
     rows.reserve(findings.parserErrors.size() + findings.findings.size());
     for (const ParserFinding& error : findings.parserErrors) {
-        rows.push_back({error.place.line, error.place.line, "parser", error.severity == "F" ? "fatal" : "error",
-                        error.message});
+        rows.push_back(
+            {error.place.line, error.place.line, "parser", error.severity == "F" ? "fatal" : "error", error.message});
     }
     for (const LocatedFinding& finding : findings.findings) {
         const std::size_t line = finding.elementPlace.line != 0 ? finding.elementPlace.line : finding.place.line;

@@ -33,14 +33,10 @@ std::string GroupedCount(std::size_t count) {
 
 std::string ProgressText(const RunProgress& progress) {
     switch (progress.stage) {
-    case RunStage::Parser:
-        return "Running the parser";
-    case RunStage::Records:
-        return "Reading the records";
-    case RunStage::Checks:
-        return "Check " + GroupedCount(progress.done + 1) + " of " + GroupedCount(progress.total);
-    case RunStage::Files:
-        break;
+    case RunStage::Parser: return "Running the parser";
+    case RunStage::Records: return "Reading the records";
+    case RunStage::Checks: return "Check " + GroupedCount(progress.done + 1) + " of " + GroupedCount(progress.total);
+    case RunStage::Files: break;
     }
     const std::size_t current = progress.done < progress.total ? progress.done + 1 : progress.total;
     return "file " + GroupedCount(current) + " of " + GroupedCount(progress.total);
@@ -54,12 +50,9 @@ ProgressBarSteps ProgressBarFor(const RunProgress& progress) {
         // first of them are told.
         return progress.total == 0 ? ProgressBarSteps{0, 0}
                                    : ProgressBarSteps{progress.done * 100 / progress.total, 100};
-    case RunStage::Records:
-        return {0, kStepsBeforeChecks + kCheckSequence.size()};
-    case RunStage::Checks:
-        return {kStepsBeforeChecks + progress.done, kStepsBeforeChecks + progress.total};
-    case RunStage::Files:
-        break;
+    case RunStage::Records: return {0, kStepsBeforeChecks + kCheckSequence.size()};
+    case RunStage::Checks: return {kStepsBeforeChecks + progress.done, kStepsBeforeChecks + progress.total};
+    case RunStage::Files: break;
     }
     return {progress.done, progress.total};
 }
@@ -83,8 +76,8 @@ std::size_t CountFindings(std::string_view report) {
 }
 
 std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
-                           const std::vector<std::string>& writtenFiles,
-                           const std::vector<std::string>& unwrittenFiles, const std::string& unwrittenReason) {
+                           const std::vector<std::string>& writtenFiles, const std::vector<std::string>& unwrittenFiles,
+                           const std::string& unwrittenReason) {
     std::string summary;
     switch (outcome.status) {
     case RunStatus::Completed: {
@@ -92,18 +85,10 @@ std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
         summary = findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
         break;
     }
-    case RunStatus::FailedParse:
-        summary = "The file failed the parser";
-        break;
-    case RunStatus::FailedRead:
-        summary = "The file could not be read";
-        break;
-    case RunStatus::OutOfMemory:
-        summary = "The memory ran out";
-        break;
-    case RunStatus::Cancelled:
-        summary = "Cancelled";
-        break;
+    case RunStatus::FailedParse: summary = "The file failed the parser"; break;
+    case RunStatus::FailedRead: summary = "The file could not be read"; break;
+    case RunStatus::OutOfMemory: summary = "The memory ran out"; break;
+    case RunStatus::Cancelled: summary = "Cancelled"; break;
     }
     for (std::size_t i = 0; i < writtenFiles.size(); ++i) {
         summary += i == 0 ? "; wrote " : " and ";

@@ -129,7 +129,6 @@ bool StatementViewer::ShowAt(const std::string& path, std::size_t line, std::siz
     return true;
 }
 
-
 bool StatementViewer::OpenInEditor(const std::string& path, std::size_t line) {
     // Absolute, so that no name is taken for an option.
     const QString file = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();

@@ -11,9 +11,7 @@ namespace {
 using NumericElements::ACCRDINT;
 
 bool IsExamined(const OfxRecord& trade) {
-    return trade.findingCode == FindingCode::None &&
-           TokenId::IsDebtTrade(trade.tokenId) &&
-           !trade.ACCRDINT().empty();
+    return trade.findingCode == FindingCode::None && TokenId::IsDebtTrade(trade.tokenId) && !trade.ACCRDINT().empty();
 }
 
 void Report(const FindingSink& out, const OfxRecord& trade, FindingKind kind) {
@@ -27,9 +25,8 @@ void Report(const FindingSink& out, const OfxRecord& trade, FindingKind kind) {
 
 }  // namespace
 
-void CheckAccruedInterest(RecordSpan invTrans, const RecordList& /*positions*/,
-                          const RecordList& /*securities*/, const RecordList& /*stmtTrans*/,
-                          FindingSink out) {
+void CheckAccruedInterest(RecordSpan invTrans, const RecordList& /*positions*/, const RecordList& /*securities*/,
+                          const RecordList& /*stmtTrans*/, FindingSink out) {
     for (const OfxRecord* trade : invTrans) {
         if (!IsExamined(*trade)) {
             continue;

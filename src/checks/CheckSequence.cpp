@@ -59,8 +59,8 @@ constexpr CheckPart kInvTranFitids[] = {{&Records::invTrans, nullptr, false, Inv
 constexpr CheckPart kStmtTranFitids[] = {{&Records::stmtTrans, nullptr, false, StmtTranFitidUniqueness}};
 // The sign rules of every collection, in the collections' order.
 constexpr CheckPart kSigns[] = {
-    {&Records::invTrans, InvTranSigns, true},     {&Records::positions, PositionSigns, true},
-    {&Records::securities, SecuritySigns, true},  {&Records::stmtTrans, StmtTranSigns, true},
+    {&Records::invTrans, InvTranSigns, true},    {&Records::positions, PositionSigns, true},
+    {&Records::securities, SecuritySigns, true}, {&Records::stmtTrans, StmtTranSigns, true},
     {&Records::payments, PaymentSigns, true},
 };
 constexpr CheckPart kTotals[] = {{&Records::invTrans, Totals, true}};

@@ -11,7 +11,7 @@
 
 // One pass of a check over the records of one of the collections.
 struct CheckPart {
-    RecordList StatementRecords::* collection;
+    RecordList StatementRecords::*collection;
     // The pass over records, the collection or a piece of it; the other
     // collections are only read. Null for a pass that splits (runSpread).
     void (*run)(StatementRecords& records, RecordSpan piece, FindingSink out);
@@ -27,8 +27,8 @@ struct CheckPart {
 
 // One content check in the order every run makes them.
 struct CheckStep {
-    std::string_view progressLine;  // written before the call in a single-file run; may be empty
-    std::string_view heading;       // heads the call's findings in a directory run's report
+    std::string_view progressLine;     // written before the call in a single-file run; may be empty
+    std::string_view heading;          // heads the call's findings in a directory run's report
     std::span<const CheckPart> parts;  // made one after the other
     // The check reads the findings recorded against the records by the
     // checks before it (OfxRecord::findingCode), so it must run after them;

@@ -58,8 +58,8 @@ struct Finding {
     std::string_view severity;  // kError, kWarning or kNote
     FindingKind kind = FindingKind::Standard;
     const OfxRecord* record = nullptr;  // the aggregate it is about
-    std::string_view element{};  // start tag of the element it is about, e.g. "<TOTAL>"; empty for none
-    std::string_view value{};    // that element's text as the file has it
+    std::string_view element{};         // start tag of the element it is about, e.g. "<TOTAL>"; empty for none
+    std::string_view value{};           // that element's text as the file has it
     // A repeat: the same element's text where it first stands in the file.
     std::string_view first{};
     // Sign findings: the rule broken and the lines that head the block.

@@ -71,8 +71,7 @@ bool InScope(const OfxRecord& record, TradeScope scope) {
 }
 
 template <std::size_t N>
-void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& rules,
-                     SignFindings& findings) {
+void ApplyTradeRules(const OfxRecord& record, const std::array<TradeRule, N>& rules, SignFindings& findings) {
     for (const TradeRule& row : rules) {
         if (InScope(record, row.scope)) {
             findings.Check(row.element, row.rule);
@@ -141,18 +140,10 @@ void CheckInvTranSigns(RecordSpan invTrans, FindingSink out) {
             continue;
         }
         switch (record->tokenId) {
-        case TokenId::MARGININTEREST:
-            CheckMarginInterestSigns(*record, out);
-            break;
-        case TokenId::RETOFCAP:
-            CheckRetOfCapSigns(*record, out);
-            break;
-        case TokenId::SPLIT:
-            CheckSplitSigns(*record, out);
-            break;
-        case TokenId::TRANSFER:
-            CheckTransferSigns(*record, out);
-            break;
+        case TokenId::MARGININTEREST: CheckMarginInterestSigns(*record, out); break;
+        case TokenId::RETOFCAP: CheckRetOfCapSigns(*record, out); break;
+        case TokenId::SPLIT: CheckSplitSigns(*record, out); break;
+        case TokenId::TRANSFER: CheckTransferSigns(*record, out); break;
         default:
             // INCOME and INVEXPENSE carry no sign rules.
             break;

@@ -26,8 +26,8 @@ void Report(const FindingSink& out, const OfxRecord& security, std::string_view 
 
 }  // namespace
 
-void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /*positions*/,
-                             RecordList& securities, FindingSink out) {
+void CheckSecurityUniqueness(const RecordList& /*invTrans*/, const RecordList& /*positions*/, RecordList& securities,
+                             FindingSink out) {
     // Texts accepted so far. A security is compared with them in three tests,
     // and the first test that fails ends its turn: what it has not reached
     // yet is neither compared nor accepted.

@@ -1,6 +1,5 @@
 #include "checks/SignRule.h"
 
-
 std::string_view SignPhrase(SignRule rule) {
     switch (rule) {
     case SignRule::GreaterThanZero: return "greater than zero";

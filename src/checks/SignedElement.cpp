@@ -29,6 +29,4 @@ void SignFindings::AddInvalidTferaction(std::string_view tag, std::string_view v
     m_findings.push_back(std::move(finding));
 }
 
-void SignFindings::ReportTo(const FindingSink& out) {
-    out.Append(m_findings);
-}
+void SignFindings::ReportTo(const FindingSink& out) { out.Append(m_findings); }

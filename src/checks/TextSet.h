@@ -17,9 +17,7 @@ public:
     // Adds the text; true when the set did not hold it yet. Otherwise
     // first, when given, receives the text the set holds, the first one
     // added.
-    bool Insert(std::string_view text, std::string_view* first = nullptr) {
-        return Insert(text, HashOf(text), first);
-    }
+    bool Insert(std::string_view text, std::string_view* first = nullptr) { return Insert(text, HashOf(text), first); }
     // The same, with the text's HashOf worked out before.
     bool Insert(std::string_view text, std::uint32_t hash, std::string_view* first = nullptr);
 

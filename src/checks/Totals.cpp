@@ -9,9 +9,9 @@ namespace {
 
 using NumericElements::TOTAL;
 
-constexpr double kPercent = 0.01;          // turns a price in percent of par into an amount
+constexpr double kPercent = 0.01;  // turns a price in percent of par into an amount
 constexpr double kTolerance = 0.02;
-constexpr double kFundTolerance = 0.05;    // mutual fund trades
+constexpr double kFundTolerance = 0.05;  // mutual fund trades
 
 // The total the trade's amounts give. Each step is one double operation in
 // the order the parentheses give, so the result is reproducible to the bit.

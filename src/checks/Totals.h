@@ -8,5 +8,4 @@
 // Checks the TOTAL of every buy, sell and reinvestment not yet reported against
 // the amount computed from its units, price and charges. Only the investment
 // transactions are read; the other collections travel with them.
-void CheckTotals(RecordSpan invTrans, const RecordList& positions, const RecordList& securities,
-                 FindingSink out);
+void CheckTotals(RecordSpan invTrans, const RecordList& positions, const RecordList& securities, FindingSink out);

@@ -125,11 +125,13 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"help", false},        {"version", false},         {"quiet", false},          {"dir", true},
-    {"format", true},       {"jobs", true},             {"parser-output", true},   {"keep-paths", false},
-    {"no-parser-output", false}, {"no-reports", false}, {"stdin-filename", true},  {"recursive", false},
-    {"follow", false},      {"include", true},          {"color", true},           {"colour", true},
-    {"validate", false},    {"select", true},           {"ignore", true},
+    {"help", false},         {"version", false},       {"quiet", false},
+    {"dir", true},           {"format", true},         {"jobs", true},
+    {"parser-output", true}, {"keep-paths", false},    {"no-parser-output", false},
+    {"no-reports", false},   {"stdin-filename", true}, {"recursive", false},
+    {"follow", false},       {"include", true},        {"color", true},
+    {"colour", true},        {"validate", false},      {"select", true},
+    {"ignore", true},
 };
 
 bool ParseJobs(const std::string& value, Options& options, std::string& problem) {
@@ -144,8 +146,7 @@ bool ParseJobs(const std::string& value, Options& options, std::string& problem)
     return true;
 }
 
-bool ParseCheckIds(const std::string& value, std::vector<std::string>& into, Options& options,
-                   std::string& problem) {
+bool ParseCheckIds(const std::string& value, std::vector<std::string>& into, Options& options, std::string& problem) {
     const std::string unknown = ParseCheckList(value, into);
     if (!unknown.empty()) {
         problem = "unknown check '" + unknown + "'";
@@ -240,13 +241,9 @@ bool ShortTakesValue(char letter, bool& known) {
     case 'h':
     case 'q':
     case 'r':
-    case 'L':
-        return false;
-    case 'j':
-        return true;
-    default:
-        known = false;
-        return false;
+    case 'L': return false;
+    case 'j': return true;
+    default: known = false; return false;
     }
 }
 

@@ -60,13 +60,11 @@ int UsageError(const std::string& problem) {
 
 int ExitStatus(const RunOutcome& outcome) {
     switch (outcome.status) {
-    case RunStatus::Completed:
-        return outcome.findings ? kExitFindings : kExitClean;
+    case RunStatus::Completed: return outcome.findings ? kExitFindings : kExitClean;
     case RunStatus::FailedParse:
     case RunStatus::FailedRead:
     case RunStatus::OutOfMemory:
-    case RunStatus::Cancelled:
-        break;
+    case RunStatus::Cancelled: break;
     }
     return kExitFailed;
 }
@@ -104,7 +102,8 @@ std::string PlannedBase(const Options& options, const std::string& name) {
     // The file's folder below the output folder: its relative path as given,
     // or, for an absolute path or one that climbs out, its absolute one.
     fs::path relative = fs::path(base).lexically_normal();
-    const bool climbs = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    const bool climbs =
+        std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
     if (relative.is_absolute() || climbs) {
         std::error_code error;
         relative = fs::absolute(base, error).lexically_normal().relative_path();
@@ -459,7 +458,8 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
             if (options.format == Format::Text) {
                 output.Say().ClearProgress();
                 if (inputs.size() > 1) {
-                    WriteAndFlush(stdout, (index == 0 ? "" : "\r\n") + ("==> " + PrintableName(input.shown) + " <==\r\n"));
+                    WriteAndFlush(stdout,
+                                  (index == 0 ? "" : "\r\n") + ("==> " + PrintableName(input.shown) + " <==\r\n"));
                 }
                 WriteAndFlush(stdout, result.report);
             }

@@ -104,16 +104,14 @@ void CoUninitialize() {
     if (--threadComponents.initializations > 0) {
         return;
     }
-    for (auto library = threadComponents.libraries.rbegin();
-         library != threadComponents.libraries.rend(); ++library) {
+    for (auto library = threadComponents.libraries.rbegin(); library != threadComponents.libraries.rend(); ++library) {
         ::dlclose(*library);
     }
     threadComponents.libraries.clear();
     threadComponents.found.clear();
 }
 
-HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context,
-                         const GUID& iid, void** object) {
+HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context, const GUID& iid, void** object) {
     if (object == nullptr) {
         return E_FAIL;
     }

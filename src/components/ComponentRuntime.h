@@ -33,5 +33,4 @@ void CoUninitialize();
 // objects (aggregation) are not supported: outer must be null. Fails with
 // REGDB_E_CLASSNOTREG when no library for the class can be loaded or it
 // lacks the factory function.
-HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context,
-                         const GUID& iid, void** object);
+HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context, const GUID& iid, void** object);

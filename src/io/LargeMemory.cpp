@@ -56,8 +56,10 @@ LargeBlock::LargeBlock(std::size_t size) {
 }
 
 LargeBlock::LargeBlock(LargeBlock&& other) noexcept
-    : m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappingSize(std::exchange(other.m_mappingSize, 0)),
-      m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+    : m_mapping(std::exchange(other.m_mapping, nullptr)),
+      m_mappingSize(std::exchange(other.m_mappingSize, 0)),
+      m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)) {}
 
 LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept {
     if (this != &other) {
@@ -194,8 +196,8 @@ std::uint64_t SystemMemoryAvailable() {
 }  // namespace
 
 std::uint64_t MemoryAvailable() {
-    static const std::uint64_t available = std::min({SystemMemoryAvailable(), ResourceLimit(RLIMIT_AS),
-                                                     ResourceLimit(RLIMIT_DATA),
-                                                     GroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup")});
+    static const std::uint64_t available =
+        std::min({SystemMemoryAvailable(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA),
+                  GroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup")});
     return available;
 }

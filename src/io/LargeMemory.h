@@ -30,9 +30,9 @@ void ReserveLarge(Container& container, std::size_t count) {
 
 // Memory for one block (a file's text, a buffer of megabytes): from the
 // heap when smaller than kHugePagesFrom; otherwise straight from the system,
-// aligned to a huge page and advised as AdviseHugePages does: freeing it leaves the heap allocator's thresholds as they were for
-// what the program allocates afterwards, and pages never touched cost
-// nothing. Data() is null when the memory cannot be obtained.
+// aligned to a huge page and advised as AdviseHugePages does: freeing it leaves the heap allocator's thresholds as they
+// were for what the program allocates afterwards, and pages never touched cost nothing. Data() is null when the memory
+// cannot be obtained.
 class LargeBlock {
 public:
     LargeBlock() = default;

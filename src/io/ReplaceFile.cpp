@@ -280,9 +280,8 @@ bool ReplacingFile::NameUnnamed() {
             return false;
         }
     }
-    return TakeTemporaryName([&self](const char* name) {
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
-    });
+    return TakeTemporaryName(
+        [&self](const char* name) { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0; });
 }
 
 bool ReplacingFile::Write(const char* bytes, std::size_t count) {
@@ -315,8 +314,8 @@ void ReplacingFile::StartWriteBack() {
     // Starts storing what was written since the last call, without waiting
     // for it. A failure here is no failure of the write.
     if (m_written > m_writtenBack) {
-        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack), static_cast<off_t>(m_written - m_writtenBack),
-                          SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(m_descriptor, static_cast<off_t>(m_writtenBack),
+                          static_cast<off_t>(m_written - m_writtenBack), SYNC_FILE_RANGE_WRITE);
         m_writtenBack = m_written;
     }
 }

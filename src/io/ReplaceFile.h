@@ -92,7 +92,7 @@ private:
     bool m_replaces = false;        // an older regular file is at the target
     bool m_unnamed = false;         // the open file has no name yet
     bool m_linkedAsTarget = false;  // ... and has now been linked in as the target
-    std::string m_temporary;  // empty when there is none
+    std::string m_temporary;        // empty when there is none
     std::unique_ptr<InterruptRemoval> m_removal;
     int m_descriptor = -1;
     std::size_t m_written = 0;      // bytes written to the temporary file

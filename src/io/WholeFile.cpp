@@ -169,9 +169,8 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
             return FileRead::OutOfMemory;
         }
         std::memcpy(room.Extend(headText - open), head + open, headText - open);
-        const ssize_t length =
-            headText < headBytes ? static_cast<ssize_t>(headText - open)
-                                 : ReadRest(file.Get(), room, headText - open, size - open);
+        const ssize_t length = headText < headBytes ? static_cast<ssize_t>(headText - open)
+                                                    : ReadRest(file.Get(), room, headText - open, size - open);
         if (length < 0) {
             return FileRead::Failed;
         }
@@ -352,4 +351,3 @@ void ReadSourceFile(const std::string& path, SourceFile& source, Executor* execu
     source.text = std::string_view(source.block.Data(), length);
     FindMarkup(source);
 }
-

@@ -55,20 +55,11 @@ void ReadTransaction(RecordDraft& draft, const TokenRange& aggregate) {
     case TokenId::INCOME:
     case TokenId::INVEXPENSE:
     case TokenId::MARGININTEREST:
-    case TokenId::RETOFCAP:
-        ReadTotalFields(aggregate, draft);
-        break;
-    case TokenId::REINVEST:
-        ReadReinvestFields(aggregate, draft);
-        break;
-    case TokenId::SPLIT:
-        ReadSplitFields(aggregate, draft);
-        break;
-    case TokenId::TRANSFER:
-        ReadTransferFields(aggregate, draft);
-        break;
-    default:
-        break;
+    case TokenId::RETOFCAP: ReadTotalFields(aggregate, draft); break;
+    case TokenId::REINVEST: ReadReinvestFields(aggregate, draft); break;
+    case TokenId::SPLIT: ReadSplitFields(aggregate, draft); break;
+    case TokenId::TRANSFER: ReadTransferFields(aggregate, draft); break;
+    default: break;
     }
 }
 
@@ -232,7 +223,7 @@ bool BuildRecordsFromSource(StatementRecords& records, std::string source, const
     return BuildFrom(records, std::move(source), tokenized, stop);
 }
 
-bool BuildRecordsFromSource(StatementRecords& records, std::string_view source,
-                            const std::function<void()>& tokenized, const std::stop_token& stop) {
+bool BuildRecordsFromSource(StatementRecords& records, std::string_view source, const std::function<void()>& tokenized,
+                            const std::stop_token& stop) {
     return BuildFrom(records, source, tokenized, stop);
 }

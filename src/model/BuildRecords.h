@@ -29,5 +29,5 @@ bool BuildRecordsFromSource(StatementRecords& records, std::string source, const
                             const std::stop_token& stop = {});
 // The same over a text the records do not own (the run's, read once for
 // every stage), which must outlive them; it is never written.
-bool BuildRecordsFromSource(StatementRecords& records, std::string_view source,
-                            const std::function<void()>& tokenized, const std::stop_token& stop = {});
+bool BuildRecordsFromSource(StatementRecords& records, std::string_view source, const std::function<void()>& tokenized,
+                            const std::stop_token& stop = {});

@@ -10,20 +10,28 @@ namespace {
 
 // The amounts every buy, sell and reinvestment carries.
 constexpr std::array<NumericElement, 10> kTradeAmounts = {{
-    NumericElements::UNITS, NumericElements::UNITPRICE, NumericElements::MARKDOWN,
-    NumericElements::MARKUP, NumericElements::COMMISSION, NumericElements::TAXES,
-    NumericElements::FEES, NumericElements::LOAD, NumericElements::WITHHOLDING,
+    NumericElements::UNITS,
+    NumericElements::UNITPRICE,
+    NumericElements::MARKDOWN,
+    NumericElements::MARKUP,
+    NumericElements::COMMISSION,
+    NumericElements::TAXES,
+    NumericElements::FEES,
+    NumericElements::LOAD,
+    NumericElements::WITHHOLDING,
     NumericElements::TOTAL,
 }};
 
 constexpr std::array<NumericElement, 5> kSplitAmounts = {{
-    NumericElements::NUMERATOR, NumericElements::DENOMINATOR, NumericElements::OLDUNITS,
-    NumericElements::NEWUNITS, NumericElements::FRACCASH,
+    NumericElements::NUMERATOR,
+    NumericElements::DENOMINATOR,
+    NumericElements::OLDUNITS,
+    NumericElements::NEWUNITS,
+    NumericElements::FRACCASH,
 }};
 
 template <std::size_t N>
-void ReadAmounts(const TokenRange& tokens, const std::array<NumericElement, N>& elements,
-                 RecordDraft& draft) {
+void ReadAmounts(const TokenRange& tokens, const std::array<NumericElement, N>& elements, RecordDraft& draft) {
     for (const NumericElement& element : elements) {
         ReadElement(tokens, element.tag, draft, element.field);
     }

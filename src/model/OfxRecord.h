@@ -207,11 +207,11 @@ public:
     double MKTVAL_value() const { return TextToNumber(MKTVAL()); }
     double TRNAMT_value() const { return TextToNumber(TRNAMT()); }
 
-    RecordText aggregateName;  // start tag with brackets, e.g. "<BUYSTOCK>"
+    RecordText aggregateName;       // start tag with brackets, e.g. "<BUYSTOCK>"
     std::uint32_t aggregateOffset;  // where the start tag stands in the file's text
-    std::int32_t category;  // 0 buy, 1 sell, 2 income, 3 position, 4 security, 5 other
-    std::int32_t tokenId;   // aggregate kind identifier
-    std::int32_t findingCode;  // code of the last finding recorded against the record
+    std::int32_t category;          // 0 buy, 1 sell, 2 income, 3 position, 4 security, 5 other
+    std::int32_t tokenId;           // aggregate kind identifier
+    std::int32_t findingCode;       // code of the last finding recorded against the record
 
 private:
     friend class RecordArena;

@@ -30,8 +30,7 @@ static_assert(OfxRecord::BytesFor(UINT32_MAX >> (32 - kFieldCount)) <= 272 || si
 static_assert(OfxRecord::BytesFor(UINT32_MAX >> (32 - kFieldCount)) < kFirstBlockBytes);
 
 std::align_val_t BlockAlignment(std::size_t bytes) {
-    return bytes == kLargestBlockBytes ? std::align_val_t{kHugePageBytes}
-                                       : std::align_val_t{alignof(std::max_align_t)};
+    return bytes == kLargestBlockBytes ? std::align_val_t{kHugePageBytes} : std::align_val_t{alignof(std::max_align_t)};
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ private:
 }  // namespace
 
 CanonicalStream::CanonicalStream(IOfxTextSink& sink, Dialect dialect, std::string_view text)
-    : m_sink(sink), m_xml(dialect == Dialect::Xml), m_textEnd(text.data() + text.size()),
+    : m_sink(sink),
+      m_xml(dialect == Dialect::Xml),
+      m_textEnd(text.data() + text.size()),
       m_block(kBlockBytes + kShortPiece) {}
 
 bool CanonicalStream::Add(TokenKind kind, std::uint16_t depth, std::string_view name, std::string_view value) {

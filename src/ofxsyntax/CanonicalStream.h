@@ -30,8 +30,8 @@ public:
 
 private:
     template <typename Writer>
-    friend void WriteCanonicalLine(Writer& writer, bool xml, TokenKind kind, std::size_t depth,
-                                   std::string_view name, std::string_view value);
+    friend void WriteCanonicalLine(Writer& writer, bool xml, TokenKind kind, std::size_t depth, std::string_view name,
+                                   std::string_view value);
 
     void Indent(std::size_t depth);
     void Put(char c);

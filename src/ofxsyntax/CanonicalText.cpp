@@ -33,14 +33,9 @@ private:
 std::size_t CanonicalLength(const TokenData& token, bool xml) {
     std::size_t length = token.depth * kIndentPerDepth + token.nameLength + 1;
     switch (token.kind) {
-    case TokenKind::Markup:
-        break;
-    case TokenKind::Open:
-        length += 2;
-        break;
-    case TokenKind::Close:
-        length += 3;
-        break;
+    case TokenKind::Markup: break;
+    case TokenKind::Open: length += 2; break;
+    case TokenKind::Close: length += 3; break;
     case TokenKind::Element:
         length += 2 + token.valueLength;
         if (xml || token.valueLength == 0) {

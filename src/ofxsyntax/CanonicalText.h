@@ -21,9 +21,7 @@ void WriteCanonicalLine(Writer& writer, bool xml, TokenKind kind, std::size_t de
                         std::string_view value) {
     writer.Indent(depth);
     switch (kind) {
-    case TokenKind::Markup:
-        writer.PutText(name);
-        break;
+    case TokenKind::Markup: writer.PutText(name); break;
     case TokenKind::Open:
         writer.Put('<');
         writer.PutName(name);

@@ -7,9 +7,8 @@
 #include "components/ComponentRuntime.h"
 #include "ofxsyntax/OfxSyntaxParser.h"
 
-extern "C" __attribute__((visibility("default"))) HRESULT CreateComponentInstance(const GUID& clsid,
-                                                                                 const GUID& iid,
-                                                                                 void** object) {
+extern "C" __attribute__((visibility("default"))) HRESULT CreateComponentInstance(const GUID& clsid, const GUID& iid,
+                                                                                  void** object) {
     if (object == nullptr) {
         return E_FAIL;
     }

@@ -55,8 +55,7 @@ bool ErrorList::Append(SyntaxError code, std::size_t offset, std::string_view ot
     CopyCut(error->currentBuffer, sizeof error->currentBuffer,
             m_locator.LineAround(offset, sizeof error->currentBuffer - 1));
     const TextLocator::Place place = m_locator.Locate(offset);
-    std::snprintf(error->errorLocation, sizeof error->errorLocation, "line %zu, column %zu",
-                  place.line, place.column);
+    std::snprintf(error->errorLocation, sizeof error->errorLocation, "line %zu, column %zu", place.line, place.column);
     if (m_last == nullptr) {
         m_head = error;
     } else {

@@ -45,8 +45,8 @@ std::uint32_t OfxSyntaxParser::Release() {
     return left;
 }
 
-HRESULT OfxSyntaxParser::ParseText(const char* text, std::uint32_t length, TokenList** tokens,
-                                   ParseError** errors, std::uint32_t mode1, std::uint32_t mode2) {
+HRESULT OfxSyntaxParser::ParseText(const char* text, std::uint32_t length, TokenList** tokens, ParseError** errors,
+                                   std::uint32_t mode1, std::uint32_t mode2) {
     if (tokens == nullptr || errors == nullptr || (text == nullptr && length != 0)) {
         return E_FAIL;
     }
@@ -71,8 +71,8 @@ HRESULT OfxSyntaxParser::ParseText(const char* text, std::uint32_t length, Token
     return S_OK;
 }
 
-HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, TokenList* tokens,
-                                      ParseError** errors, std::uint32_t mode) {
+HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, TokenList* tokens, ParseError** errors,
+                                      std::uint32_t mode) {
     if (output == nullptr || count == nullptr || errors == nullptr) {
         return E_FAIL;
     }
@@ -80,8 +80,9 @@ HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, Token
     *count = 0;
     *errors = nullptr;
     if (tokens != &m_tokens.list) {
-        *errors = NewPlainError(SyntaxError::ForeignTokenList, "GenerateText takes the token list of this "
-                                                               "object's last successful ParseText");
+        *errors = NewPlainError(SyntaxError::ForeignTokenList,
+                                "GenerateText takes the token list of this "
+                                "object's last successful ParseText");
         return E_FAIL;
     }
     if (mode != 0) {
@@ -113,15 +114,10 @@ HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length,
     }
     ErrorList found(source);
     switch (ParseOfxSyntax(source, dialect, options, found, &stream)) {
-    case SyntaxParseOutcome::Clean:
-        return stream.Finish();
-    case SyntaxParseOutcome::TokensRefused:
-        return stream.Result();
-    case SyntaxParseOutcome::Faulty:
-        *errors = found.Release();
-        return E_FAIL;
-    case SyntaxParseOutcome::OutOfMemory:
-        break;
+    case SyntaxParseOutcome::Clean: return stream.Finish();
+    case SyntaxParseOutcome::TokensRefused: return stream.Result();
+    case SyntaxParseOutcome::Faulty: *errors = found.Release(); return E_FAIL;
+    case SyntaxParseOutcome::OutOfMemory: break;
     }
     *errors = found.Release();
     return E_OUTOFMEMORY;

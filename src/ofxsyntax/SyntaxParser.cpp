@@ -81,15 +81,19 @@ struct Tag {
     bool end = false;          // "</NAME>"
     bool selfClosing = false;  // "<NAME/>"
     std::string_view name;
-    bool ofxName = false;      // the name is made of OFX name characters only
-    std::size_t length = 0;    // from "<" to ">" inclusive; 0 when malformed
+    bool ofxName = false;    // the name is made of OFX name characters only
+    std::size_t length = 0;  // from "<" to ">" inclusive; 0 when malformed
 };
 
 class SyntaxParser {
 public:
     SyntaxParser(std::string_view text, Dialect dialect, SyntaxParseOptions options, ErrorList& errors,
                  TokenSink* tokens)
-        : m_text(text), m_dialect(dialect), m_options(options), m_errors(errors), m_tokens(tokens),
+        : m_text(text),
+          m_dialect(dialect),
+          m_options(options),
+          m_errors(errors),
+          m_tokens(tokens),
           m_textStart(std::min(text.find_first_not_of(kWhiteSpace, options.bodyStart), text.size())),
           m_position(std::min(options.bodyStart, text.size())) {
         m_open.reserve(kMaxDepth);
@@ -176,10 +180,11 @@ private:
             }
             start = end + 1;
         }
-        m_sgmlDeclaredBy = fields.empty() ? "neither an OFX header nor an XML declaration stands before the first "
-                                            "tag, so the text is read as OFX 1.x SGML"
-                                          : Join({"the header of line ", std::to_string(firstLine), " (", fields,
-                                                  ") declares OFX 1.x SGML"});
+        m_sgmlDeclaredBy =
+            fields.empty()
+                ? "neither an OFX header nor an XML declaration stands before the first "
+                  "tag, so the text is read as OFX 1.x SGML"
+                : Join({"the header of line ", std::to_string(firstLine), " (", fields, ") declares OFX 1.x SGML"});
         return m_sgmlDeclaredBy;
     }
 
@@ -226,10 +231,12 @@ private:
         for (std::size_t i = from; i < to; ++i) {
             if (!IsWhiteSpace(m_text[i])) {
                 if (InsideRoot()) {
-                    Report(SyntaxError::MisplacedText, i, Join({"text after ", m_lastTag, " that is no element's value"}));
+                    Report(SyntaxError::MisplacedText, i,
+                           Join({"text after ", m_lastTag, " that is no element's value"}));
                 } else {
-                    Report(SyntaxError::TextOutsideRoot, i, Join({"only white space and markup may stand outside <",
-                                                                 m_rootName.empty() ? "OFX" : m_rootName, ">"}));
+                    Report(SyntaxError::TextOutsideRoot, i,
+                           Join({"only white space and markup may stand outside <",
+                                 m_rootName.empty() ? "OFX" : m_rootName, ">"}));
                 }
                 return;
             }
@@ -346,7 +353,8 @@ private:
         if (target("xml") && m_position != m_textStart) {
             Report(SyntaxError::MisplacedXmlDeclaration, m_position, "\"<?xml\" must open the text");
         } else if (InsideRoot()) {
-            Report(SyntaxError::MisplacedText, m_position, Join({"a processing instruction inside <", m_open.back().name, ">"}));
+            Report(SyntaxError::MisplacedText, m_position,
+                   Join({"a processing instruction inside <", m_open.back().name, ">"}));
         } else if (target("OFX") && !m_rootSeen) {
             m_ofxInstructionSeen = true;
             m_ofxInstruction = instruction;
@@ -410,7 +418,8 @@ private:
                          ", where every element needs its end tag"}));
             // Not recorded when the list was full; the parse then stops.
             ParseError* recorded = m_errors.Last();
-            if (recorded != nullptr && recorded->errorCode == static_cast<std::int32_t>(SyntaxError::ElementNotClosed)) {
+            if (recorded != nullptr &&
+                recorded->errorCode == static_cast<std::int32_t>(SyntaxError::ElementNotClosed)) {
                 m_firstUnclosed = recorded;
             }
             return;
@@ -678,7 +687,7 @@ private:
     std::string_view m_ofxInstruction;
     std::string m_sgmlDeclaredBy;
     ParseError* m_firstUnclosed = nullptr;  // the error of the first XML element left open
-    std::size_t m_moreUnclosed = 0;          // the XML elements left open after it
+    std::size_t m_moreUnclosed = 0;         // the XML elements left open after it
     std::size_t m_moreUnclosedAt = 0;
     bool m_stopped = false;
     bool m_tokensRefused = false;
@@ -697,13 +706,12 @@ Dialect DetectDialect(std::string_view text) {
         return Dialect::Sgml;
     }
     const std::string_view rest = text.substr(first);
-    return rest.size() > 5 && rest.starts_with("<?xml") && (IsWhiteSpace(rest[5]) || rest[5] == '?')
-               ? Dialect::Xml
-               : Dialect::Sgml;
+    return rest.size() > 5 && rest.starts_with("<?xml") && (IsWhiteSpace(rest[5]) || rest[5] == '?') ? Dialect::Xml
+                                                                                                     : Dialect::Sgml;
 }
 
-SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options,
-                                  ErrorList& errors, TokenSink* tokens) noexcept {
+SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options, ErrorList& errors,
+                                  TokenSink* tokens) noexcept {
     try {
         SyntaxParser parser(text, dialect, options, errors, tokens);
         return parser.Run();

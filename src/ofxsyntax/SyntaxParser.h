@@ -26,5 +26,5 @@ Dialect DetectDialect(std::string_view text);
 // Checks the syntax of an OFX text, records every error found in errors
 // and, when tokens is not null, hands it the text's tokens up to the first
 // error (the tokens of a faulty text are of no use).
-SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options,
-                                  ErrorList& errors, TokenSink* tokens) noexcept;
+SyntaxParseOutcome ParseOfxSyntax(std::string_view text, Dialect dialect, SyntaxParseOptions options, ErrorList& errors,
+                                  TokenSink* tokens) noexcept;

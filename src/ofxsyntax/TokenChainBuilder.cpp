@@ -6,8 +6,7 @@
 
 TokenChainBuilder::TokenChainBuilder(TokenList& list) : m_list(list) { m_list.first = nullptr; }
 
-bool TokenChainBuilder::Add(TokenKind kind, std::uint16_t depth, std::string_view name,
-                            std::string_view value) {
+bool TokenChainBuilder::Add(TokenKind kind, std::uint16_t depth, std::string_view name, std::string_view value) {
     const std::uint32_t footprint = TokenData::Footprint(name.size(), value.size());
     auto* run = m_last == nullptr ? nullptr : static_cast<TokenRun*>(m_last->tokenData);
     if (run == nullptr || m_capacity - run->used < footprint) {

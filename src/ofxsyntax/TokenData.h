@@ -46,7 +46,9 @@ struct TokenData {
 struct TokenRun {
     std::uint32_t used;  // bytes of tokens after this header
 
-    TokenData* At(std::uint32_t offset) { return reinterpret_cast<TokenData*>(reinterpret_cast<char*>(this + 1) + offset); }
+    TokenData* At(std::uint32_t offset) {
+        return reinterpret_cast<TokenData*>(reinterpret_cast<char*>(this + 1) + offset);
+    }
     const TokenData* At(std::uint32_t offset) const {
         return reinterpret_cast<const TokenData*>(reinterpret_cast<const char*>(this + 1) + offset);
     }

@@ -68,15 +68,15 @@ public:
     // mode1 1: build the token chain (0: check only, no tokens).
     // mode2 kParseGoOn: go on after an error, up to kParserErrorLimit errors
     // (without it: stop at the first); kParseWholeFile: see there.
-    virtual HRESULT ParseText(const char* text, std::uint32_t length, TokenList** tokens,
-                              ParseError** errors, std::uint32_t mode1, std::uint32_t mode2) = 0;
+    virtual HRESULT ParseText(const char* text, std::uint32_t length, TokenList** tokens, ParseError** errors,
+                              std::uint32_t mode1, std::uint32_t mode2) = 0;
 
     // Regenerates the text of a token chain returned by this object's last
     // ParseText: *output receives the zero-terminated text (null on failure),
     // *count its length in bytes, *errors the error list on failure. mode 0
     // is the canonical layout, the only one there is.
-    virtual HRESULT GenerateText(char** output, std::uint32_t* count, TokenList* tokens,
-                                 ParseError** errors, std::uint32_t mode) = 0;
+    virtual HRESULT GenerateText(char** output, std::uint32_t* count, TokenList* tokens, ParseError** errors,
+                                 std::uint32_t mode) = 0;
 
 protected:
     ~IOfxParser() = default;
@@ -105,8 +105,8 @@ public:
     // E_OUTOFMEMORY) with the error list in *errors, the sink having had a
     // part of the text at most; when the sink fails, its result, with no
     // error list.
-    virtual HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink,
-                                    ParseError** errors, std::uint32_t mode2) = 0;
+    virtual HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink, ParseError** errors,
+                                    std::uint32_t mode2) = 0;
 
 protected:
     ~IOfxStreamParser() = default;
@@ -114,11 +114,9 @@ protected:
 
 // {4F2A9C61-7B3E-4D58-A1C4-93E0B6D27F15}: the OFX syntax parser. Its library
 // file is InprocServerFileName(CLSID_OfxParser).
-inline constexpr GUID CLSID_OfxParser = {0x4F2A9C61, 0x7B3E, 0x4D58,
-                                         {0xA1, 0xC4, 0x93, 0xE0, 0xB6, 0xD2, 0x7F, 0x15}};
+inline constexpr GUID CLSID_OfxParser = {0x4F2A9C61, 0x7B3E, 0x4D58, {0xA1, 0xC4, 0x93, 0xE0, 0xB6, 0xD2, 0x7F, 0x15}};
 // {9B7D3E20-1C6A-4F8B-B2E5-60D4A8C31E97}
-inline constexpr GUID IID_IOfxParser = {0x9B7D3E20, 0x1C6A, 0x4F8B,
-                                        {0xB2, 0xE5, 0x60, 0xD4, 0xA8, 0xC3, 0x1E, 0x97}};
+inline constexpr GUID IID_IOfxParser = {0x9B7D3E20, 0x1C6A, 0x4F8B, {0xB2, 0xE5, 0x60, 0xD4, 0xA8, 0xC3, 0x1E, 0x97}};
 // {C3E85A17-2F64-4B09-9D7A-51B0E4F6A823}
-inline constexpr GUID IID_IOfxStreamParser = {0xC3E85A17, 0x2F64, 0x4B09,
-                                              {0x9D, 0x7A, 0x51, 0xB0, 0xE4, 0xF6, 0xA8, 0x23}};
+inline constexpr GUID IID_IOfxStreamParser = {
+    0xC3E85A17, 0x2F64, 0x4B09, {0x9D, 0x7A, 0x51, 0xB0, 0xE4, 0xF6, 0xA8, 0x23}};

@@ -93,20 +93,14 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         *errors = std::move(run.errors);
     }
     switch (run.status) {
-    case ParserRunStatus::Passed:
-        report += kNoParseErrors;
-        break;
+    case ParserRunStatus::Passed: report += kNoParseErrors; break;
     case ParserRunStatus::Faulty:
         if (run.errorLimitReached) {
             report += kErrorLimit;
         }
         break;
-    case ParserRunStatus::Failed:
-        report += kUnknownFailure;
-        break;
-    case ParserRunStatus::TooLarge:
-        report += kTooLarge;
-        break;
+    case ParserRunStatus::Failed: report += kUnknownFailure; break;
+    case ParserRunStatus::TooLarge: report += kTooLarge; break;
     case ParserRunStatus::OutOfMemory:
         report += kOutOfMemory;
         if (outOfMemory != nullptr) {

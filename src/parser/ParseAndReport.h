@@ -31,16 +31,14 @@ using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t f
 // parser's or the .OR1 writer's); the report then says so.
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
-                        Executor* executor = nullptr, const SourceFile* source = nullptr,
-                        bool* outOfMemory = nullptr);
+                        Executor* executor = nullptr, const SourceFile* source = nullptr, bool* outOfMemory = nullptr);
 
 // The same stage with its outputs named outputBase.OR1 and outputBase.TR1;
 // with an empty outputBase it writes nothing: the regenerated text is only
 // counted and the trace is kept in the report alone.
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
-                      const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
-                      Executor* executor = nullptr, const SourceFile* source = nullptr,
-                      bool* outOfMemory = nullptr);
+                      const ParserProgress& progress = {}, ParserErrors* errors = nullptr, Executor* executor = nullptr,
+                      const SourceFile* source = nullptr, bool* outOfMemory = nullptr);
 
 // The parser stage as the runs call it, giving its errors as values beside
 // the report; tests may stand in their own. source is the file as the run

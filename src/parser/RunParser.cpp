@@ -189,8 +189,8 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     }
     ReplacingFile or1(or1Name, sourceMode);
     OutputFileSink sink(or1, progress, source->text.size(), executor);
-    result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()),
-                                     &sink, &errors, kParseMode);
+    result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
+                                     &errors, kParseMode);
     own = SourceFile();  // a copy of the file read here has served
     if (FAILED(result)) {
         sink.Finish();  // done with the file before it goes

@@ -19,10 +19,10 @@ enum class ParserRunStatus {
 
 struct ParserRun {
     ParserRunStatus status = ParserRunStatus::Failed;
-    std::string errorText;                 // the trace of a failed parse, CR LF line ends
-    ParserErrors errors;                   // the parser's errors, in the trace's order
-    bool errorLimitReached = false;        // the parser stopped at its error limit
-    std::vector<std::string> unwritable;   // the outputs that could not be written
+    std::string errorText;                // the trace of a failed parse, CR LF line ends
+    ParserErrors errors;                  // the parser's errors, in the trace's order
+    bool errorLimitReached = false;       // the parser stopped at its error limit
+    std::vector<std::string> unwritable;  // the outputs that could not be written
 };
 
 // Passes a file through the loaded parser (CreateParser): parses its text

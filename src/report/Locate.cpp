@@ -178,8 +178,7 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
         // its collection, which may come later in the file).
         const std::size_t firstAt = ElementOffset(text, finding.first);
         if (firstAt != std::string_view::npos) {
-            out.related.push_back(
-                {std::string(finding.element).append(finding.first).append(" also stands here"), {}});
+            out.related.push_back({std::string(finding.element).append(finding.first).append(" also stands here"), {}});
             requests.push_back({firstAt, index, Target::First});
         }
     }

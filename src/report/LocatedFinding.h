@@ -63,13 +63,13 @@ struct OutputFile {
 struct FileFindings {
     std::string path;
     std::string parserOutcome = "not-run";  // "passed", "failed" or "not-run"
-    std::string parserReport;   // the parser stage's text in the report
+    std::string parserReport;               // the parser stage's text in the report
     std::vector<ParserFinding> parserErrors;
     std::string readOutcome = "not-run";  // "read", "unreadable", "too-large" or "not-run"
-    std::string reason;  // why the file could not be read, as the system says it
-    std::string status = "completed";  // "completed", "failed-parse", "failed-read", "out-of-memory", "cancelled"
-    std::string charset;      // the header's CHARSET, where it gives one
+    std::string reason;                   // why the file could not be read, as the system says it
+    std::string status = "completed";     // "completed", "failed-parse", "failed-read", "out-of-memory", "cancelled"
+    std::string charset;                  // the header's CHARSET, where it gives one
     std::vector<LocatedFinding> findings;
     std::vector<OutputFile> outputs;  // the .OR1 or .TR1 the parser stage meant to write
-    bool hasFindings = false;  // a finding that counts for the exit status, listed or not
+    bool hasFindings = false;         // a finding that counts for the exit status, listed or not
 };

@@ -82,14 +82,16 @@ void SarifReport::Add(const FileFindings& file) {
         }
         add("parser", Result("parser", "error", text(outcome), Location(uri, {})));
     } else if (file.readOutcome == "unreadable" || file.readOutcome == "too-large") {
-        add("read", Result("read", "error",
-                           file.readOutcome == "unreadable" ? "Failed to Open Source File" : "File Too Large To Analyze",
-                           Location(uri, {})));
+        add("read",
+            Result("read", "error",
+                   file.readOutcome == "unreadable" ? "Failed to Open Source File" : "File Too Large To Analyze",
+                   Location(uri, {})));
     }
     for (const OutputFile& output : file.outputs) {
         if (!output.written) {
-            add("output", Result("output", "warning",
-                                 OutputText(output.name, {}) + " was not written: " + output.reason, Location(uri, {})));
+            add("output",
+                Result("output", "warning", OutputText(output.name, {}) + " was not written: " + output.reason,
+                       Location(uri, {})));
         }
     }
     for (const LocatedFinding& finding : file.findings) {

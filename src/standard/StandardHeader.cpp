@@ -30,10 +30,14 @@ constexpr std::string_view kCharsetValues[] = {"ISO-8859-1", "1252", "NONE"};
 constexpr std::string_view kCompressionValues[] = {"NONE"};
 
 constexpr HeaderField kSgmlFields[] = {
-    {"OFXHEADER", kOfxHeaderValues, "OFXHEADER:100"},  {"DATA", kDataValues, "DATA:OFXSGML"},
-    {"VERSION", kVersion1Values, "VERSION:102"},      {"SECURITY", kSecurityValues, "SECURITY:NONE"},
-    {"ENCODING", kEncodingValues, "ENCODING:USASCII"}, {"CHARSET", kCharsetValues, "CHARSET:1252"},
-    {"COMPRESSION", kCompressionValues, "COMPRESSION:NONE"}, {"OLDFILEUID", {}, "OLDFILEUID:NONE"},
+    {"OFXHEADER", kOfxHeaderValues, "OFXHEADER:100"},
+    {"DATA", kDataValues, "DATA:OFXSGML"},
+    {"VERSION", kVersion1Values, "VERSION:102"},
+    {"SECURITY", kSecurityValues, "SECURITY:NONE"},
+    {"ENCODING", kEncodingValues, "ENCODING:USASCII"},
+    {"CHARSET", kCharsetValues, "CHARSET:1252"},
+    {"COMPRESSION", kCompressionValues, "COMPRESSION:NONE"},
+    {"OLDFILEUID", {}, "OLDFILEUID:NONE"},
     {"NEWFILEUID", {}, "NEWFILEUID:NONE"},
 };
 
@@ -41,8 +45,10 @@ constexpr HeaderField kSgmlFields[] = {
 constexpr std::string_view kOfx2HeaderValues[] = {"200"};
 constexpr std::string_view kVersion2Values[] = {"200", "201", "202", "203", "210", "211", "220"};
 constexpr HeaderField kXmlFields[] = {
-    {"OFXHEADER", kOfx2HeaderValues, "OFXHEADER=\"200\""}, {"VERSION", kVersion2Values, "VERSION=\"211\""},
-    {"SECURITY", kSecurityValues, "SECURITY=\"NONE\""},    {"OLDFILEUID", {}, "OLDFILEUID=\"NONE\""},
+    {"OFXHEADER", kOfx2HeaderValues, "OFXHEADER=\"200\""},
+    {"VERSION", kVersion2Values, "VERSION=\"211\""},
+    {"SECURITY", kSecurityValues, "SECURITY=\"NONE\""},
+    {"OLDFILEUID", {}, "OLDFILEUID=\"NONE\""},
     {"NEWFILEUID", {}, "NEWFILEUID=\"NONE\""},
 };
 
@@ -110,7 +116,8 @@ void CheckField(const HeaderField& field, std::string_view value, std::size_t of
     // Readers take the character set as a hint and fall back where they do not
     // know it; any other field they refuse.
     const StandardSeverity severity = field.name == "CHARSET" ? StandardSeverity::Warning : StandardSeverity::Error;
-    Add(findings, severity, offset, std::string(value), std::move(why), std::string("write ") + std::string(field.example));
+    Add(findings, severity, offset, std::string(value), std::move(why),
+        std::string("write ") + std::string(field.example));
 }
 
 void ClassifySgmlCharset(std::string_view encoding, std::string_view charset, HeaderFacts& facts) {
@@ -163,8 +170,7 @@ HeaderFacts CheckSgmlHeader(std::string_view file, std::size_t start, std::vecto
             anyField = true;
             if (++tokens > kMostHeaderWords) {
                 Add(findings, StandardSeverity::Error, offset, "",
-                    "the header goes on past " + std::to_string(kMostHeaderWords) +
-                        " fields without reaching the body",
+                    "the header goes on past " + std::to_string(kMostHeaderWords) + " fields without reaching the body",
                     "end the header after NEWFILEUID with a blank line, then begin the body with <OFX>");
                 runaway = true;
                 break;
@@ -196,8 +202,8 @@ HeaderFacts CheckSgmlHeader(std::string_view file, std::size_t start, std::vecto
             }
             if (index < last) {
                 Add(findings, StandardSeverity::Warning, offset, std::string(value),
-                    std::string("the header's ") + std::string(name) + " comes after " + std::string(kSgmlFields[last].name) +
-                        "; the standard puts it before",
+                    std::string("the header's ") + std::string(name) + " comes after " +
+                        std::string(kSgmlFields[last].name) + "; the standard puts it before",
                     "write the header's fields in the order OFXHEADER, DATA, VERSION, SECURITY, ENCODING, "
                     "CHARSET, COMPRESSION, OLDFILEUID, NEWFILEUID");
             }
@@ -249,8 +255,7 @@ HeaderFacts CheckSgmlHeader(std::string_view file, std::size_t start, std::vecto
         }
     }
     if (!blankLine && at < file.size()) {
-        Add(findings, StandardSeverity::Warning, at, "",
-            "no blank line stands between the header and the body",
+        Add(findings, StandardSeverity::Warning, at, "", "no blank line stands between the header and the body",
             "put an empty line after the header's last field");
     }
     ClassifySgmlCharset(encoding, charset, facts);
@@ -328,8 +333,8 @@ HeaderFacts CheckXmlHeader(std::string_view file, std::size_t start, std::vector
                     facts.charset = Charset::Utf8;
                 } else if (upper == "US-ASCII" || upper == "USASCII" || upper == "ASCII") {
                     facts.charset = Charset::Ascii;
-                } else if (upper == "ISO-8859-1" || upper == "WINDOWS-1252" || upper == "LATIN1" ||
-                           upper == "CP1252" || upper == "ISO-8859-15") {
+                } else if (upper == "ISO-8859-1" || upper == "WINDOWS-1252" || upper == "LATIN1" || upper == "CP1252" ||
+                           upper == "ISO-8859-15") {
                     facts.charset = Charset::SingleByte;
                 } else {
                     facts.charset = Charset::Unknown;
@@ -436,14 +441,14 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t at) {
     }
     if (lead >= 0xE0 && lead <= 0xEF) {
         const unsigned second = byte(1);
-        const bool sound = continuation(1) && continuation(2) && !(lead == 0xE0 && second < 0xA0) &&
-                           !(lead == 0xED && second > 0x9F);
+        const bool sound =
+            continuation(1) && continuation(2) && !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second > 0x9F);
         return sound ? 3 : 0;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
         const unsigned second = byte(1);
-        const bool sound = continuation(1) && continuation(2) && continuation(3) &&
-                           !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second > 0x8F);
+        const bool sound = continuation(1) && continuation(2) && continuation(3) && !(lead == 0xF0 && second < 0x90) &&
+                           !(lead == 0xF4 && second > 0x8F);
         return sound ? 4 : 0;
     }
     return 0;
@@ -528,11 +533,10 @@ void CheckCharset(std::string_view file, const HeaderFacts& facts, std::vector<S
         }
         const std::size_t length = Utf8Sequence(file, first);
         Add(findings, StandardSeverity::Warning, first, Hex(file.substr(first, length)),
-            std::string("the body reads as UTF-8 (the bytes ") + Hex(file.substr(first, length)) + " here are one character), " +
-                "but the header declares " + (facts.xml ? "encoding " : "CHARSET:") + declared +
-                ", in which they are " + std::to_string(length) + " characters",
-            facts.xml ? "declare encoding=\"UTF-8\"" : "declare ENCODING:UTF-8 and CHARSET:NONE",
-            kCharsetCheck);
+            std::string("the body reads as UTF-8 (the bytes ") + Hex(file.substr(first, length)) +
+                " here are one character), " + "but the header declares " + (facts.xml ? "encoding " : "CHARSET:") +
+                declared + ", in which they are " + std::to_string(length) + " characters",
+            facts.xml ? "declare encoding=\"UTF-8\"" : "declare ENCODING:UTF-8 and CHARSET:NONE", kCharsetCheck);
         return;
     }
     case Charset::Utf8: {
@@ -540,7 +544,8 @@ void CheckCharset(std::string_view file, const HeaderFacts& facts, std::vector<S
             const std::size_t length = Utf8Sequence(file, at);
             if (length == 0) {
                 Add(findings, StandardSeverity::Warning, at, Hex(file.substr(at, 1)),
-                    std::string("the byte ") + Hex(file.substr(at, 1)) + " here is not UTF-8, which the header declares",
+                    std::string("the byte ") + Hex(file.substr(at, 1)) +
+                        " here is not UTF-8, which the header declares",
                     facts.xml ? "declare the encoding the bytes are in, e.g. encoding=\"ISO-8859-1\""
                               : "declare ENCODING:USASCII with the character set the bytes are in, e.g. "
                                 "CHARSET:1252",

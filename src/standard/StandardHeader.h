@@ -14,8 +14,8 @@ namespace Standard {
 enum class Charset { Ascii, SingleByte, Utf8, Unknown };
 
 struct HeaderFacts {
-    bool xml = false;        // an OFX 2 header: every element has its end tag
-    int version = 0;         // 102, 211, ...; 0 when the header gives none the checks know
+    bool xml = false;  // an OFX 2 header: every element has its end tag
+    int version = 0;   // 102, 211, ...; 0 when the header gives none the checks know
     Charset charset = Charset::Unknown;
     std::string_view charsetName;  // as the header declares it, for messages
     std::size_t bodyStart = 0;     // the first byte after the header

@@ -61,8 +61,8 @@ struct Child {
 struct Model {
     std::uint16_t name = 0;
     bool anyOrder = false;
-    std::vector<Child> children;  // by slot, in order
-    std::vector<Slot> slots;      // at most 64
+    std::vector<Child> children;      // by slot, in order
+    std::vector<Slot> slots;          // at most 64
     std::uint64_t requiredSlots = 0;  // one bit for each slot that must be filled
     std::uint64_t singleSlots = 0;    // one bit for each slot filled at most once
     // The slot of each name id plus one; 0 for a name the model does not hold.

@@ -10,9 +10,9 @@ namespace {
 constexpr std::string_view kDateHint = "write dates as YYYYMMDD or YYYYMMDDHHMMSS, e.g. 20261114";
 constexpr std::string_view kAmountHint =
     "write amounts as digits with an optional sign and at most one decimal mark, e.g. -1234.56";
-constexpr std::array<std::string_view, 12> kMonths = {"January", "February", "March",     "April",
-                                                       "May",     "June",     "July",      "August",
-                                                       "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonths = {"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -77,8 +77,8 @@ bool ReadDate(std::string_view value, DateReading& reading) {
     }
     if (day < 1 || day > DaysInMonth(year, month)) {
         reading.fault = std::string(kMonths[static_cast<std::size_t>(month - 1)]) +
-                        (month == 2 && day == 29 ? std::string(" ") + std::to_string(year) : std::string()) + " has no day " +
-                        std::to_string(day);
+                        (month == 2 && day == 29 ? std::string(" ") + std::to_string(year) : std::string()) +
+                        " has no day " + std::to_string(day);
         return false;
     }
     std::int64_t seconds = DaysFromCivil(year, month, day) * 86400;
@@ -88,7 +88,8 @@ bool ReadDate(std::string_view value, DateReading& reading) {
         const int minute = Digits(value, 10, 2);
         const int second = Digits(value, 12, 2);
         if (hour > 23 || minute > 59 || second > 59) {
-            reading.fault = std::string("the time ") + std::string(value.substr(8, 6)) + " is no time of day (HHMMSS, up to 235959)";
+            reading.fault = std::string("the time ") + std::string(value.substr(8, 6)) +
+                            " is no time of day (HHMMSS, up to 235959)";
             return false;
         }
         seconds += hour * 3600 + minute * 60 + second;
@@ -133,8 +134,8 @@ bool ReadDate(std::string_view value, DateReading& reading) {
         }
         if (sound && zone[i] == ':') {
             ++i;
-            while (i + 1 < zone.size() && (std::isalnum(static_cast<unsigned char>(zone[i])) != 0 ||
-                                           zone[i] == '_' || zone[i] == '/' || zone[i] == '+' || zone[i] == '-')) {
+            while (i + 1 < zone.size() && (std::isalnum(static_cast<unsigned char>(zone[i])) != 0 || zone[i] == '_' ||
+                                           zone[i] == '/' || zone[i] == '+' || zone[i] == '-')) {
                 ++i;
             }
         }
@@ -218,10 +219,10 @@ bool CheckAmount(const ElementRule& rule, std::string_view value, ValueProblem& 
     }
     if (digits > 0 && marks <= 1 && !other) {
         if (value.size() > 32) {
-            problem = {"value-length", StandardSeverity::Warning,
-                       Tagged(rule, value) + " has " + std::to_string(value.size()) +
-                           " characters; an amount has at most 32",
-                       "round the value to fewer digits"};
+            problem = {
+                "value-length", StandardSeverity::Warning,
+                Tagged(rule, value) + " has " + std::to_string(value.size()) + " characters; an amount has at most 32",
+                "round the value to fewer digits"};
             return false;
         }
         return true;
@@ -230,7 +231,7 @@ bool CheckAmount(const ElementRule& rule, std::string_view value, ValueProblem& 
     if (other) {
         const bool sign = value.find_first_of("+-", 1) != std::string_view::npos;
         const bool blank = value.find(' ') != std::string_view::npos;
-        why = sign ? "the sign stands only at the front"
+        why = sign    ? "the sign stands only at the front"
               : blank ? "it has a blank inside (a thousands separator is not allowed)"
                       : "it has characters other than a sign, digits and one decimal mark";
     } else if (marks > 1) {
@@ -262,8 +263,7 @@ bool DateMoment(std::string_view value, std::int64_t& seconds) {
     return true;
 }
 
-bool CheckValue(const ElementRule& rule, std::string_view value, const ValueContext& context,
-                ValueProblem& problem) {
+bool CheckValue(const ElementRule& rule, std::string_view value, const ValueContext& context, ValueProblem& problem) {
     switch (rule.kind) {
     case ValueKind::Text: {
         if (rule.maxLength == 0 || value.size() <= rule.maxLength) {
@@ -320,8 +320,7 @@ bool CheckValue(const ElementRule& rule, std::string_view value, const ValueCont
         }
         const std::string upper = UpperCase(value);
         const bool lower = upper != value && IsCurrencyCode(upper, withdrawn);
-        problem = {"value-currency", StandardSeverity::Error,
-                   Tagged(rule, value) + " is not an ISO 4217 currency code",
+        problem = {"value-currency", StandardSeverity::Error, Tagged(rule, value) + " is not an ISO 4217 currency code",
                    lower ? std::string("write the code in capitals: ") + upper
                          : std::string("write the three-letter code, e.g. USD or EUR")};
         return false;
@@ -361,8 +360,8 @@ bool CheckValue(const ElementRule& rule, std::string_view value, const ValueCont
             hint = std::string("write one of ") + AllowedValues(enumeration, context.version);
         }
         problem = {"value-enum", StandardSeverity::Error,
-                   Tagged(rule, value) + " is not a value of " + std::string(enumeration.name) + "; the standard allows " +
-                       AllowedValues(enumeration, context.version),
+                   Tagged(rule, value) + " is not a value of " + std::string(enumeration.name) +
+                       "; the standard allows " + AllowedValues(enumeration, context.version),
                    hint};
         return false;
     }

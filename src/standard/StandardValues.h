@@ -32,8 +32,7 @@ bool IsPlainlySound(const ElementRule& rule, std::string_view value, const Value
 
 // True when value (not empty, without the white space around it) is of the
 // rule's type; otherwise false, with problem filled in.
-bool CheckValue(const ElementRule& rule, std::string_view value, const ValueContext& context,
-                ValueProblem& problem);
+bool CheckValue(const ElementRule& rule, std::string_view value, const ValueContext& context, ValueProblem& problem);
 
 // The moment a date stands for, in seconds from 1970 (UTC where the value
 // has a time zone); false when value is no date of the standard.
@@ -62,8 +61,8 @@ inline bool PlainDate(std::string_view value) {
     if (month < 1 || month > 12 || day < 1 || day > 28) {
         return false;
     }
-    return value.size() == 8 || (TwoDigits(value.data() + 8) < 24 && TwoDigits(value.data() + 10) < 60 &&
-                                 TwoDigits(value.data() + 12) < 60);
+    return value.size() == 8 ||
+           (TwoDigits(value.data() + 8) < 24 && TwoDigits(value.data() + 10) < 60 && TwoDigits(value.data() + 12) < 60);
 }
 
 inline bool PlainAmount(std::string_view value) {
@@ -94,8 +93,7 @@ inline bool IsPlainlySound(const ElementRule& rule, std::string_view value, cons
     case ValueKind::Text: return rule.maxLength == 0 || value.size() <= rule.maxLength;
     case ValueKind::Date: return Detail::PlainDate(value);
     case ValueKind::Amount: return Detail::PlainAmount(value);
-    case ValueKind::Number:
-        return (rule.maxLength == 0 || value.size() <= rule.maxLength) && Detail::AllDigits(value);
+    case ValueKind::Number: return (rule.maxLength == 0 || value.size() <= rule.maxLength) && Detail::AllDigits(value);
     case ValueKind::Boolean: return value.size() == 1 && (value[0] == 'Y' || value[0] == 'N');
     case ValueKind::Enumeration:
         for (const EnumValue& allowed : rule.enumeration->values) {

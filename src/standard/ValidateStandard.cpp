@@ -30,7 +30,7 @@ constexpr std::string_view kCoverage = "standard-coverage";
 // An open aggregate.
 struct Frame {
     std::string_view name;
-    bool floating = false;  // the unknown aggregates a part of the file begins inside
+    bool floating = false;       // the unknown aggregates a part of the file begins inside
     std::uint16_t id = kNoName;  // kNoName for a name the tables do not hold
     std::size_t offset = 0;
     std::uint16_t model = kNoModel;  // kNoModel: its content is passed over
@@ -193,8 +193,8 @@ public:
                         continue;
                     }
                     CheckCount& mine = CountOf(count.check, count.severity);
-                    mine.firstLeftOut = mine.leftOut ? std::min(mine.firstLeftOut, count.firstLeftOut)
-                                                     : count.firstLeftOut;
+                    mine.firstLeftOut =
+                        mine.leftOut ? std::min(mine.firstLeftOut, count.firstLeftOut) : count.firstLeftOut;
                     mine.leftOut = true;
                     mine.found += count.found;
                 }
@@ -317,7 +317,8 @@ private:
         if (nameEnd == next) {
             return next;  // no tag: the parser reports it
         }
-        const std::size_t close = nameEnd < m_file.size() && m_file[nameEnd] == '>' ? nameEnd : m_file.find('>', nameEnd);
+        const std::size_t close =
+            nameEnd < m_file.size() && m_file[nameEnd] == '>' ? nameEnd : m_file.find('>', nameEnd);
         if (close == std::string_view::npos) {
             return m_file.size();
         }
@@ -524,8 +525,9 @@ private:
         if (m_facts.xml && !m_reportedEndTag) {
             m_reportedEndTag = true;
             Add(kEndTag, StandardSeverity::Error, open, name, "",
-                Tag(name) + " has no end tag, which every element of an OFX 2 (XML) file has; the file may have "
-                            "more such elements, this is the first",
+                Tag(name) +
+                    " has no end tag, which every element of an OFX 2 (XML) file has; the file may have "
+                    "more such elements, this is the first",
                 std::string("write </") + std::string(name) + "> after the value, or give the file an OFX 1 header");
         }
         return content.next;
@@ -557,9 +559,7 @@ private:
     }
 
     // The tag name that begins at at.
-    std::string_view NameAt(std::size_t at) const {
-        return m_file.substr(at, ByteScan::SkipOfxName(m_file, at) - at);
-    }
+    std::string_view NameAt(std::size_t at) const { return m_file.substr(at, ByteScan::SkipOfxName(m_file, at) - at); }
 
     // Where a child stands in its parent: allowed, repeated, in order.
     void Place(Frame& parent, std::uint16_t id, std::string_view name, std::size_t open) {
@@ -571,7 +571,8 @@ private:
             } else {
                 Add(kMisplaced, StandardSeverity::Error, open, name, "",
                     Tag(name) + " does not belong in " + ParentName(parent) + ", which holds " + ChildList(model),
-                    std::string("remove ") + Tag(name) + " from " + ParentName(parent) + " or move it where it belongs");
+                    std::string("remove ") + Tag(name) + " from " + ParentName(parent) +
+                        " or move it where it belongs");
             }
             return;
         }
@@ -582,10 +583,10 @@ private:
                 Add(kRepeated, StandardSeverity::Error, open, "", "", {}, {});
             } else {
                 Add(kRepeated, StandardSeverity::Error, open, name, "",
-                    place.childCount > 1 ? ParentName(parent) + " holds one of " + SlotNames(model, place, ", ") +
-                                               ", and " + Tag(name) + " is a second"
-                                         : Tag(name) + " stands a second time in " + ParentName(parent) +
-                                               ", which holds it once",
+                    place.childCount > 1
+                        ? ParentName(parent) + " holds one of " + SlotNames(model, place, ", ") + ", and " + Tag(name) +
+                              " is a second"
+                        : Tag(name) + " stands a second time in " + ParentName(parent) + ", which holds it once",
                     std::string("keep one ") + SlotNames(model, place, " or ") + " in each " + ParentName(parent));
             }
         } else if (!model.anyOrder && slot < parent.lastSlot) {
@@ -594,8 +595,9 @@ private:
                 Add(kOrder, StandardSeverity::Warning, open, "", "", {}, {});
             } else {
                 Add(kOrder, StandardSeverity::Warning, open, name, "",
-                    Tag(name) + " stands after <" + std::string(m_tables.NameOf(model.children[later.firstChild].name).text) +
-                        "> in " + ParentName(parent) + "; the standard puts it before",
+                    Tag(name) + " stands after <" +
+                        std::string(m_tables.NameOf(model.children[later.firstChild].name).text) + "> in " +
+                        ParentName(parent) + "; the standard puts it before",
                     std::string("write the children of ") + ParentName(parent) + " in the order " + ChildList(model));
             }
         }
@@ -613,8 +615,8 @@ private:
             const Standard::Slot& place = model.slots[static_cast<std::size_t>(std::countr_zero(missing))];
             const std::string names = SlotNames(model, place, " or ");
             if (frame.model == m_tables.DocumentModel()) {
-                Add(kRequired, StandardSeverity::Error, frame.offset, "OFX", "",
-                    "the body has no <OFX> aggregate", "put the statement inside <OFX> and </OFX>");
+                Add(kRequired, StandardSeverity::Error, frame.offset, "OFX", "", "the body has no <OFX> aggregate",
+                    "put the statement inside <OFX> and </OFX>");
                 continue;
             }
             Add(kRequired, StandardSeverity::Error, frame.offset,
@@ -777,8 +779,8 @@ private:
             }
             return;
         }
-        m_findings.push_back({check, severity, offset, std::string(element), std::string(value), std::move(message),
-                              std::move(hint)});
+        m_findings.push_back(
+            {check, severity, offset, std::string(element), std::string(value), std::move(message), std::move(hint)});
     }
 
     // Whether a check lists no more findings: its next ones are only
@@ -941,10 +943,10 @@ std::vector<StandardFinding> Finalized(std::vector<StandardFinding> findings,
         if (passedOver.size() > kNamed) {
             names += " and " + std::to_string(passedOver.size() - kNamed) + " more";
         }
-        final.push_back({kCoverage, StandardSeverity::Note, passedOverOffset, "", "",
-                         "the checks against the standard do not cover " + names +
-                             ": their content was passed over, not checked",
-                         "nothing to change; check these parts with the program that reads them"});
+        final.push_back(
+            {kCoverage, StandardSeverity::Note, passedOverOffset, "", "",
+             "the checks against the standard do not cover " + names + ": their content was passed over, not checked",
+             "nothing to change; check these parts with the program that reads them"});
     }
     SortByPlace(final);
     return final;
@@ -974,8 +976,8 @@ void StandardValidation::Split(std::size_t parts, std::size_t leastPartBytes) {
     for (std::size_t part = 1; part < parts; ++part) {
         // A part begins at a start tag, never inside one.
         std::size_t at = begin + body / parts * part;
-        while (at < m_text.size() && !(m_text[at] == '<' && at + 1 < m_text.size() && m_text[at + 1] >= 'A' &&
-                                       m_text[at + 1] <= 'Z')) {
+        while (at < m_text.size() &&
+               !(m_text[at] == '<' && at + 1 < m_text.size() && m_text[at + 1] >= 'A' && m_text[at + 1] <= 'Z')) {
             const std::size_t next = m_text.find('<', at + 1);
             at = next == std::string_view::npos ? m_text.size() : next;
         }

@@ -16,8 +16,8 @@ AggregateScan::AggregateScan(std::span<const std::string_view> startTags, Found 
     for (const std::string_view startTag : startTags) {
         std::string endTag = "</";
         endTag.append(startTag.substr(1));
-        m_pursuits.push_back({std::string(startTag), std::move(endTag), TagDictionary::kNoTag,
-                              TagDictionary::kNoTag, kNone});
+        m_pursuits.push_back(
+            {std::string(startTag), std::move(endTag), TagDictionary::kNoTag, TagDictionary::kNoTag, kNone});
     }
 }
 

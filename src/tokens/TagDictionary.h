@@ -53,7 +53,7 @@ private:
 
     struct Slot {
         Key key;
-        std::uint32_t number = 0;  // 0: empty
+        std::uint32_t number = 0;      // 0: empty
         std::uint32_t nameOffset = 0;  // of tags longer than 16 bytes, into m_longNames
     };
 

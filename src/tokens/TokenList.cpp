@@ -66,8 +66,7 @@ void ForEachTag(std::string_view token, Found found) {
 // kSearchText when the token holds any tag text, each of its tags getting a
 // number, or kNoTag. Never inlined: kept out of TagOf, which is inlined into
 // the tokenizers' loops, for the rare tokens that need it.
-[[gnu::noinline]] std::uint32_t TagsOfSearchText(std::string_view token, const char* readableEnd,
-                                                 TagDictionary& tags) {
+[[gnu::noinline]] std::uint32_t TagsOfSearchText(std::string_view token, const char* readableEnd, TagDictionary& tags) {
     std::uint32_t found = TagDictionary::kNoTag;
     ForEachTag(token, [&](std::string_view tag) {
         tags.Intern(tag, readableEnd);
@@ -133,7 +132,9 @@ CTokenList::CTokenList() = default;
 
 CTokenList CTokenList::FromSource(std::string source) { return FromSource(std::move(source), nullptr); }
 
-CTokenList CTokenList::FromSource(std::string source, const Batch& batch) { return FromSource(std::move(source), &batch); }
+CTokenList CTokenList::FromSource(std::string source, const Batch& batch) {
+    return FromSource(std::move(source), &batch);
+}
 
 CTokenList CTokenList::FromSource(std::string_view source, const Batch& batch) {
     CTokenList list;
@@ -202,13 +203,20 @@ void CTokenList::DropFront(std::int32_t count) {
 }
 
 CTokenList::CTokenList(const CTokenList& other)
-    : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount),
+    : m_nPosition(other.m_nPosition),
+      m_nCount(other.m_nCount),
       m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr),
-      m_view(m_text ? std::string_view(*m_text) : other.m_view), m_spans(other.m_spans), m_tags(other.m_tags) {}
+      m_view(m_text ? std::string_view(*m_text) : other.m_view),
+      m_spans(other.m_spans),
+      m_tags(other.m_tags) {}
 
 CTokenList::CTokenList(CTokenList&& other) noexcept
-    : m_nPosition(other.m_nPosition), m_nCount(other.m_nCount), m_text(std::move(other.m_text)),
-      m_view(other.m_view), m_spans(std::move(other.m_spans)), m_tags(std::move(other.m_tags)) {
+    : m_nPosition(other.m_nPosition),
+      m_nCount(other.m_nCount),
+      m_text(std::move(other.m_text)),
+      m_view(other.m_view),
+      m_spans(std::move(other.m_spans)),
+      m_tags(std::move(other.m_tags)) {
     other.Clear();
 }
 

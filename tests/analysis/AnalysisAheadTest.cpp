@@ -179,7 +179,9 @@ TEST(AheadStop, AStoppedLoadGivesNoRecords) {
         std::stop_source stop;
         stop.request_stop();
         StatementRecords records;
-        EXPECT_EQ(LoadStatement(source, records, [](std::string_view) {}, stop.get_token()), LoadResult::Stopped);
+        EXPECT_EQ(LoadStatement(
+                      source, records, [](std::string_view) {}, stop.get_token()),
+                  LoadResult::Stopped);
         EXPECT_TRUE(records.invTrans.empty());
         EXPECT_EQ(records.text, nullptr);
         EXPECT_TRUE(records.source.empty());

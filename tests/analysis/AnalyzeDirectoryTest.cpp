@@ -51,9 +51,8 @@ TEST(AnalyzeDirectory, ListsOfxFilesByNameAndWritesNoReportForCleanFiles) {
     EXPECT_EQ(run.fileName, directory + "/");
     EXPECT_EQ(run.view.fieldText, directory + "/");
     EXPECT_EQ(run.view.fieldChanges, (std::vector<std::string>{directory + "/"}));
-    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "/Mixed.Ofx\r\n" +
-                                  "\t" + directory + "/a.OFX\r\n" + "\t" + directory +
-                                  "/b.ofx\r\n");
+    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "/Mixed.Ofx\r\n" + "\t" + directory +
+                                  "/a.OFX\r\n" + "\t" + directory + "/b.ofx\r\n");
     EXPECT_EQ(run.view.paneText, run.reportText);
     // The pane is cleared, then introduces the list.
     ASSERT_GE(run.view.panes.size(), 2u);
@@ -117,9 +116,8 @@ TEST(AnalyzeDirectory, OnlyAFileWithFindingsGetsAReport) {
 
     const DirectoryRunResult run = AnalyzeInView(directory);
 
-    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "clean_a.ofx\r\n" +
-                                  "\t" + directory + "clean_b.ofx\r\n" + "\t" + directory +
-                                  "duplicate_fitid.ofx\r\n");
+    EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + directory + "clean_a.ofx\r\n" + "\t" + directory +
+                                  "clean_b.ofx\r\n" + "\t" + directory + "duplicate_fitid.ofx\r\n");
     EXPECT_TRUE(run.outcome.AnyReport());
     EXPECT_FALSE(run.outcome.AnyUnreadable());
     ExpectMatchesGolden(kDirectoryFixtures / "duplicate_fitid.OUT.expected",
@@ -181,8 +179,7 @@ TEST(AnalyzeDirectory, AReportThatCannotBeWrittenIsNamed) {
     const std::string report = temp.Path().string() + "/duplicate_fitid.OUT";
     EXPECT_EQ(run.outcome.unwrittenReports, (std::vector<std::string>{report}));
     EXPECT_EQ(run.reportText, std::string(kPaneIntroduction) + "\t" + temp.Path().string() +
-                                  "/duplicate_fitid.ofx\r\n\tERROR -- Unable To Write Report File " + report +
-                                  "\r\n");
+                                  "/duplicate_fitid.ofx\r\n\tERROR -- Unable To Write Report File " + report + "\r\n");
     EXPECT_EQ(run.view.paneText, run.reportText);
 }
 

@@ -19,8 +19,7 @@ class AnalysisGolden : public testing::TestWithParam<std::string> {};
 
 TEST_P(AnalysisGolden, ReportMatches) { ExpectReportMatchesGolden(kFixtures, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, AnalysisGolden, testing::ValuesIn(GoldenCases(kFixtures)),
-                         GoldenCaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, AnalysisGolden, testing::ValuesIn(GoldenCases(kFixtures)), GoldenCaseName);
 
 struct FileRunResult {
     RecordingView view;
@@ -84,8 +83,9 @@ TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
     const fs::path file = temp.Path() / "missing.ofx";
     const FileRunResult run = AnalyzeInView(file, PassWhateverTheRead);
     EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
-    EXPECT_EQ(run.reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
-                              "Reading Data Into Buffer\r\nFailed to Open Source File\r\n");
+    EXPECT_EQ(run.reportText,
+              "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
+              "Reading Data Into Buffer\r\nFailed to Open Source File\r\n");
     EXPECT_EQ(run.view.panes.back(), run.reportText);
     EXPECT_TRUE(run.view.messages.empty());
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
@@ -119,8 +119,9 @@ TEST(AnalyzeFile, MissingFileFailsAtTheParserStage) {
     EXPECT_EQ(run.view.messages[0].text, "File Failed Parse.");
     EXPECT_EQ(run.view.messages[0].paneText, run.reportText);
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
-    EXPECT_EQ(run.reportText, "Running Data Through Parser\r\n"
-                              "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n");
+    EXPECT_EQ(run.reportText,
+              "Running Data Through Parser\r\n"
+              "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n");
     EXPECT_EQ(run.view.paneText, run.reportText);
 }
 
@@ -135,11 +136,17 @@ TEST(AnalyzeFile, AnyBytesGiveAReport) {
     for (int i = 0; i < 100000; ++i) {
         nested += "<STMTTRN><BUYSTOCK>";
     }
-    const std::string longLine = "<OFX>" + std::string(20 << 20, 'x') + "<STMTTRN><TRNAMT>-1" +
-                                 std::string(1 << 20, ' ') + "</STMTTRN></OFX>";
-    const std::vector<std::string> inputs = {
-        "", binary, std::string("<OFX>\0<STMTTRN>", 15), "no tag open at all", nested, longLine,
-        "<OFX><BUYSTOCK><INVBUY><UNITS>5", std::string(1000, '<'), std::string(1000, '>')};
+    const std::string longLine =
+        "<OFX>" + std::string(20 << 20, 'x') + "<STMTTRN><TRNAMT>-1" + std::string(1 << 20, ' ') + "</STMTTRN></OFX>";
+    const std::vector<std::string> inputs = {"",
+                                             binary,
+                                             std::string("<OFX>\0<STMTTRN>", 15),
+                                             "no tag open at all",
+                                             nested,
+                                             longLine,
+                                             "<OFX><BUYSTOCK><INVBUY><UNITS>5",
+                                             std::string(1000, '<'),
+                                             std::string(1000, '>')};
     TempDir temp;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const fs::path file = temp.Path() / ("input" + std::to_string(i) + ".ofx");

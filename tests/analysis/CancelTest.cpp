@@ -80,11 +80,10 @@ TEST(CancelFileRun, StopsAtEachStageBoundary) {
         ASSERT_EQ(full.report.compare(0, asked.size(), asked), 0);
         nextLines.push_back(FirstLine(std::string_view(full.report).substr(asked.size())));
     }
-    EXPECT_EQ(nextLines, (std::vector<std::string>{
-                             "Reading Data Into Buffer\r\n", "Analyzing Data\r\n",
-                             "Verifying Security Uniqueness\r\n", "Verifying FITID Uniqueness\r\n",
-                             "Verifying Sign Correctness\r\n", "Verifying Total Calculations\r\n",
-                             "Verifying Other\r\n"}));
+    EXPECT_EQ(nextLines, (std::vector<std::string>{"Reading Data Into Buffer\r\n", "Analyzing Data\r\n",
+                                                   "Verifying Security Uniqueness\r\n",
+                                                   "Verifying FITID Uniqueness\r\n", "Verifying Sign Correctness\r\n",
+                                                   "Verifying Total Calculations\r\n", "Verifying Other\r\n"}));
 
     for (std::size_t at = 1; at <= 2 * full.view.reportAtQuestion.size(); ++at) {
         // Each boundary twice: then with the file analysed while the parser
@@ -110,11 +109,11 @@ TEST(CancelFileRun, ReportsEachStageAsItBegins) {
     const FileRun run = RunOn(file, 0);
     std::vector<std::string> seen;
     for (const RunProgress& progress : run.view.progressSeen) {
-        seen.push_back(std::to_string(static_cast<int>(progress.stage)) + ":" + std::to_string(progress.done) +
-                       "/" + std::to_string(progress.total));
+        seen.push_back(std::to_string(static_cast<int>(progress.stage)) + ":" + std::to_string(progress.done) + "/" +
+                       std::to_string(progress.total));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"0:0/0", "1:0/0", "2:0/7", "2:1/7", "2:2/7", "2:3/7", "2:4/7",
-                                              "2:5/7", "2:6/7"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:0/0", "1:0/0", "2:0/7", "2:1/7", "2:2/7", "2:3/7", "2:4/7", "2:5/7",
+                                              "2:6/7"}));
 }
 
 // A statement of megabytes tells its parser stage in steps of regenerated

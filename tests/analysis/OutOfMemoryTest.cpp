@@ -77,8 +77,8 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
         const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenExhaustMemory);
         FailAllocationsOver(0);
         EXPECT_EQ(outcome.status, RunStatus::OutOfMemory) << test.limit;
-        EXPECT_EQ(reportText, "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n" + test.linesBefore +
-                                  kOutOfMemoryLine)
+        EXPECT_EQ(reportText,
+                  "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n" + test.linesBefore + kOutOfMemoryLine)
             << test.limit;
         EXPECT_EQ(view.paneText, reportText) << test.limit;
         ASSERT_EQ(view.messages.size(), 1u) << test.limit;
@@ -151,8 +151,8 @@ TEST_F(OutOfMemory, AWriterBehindTheParseShortOfMemoryEndsTheRunOutOfMemory) {
     EXPECT_EQ(reportText, std::string("Running Data Through Parser\r\nERROR -- Out Of Memory In The Parser\r\n\r\n") +
                               kOutOfMemoryLine);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].text, "Out of memory while analyzing " + file.string() +
-                                         ". The file is too large for the memory available.");
+    EXPECT_EQ(view.messages[0].text,
+              "Out of memory while analyzing " + file.string() + ". The file is too large for the memory available.");
     EXPECT_FALSE(fs::exists(m_temp.Path() / "large.OR1"));
 }
 

@@ -16,8 +16,8 @@ namespace {
 std::string Statement(const TempDir& folder) {
     const fs::path statement = folder.Path() / "a.ofx";
     WriteBytes(statement, "<OFX></OFX>");
-    fs::permissions(statement, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                   fs::perms::others_read);
+    fs::permissions(statement,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     return statement.string();
 }
 

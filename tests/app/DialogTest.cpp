@@ -52,16 +52,14 @@
 namespace {
 
 // A cell of a list's model as it shows.
-QString Cell(const QTreeView* list, int row, int column) {
-    return list->model()->index(row, column).data().toString();
-}
+QString Cell(const QTreeView* list, int row, int column) { return list->model()->index(row, column).data().toString(); }
 
 const QString kFixtures = QStringLiteral(OFX_TEST_DIR "/analysis/fixtures");
 const QString kCleanStatement = kFixtures + QStringLiteral("/no_aggregates.ofx");
 
 // The five buttons in the order the runs disable and enable them.
-const char* const kButtonNames[] = {"browseButton", "analyzeButton", "analyzeDirButton",
-                                    "exitButton", "viewFileButton"};
+const char* const kButtonNames[] = {"browseButton", "analyzeButton", "analyzeDirButton", "exitButton",
+                                    "viewFileButton"};
 
 QString ReadText(const QString& path) {
     QFile file(path);
@@ -82,14 +80,12 @@ QString CopyInto(const QTemporaryDir& directory, const QString& source, const QS
 
 // Every entry of a folder, hidden ones too, by name.
 QStringList EntriesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The dialog shown, as the application shows it, with the field filled.
 struct ShownDialog {
-    explicit ShownDialog(const QString& fileName)
-        : dialog(QFile::encodeName(fileName).toStdString()) {
+    explicit ShownDialog(const QString& fileName) : dialog(QFile::encodeName(fileName).toStdString()) {
         dialog.show();
         dialog.activateWindow();
     }
@@ -215,8 +211,8 @@ void DialogTest::controlsFollowTheTemplateInVisualTabOrder() {
     QVERIFY(shown.Button("analyzeButton")->isDefault());
     QCOMPARE(shown.dialog.focusWidget(), shown.Field());
 
-    const QStringList tabOrder{"fileNameField", "browseButton", "validateBox", "analyzeButton", "analyzeDirButton",
-                               "viewFileButton", "exitButton", "outputPane"};
+    const QStringList tabOrder{"fileNameField",    "browseButton",   "validateBox", "analyzeButton",
+                               "analyzeDirButton", "viewFileButton", "exitButton",  "outputPane"};
     QStringList visited;
     QWidget* widget = shown.Field();
     do {
@@ -357,8 +353,7 @@ void DialogTest::analyzeDirListsTheFilesAndWritesTheirReports() {
     const QString heading = QStringLiteral("Verifying Sign Correctness\r\n");
     const qsizetype findingsStart = singleFileReport.indexOf(heading) + heading.size();
     const QString findings = singleFileReport.mid(
-        findingsStart,
-        singleFileReport.indexOf(QStringLiteral("Verifying Total Calculations\r\n")) - findingsStart);
+        findingsStart, singleFileReport.indexOf(QStringLiteral("Verifying Total Calculations\r\n")) - findingsStart);
     QVERIFY(!findings.isEmpty());
 
     QTemporaryDir directory;
@@ -385,8 +380,7 @@ void DialogTest::analyzeDirListsTheFilesAndWritesTheirReports() {
     QCOMPARE(seen.buttons, kAllDisabled);
     QCOMPARE(seen.barValue, seen.barMaximum);
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
-    QCOMPARE(QDir(directory.path()).entryList({QStringLiteral("*.OUT")}, QDir::Files),
-             QStringList{"b.OUT"});
+    QCOMPARE(QDir(directory.path()).entryList({QStringLiteral("*.OUT")}, QDir::Files), QStringList{"b.OUT"});
     QCOMPARE(ReadText(directory.filePath(QStringLiteral("b.OUT"))), heading + findings);
 
     // The file that got a report stands out in the list, and its report is
@@ -415,7 +409,8 @@ void DialogTest::analyzeDirWithNothingToAnalyzeSaysWhy_data() {
     QTest::newRow("a file") << QStringLiteral("statement.ofx") << QStringLiteral("Not a folder: FOLDER/statement.ofx");
     QTest::newRow("no .ofx file") << QStringLiteral("empty/") << QStringLiteral("No .ofx files in FOLDER/empty/");
     QTest::newRow("cannot be searched") << QStringLiteral("locked")
-                                        << QStringLiteral("Folder cannot be searched: FOLDER/locked/ (Permission denied)");
+                                        << QStringLiteral(
+                                               "Folder cannot be searched: FOLDER/locked/ (Permission denied)");
 }
 
 // Nothing is analysed and nothing written; the box and the status line say
@@ -576,7 +571,8 @@ void DialogTest::windowMenuOpensTheAboutBox() {
     QProcess commandLine;
     commandLine.start(QStringLiteral(OFX_ANALYZER), {QStringLiteral("--version")});
     QVERIFY(commandLine.waitForFinished(60000));
-    const QString version = QString::fromLatin1(commandLine.readAllStandardOutput()).trimmed().section(QLatin1Char(' '), -1);
+    const QString version =
+        QString::fromLatin1(commandLine.readAllStandardOutput()).trimmed().section(QLatin1Char(' '), -1);
     QCOMPARE(version, QStringLiteral("1.0.3.0"));
     QVERIFY(aboutTexts.contains(QStringLiteral("Tallora OFX Data Analyzer Version ") + version));
     QVERIFY(aboutHasIcon);
@@ -658,7 +654,7 @@ void DialogTest::screenshotAfterARunOnTheSample() {
 // A statement of about the given size from the benchmarks' generator, with
 // a share of faulty transactions.
 QString GenerateStatement(const QTemporaryDir& directory, const QString& name, std::uint64_t bytes,
-                       double faultShare = 0.0) {
+                          double faultShare = 0.0) {
     StatementOptions options;
     options.targetBytes = bytes;
     options.faultShare = faultShare;
@@ -952,10 +948,10 @@ void DialogTest::statusLineSumsUpTheRun_data() {
                                    << QStringLiteral("4 findings; wrote f0.OR1");
     QTest::newRow("parser failure") << QStringList{directory + QStringLiteral("broken.ofx")} << false
                                     << QStringLiteral("The file failed the parser; wrote f0.TR1");
-    QTest::newRow("directory")
-        << QStringList{directory + QStringLiteral("broken.ofx"), directory + QStringLiteral("clean_a.ofx"),
-                       directory + QStringLiteral("duplicate_fitid.ofx")}
-        << true << QStringLiteral("2 of 3 files got a .OUT report; 1 failed the parser");
+    QTest::newRow("directory") << QStringList{directory + QStringLiteral("broken.ofx"),
+                                              directory + QStringLiteral("clean_a.ofx"),
+                                              directory + QStringLiteral("duplicate_fitid.ofx")}
+                               << true << QStringLiteral("2 of 3 files got a .OUT report; 1 failed the parser");
 }
 
 // The status line under the pane; the report itself is as the command line
@@ -1011,7 +1007,8 @@ void DialogTest::summaryTexts_data() {
     row("parser output not written",
         FileRunSummary({RunStatus::Completed, true}, "", {}, {"a.OR1"}, "Permission denied"),
         "No findings; could not write a.OR1 (Permission denied)");
-    row("unwritten outputs named by the parser stage",
+    row(
+        "unwritten outputs named by the parser stage",
         [] {
             std::string names;
             for (const std::string& path : UnwrittenParserOutputs(
@@ -1054,11 +1051,13 @@ void DialogTest::viewFileSaysWhenTheFileCannotBeShown_data() {
     QTest::addColumn<QString>("opener");  // the stand-in's script, or empty for none on the PATH
     QTest::addColumn<QString>("expected");
     QTest::newRow("no opener") << QString{}
-                               << QStringLiteral("The file cannot be shown: no desktop opener (xdg-open) could be "
-                                                 "started.\n\n/tmp/a statement.ofx");
+                               << QStringLiteral(
+                                      "The file cannot be shown: no desktop opener (xdg-open) could be "
+                                      "started.\n\n/tmp/a statement.ofx");
     QTest::newRow("opener fails") << QStringLiteral("#!/bin/sh\nexit 3\n")
-                                  << QStringLiteral("The desktop's opener (xdg-open) could not show the file (exit "
-                                                    "status 3):\n\n/tmp/a statement.ofx");
+                                  << QStringLiteral(
+                                         "The desktop's opener (xdg-open) could not show the file (exit "
+                                         "status 3):\n\n/tmp/a statement.ofx");
 }
 
 void DialogTest::viewFileSaysWhenTheFileCannotBeShown() {
@@ -1196,8 +1195,8 @@ void DialogTest::directoryRunBesideTheCommandLine() {
     };
     const qint64 dialogTime = median(dialogTimes);
     const qint64 commandLineTime = median(commandLineTimes);
-    qInfo("%d files: the dialog %lld ms, the command line %lld ms (%.2f times)", files, dialogTime,
-          commandLineTime, double(dialogTime) / double(std::max<qint64>(commandLineTime, 1)));
+    qInfo("%d files: the dialog %lld ms, the command line %lld ms (%.2f times)", files, dialogTime, commandLineTime,
+          double(dialogTime) / double(std::max<qint64>(commandLineTime, 1)));
 }
 
 namespace {
@@ -1229,11 +1228,13 @@ void DialogTest::fileProblemsAreSaidBeforeARun_data() {
     QTest::addColumn<QString>("field");  // relative to the test's folder, or empty
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty field") << QString{}
-                                 << QStringLiteral("Type the file to analyze in the Filename field, or pick one "
-                                                   "with Browse.");
+                                 << QStringLiteral(
+                                        "Type the file to analyze in the Filename field, or pick one "
+                                        "with Browse.");
     QTest::newRow("missing file") << QStringLiteral("nope.ofx") << QStringLiteral("File not found: FOLDER/nope.ofx");
     QTest::newRow("a folder") << QStringLiteral("sub")
-                              << QStringLiteral("FOLDER/sub is a folder: use Analyze Dir to analyze the .ofx files in it.");
+                              << QStringLiteral(
+                                     "FOLDER/sub is a folder: use Analyze Dir to analyze the .ofx files in it.");
     QTest::newRow("empty file") << QStringLiteral("empty.ofx") << QStringLiteral("File is empty: FOLDER/empty.ofx");
     QTest::newRow("unreadable") << QStringLiteral("locked.ofx")
                                 << QStringLiteral("File cannot be read: FOLDER/locked.ofx (Permission denied)");
@@ -1274,13 +1275,16 @@ void DialogTest::outputsThatCannotBeWrittenAreSaid_data() {
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("box");
     QTest::newRow("single file") << false << QStringLiteral("4 findings; could not write f.OR1 (Is a directory)")
-                                 << QStringLiteral("Completed Analyzing File.\n\n4 findings; could not write f.OR1 "
-                                                   "(Is a directory)");
+                                 << QStringLiteral(
+                                        "Completed Analyzing File.\n\n4 findings; could not write f.OR1 "
+                                        "(Is a directory)");
     QTest::newRow("directory") << true
-                               << QStringLiteral("0 of 1 file got a .OUT report; 1 report could not be written (Is a "
-                                                 "directory)")
-                               << QStringLiteral("Completed Analyzing Directory.\n\n0 of 1 file got a .OUT report; 1 "
-                                                 "report could not be written (Is a directory)");
+                               << QStringLiteral(
+                                      "0 of 1 file got a .OUT report; 1 report could not be written (Is a "
+                                      "directory)")
+                               << QStringLiteral(
+                                      "Completed Analyzing Directory.\n\n0 of 1 file got a .OUT report; 1 "
+                                      "report could not be written (Is a directory)");
 }
 
 // An output the run cannot write (here a folder stands in its place, which
@@ -1422,7 +1426,8 @@ void DialogTest::recentFilesReopenTheirRuns() {
 void DialogTest::statusLineElidesAndShowsItsWholeText() {
     ShownDialog shown(QString{});
     auto* status = shown.dialog.findChild<StatusLine*>(QStringLiteral("statusLine"));
-    const QString whole = QStringLiteral("Type the folder to analyze in the Filename field: ") + QString(300, QLatin1Char('x'));
+    const QString whole =
+        QStringLiteral("Type the folder to analyze in the Filename field: ") + QString(300, QLatin1Char('x'));
     status->SetStatus(whole);
     QCoreApplication::processEvents();
     QCOMPARE(status->text(), whole);
@@ -1439,8 +1444,8 @@ void DialogTest::statusLineElidesAndShowsItsWholeText() {
 // back; the keyboard selects in the pane; Ctrl+S saves the report's bytes.
 void DialogTest::findAndSaveTheReport() {
     QTemporaryDir directory;
-    const QString statement =
-        CopyInto(directory, QStringLiteral(OFX_TEST_DIR "/checks/fixtures/signs_payments.ofx"), QStringLiteral("s.ofx"));
+    const QString statement = CopyInto(directory, QStringLiteral(OFX_TEST_DIR "/checks/fixtures/signs_payments.ofx"),
+                                       QStringLiteral("s.ofx"));
     ShownDialog shown(statement);
     {
         BoxSeen seen;
@@ -1466,7 +1471,8 @@ void DialogTest::findAndSaveTheReport() {
     const int firstMatch = shown.Pane()->textCursor().selectionStart();
     QCOMPARE(firstMatch, int(pane.indexOf(needle, 0, Qt::CaseInsensitive)));
     QTest::keyClick(findField, Qt::Key_F3);
-    QCOMPARE(shown.Pane()->textCursor().selectionStart(), int(pane.indexOf(needle, firstMatch + 1, Qt::CaseInsensitive)));
+    QCOMPARE(shown.Pane()->textCursor().selectionStart(),
+             int(pane.indexOf(needle, firstMatch + 1, Qt::CaseInsensitive)));
     QTest::keyClick(findField, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(shown.Pane()->textCursor().selectionStart(), firstMatch);
     QTest::keyClick(findField, Qt::Key_Escape);
@@ -1532,7 +1538,8 @@ void DialogTest::aLargeReportFillsThePaneInPieces() {
     QVERIFY(gate.WaitUntilHeld());
     QTRY_VERIFY_WITH_TIMEOUT(shown.Pane()->blockCount() > kLines, 60000);
     ticker.stop();
-    QVERIFY2(ticksWhilePartlyFilled >= 2, qPrintable(QStringLiteral("%1 ticks while the pane filled").arg(ticksWhilePartlyFilled)));
+    QVERIFY2(ticksWhilePartlyFilled >= 2,
+             qPrintable(QStringLiteral("%1 ticks while the pane filled").arg(ticksWhilePartlyFilled)));
     QVERIFY(gate.Held());
     QVERIFY(shown.Button("cancelButton")->isEnabled());
 
@@ -1697,9 +1704,10 @@ void DialogTest::largeReportWaits() {
     QCoreApplication::processEvents();
     shown.Pane()->repaint();
     const qint64 resizeTime = clock.elapsed();
-    qInfo("%d lines: the run took %lld ms, the interface waited at most %lld ms; Select All + Copy %lld ms, "
-          "a resize %lld ms",
-          shown.Pane()->blockCount(), runTime, longestGap, copyTime, resizeTime);
+    qInfo(
+        "%d lines: the run took %lld ms, the interface waited at most %lld ms; Select All + Copy %lld ms, "
+        "a resize %lld ms",
+        shown.Pane()->blockCount(), runTime, longestGap, copyTime, resizeTime);
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
 }
 

@@ -38,12 +38,9 @@ private:
 // Points to hold at.
 inline bool AtParserStage(const RunProgress& progress) { return progress.stage == RunStage::Parser; }
 inline std::function<bool(const RunProgress&)> AtFile(std::size_t index) {
-    return [index](const RunProgress& progress) {
-        return progress.stage == RunStage::Files && progress.done == index;
-    };
+    return [index](const RunProgress& progress) { return progress.stage == RunStage::Files && progress.done == index; };
 }
 inline std::function<bool(const RunProgress&)> AtCheck(std::size_t index) {
-    return [index](const RunProgress& progress) {
-        return progress.stage == RunStage::Checks && progress.done == index;
-    };
+    return
+        [index](const RunProgress& progress) { return progress.stage == RunStage::Checks && progress.done == index; };
 }

@@ -12,7 +12,6 @@ class ChecksGolden : public testing::TestWithParam<std::string> {};
 
 TEST_P(ChecksGolden, ReportMatches) { ExpectReportMatchesGolden(kFixtures, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ChecksGolden, testing::ValuesIn(GoldenCases(kFixtures)),
-                         GoldenCaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, ChecksGolden, testing::ValuesIn(GoldenCases(kFixtures)), GoldenCaseName);
 
 }  // namespace

@@ -56,33 +56,27 @@ void Set(RecordDraft& record, Field field, std::string_view value) {
 // earlier code), 4 for a position that is not long, and no change for a
 // record without a block or whose only block is on accrued interest.
 const CodeCase kCases[] = {
-    {"buy with a wrong total overwrites a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK,
-     Category::Buy, FindingCode::DuplicateFitid,
-     [](RecordDraft& r) { Set(r, Field::TOTAL, "10"); }, FindingCode::Sign},
+    {"buy with a wrong total overwrites a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK, Category::Buy,
+     FindingCode::DuplicateFitid, [](RecordDraft& r) { Set(r, Field::TOTAL, "10"); }, FindingCode::Sign},
     {"clean buy keeps a duplicate FITID", Collection::InvTrans, TokenId::BUYSTOCK, Category::Buy,
-     FindingCode::DuplicateFitid, [](RecordDraft& r) { Set(r, Field::TOTAL, "-10"); },
-     FindingCode::DuplicateFitid},
-    {"debt buy with wrong accrued interest only keeps its code", Collection::InvTrans,
-     TokenId::BUYDEBT, Category::Buy, FindingCode::None,
-     [](RecordDraft& r) { Set(r, Field::ACCRDINT, "5"); }, FindingCode::None},
-    {"debt sell with wrong accrued interest only keeps a missing security", Collection::InvTrans,
-     TokenId::SELLDEBT, Category::Sell, FindingCode::MissingSecurity,
-     [](RecordDraft& r) { Set(r, Field::ACCRDINT, "-5"); },
+     FindingCode::DuplicateFitid, [](RecordDraft& r) { Set(r, Field::TOTAL, "-10"); }, FindingCode::DuplicateFitid},
+    {"debt buy with wrong accrued interest only keeps its code", Collection::InvTrans, TokenId::BUYDEBT, Category::Buy,
+     FindingCode::None, [](RecordDraft& r) { Set(r, Field::ACCRDINT, "5"); }, FindingCode::None},
+    {"debt sell with wrong accrued interest only keeps a missing security", Collection::InvTrans, TokenId::SELLDEBT,
+     Category::Sell, FindingCode::MissingSecurity, [](RecordDraft& r) { Set(r, Field::ACCRDINT, "-5"); },
      FindingCode::MissingSecurity},
-    {"debt buy with wrong units and accrued interest", Collection::InvTrans, TokenId::BUYDEBT,
-     Category::Buy, FindingCode::None,
+    {"debt buy with wrong units and accrued interest", Collection::InvTrans, TokenId::BUYDEBT, Category::Buy,
+     FindingCode::None,
      [](RecordDraft& r) {
          Set(r, Field::UNITS, "-1");
          Set(r, Field::ACCRDINT, "5");
      },
      FindingCode::Sign},
-    {"transfer with a lower-case action", Collection::InvTrans, TokenId::TRANSFER, Category::Other,
-     FindingCode::None, [](RecordDraft& r) { Set(r, Field::TFERACTION, "in"); }, FindingCode::Sign},
-    {"income is never judged", Collection::InvTrans, TokenId::INCOME, Category::Income,
-     FindingCode::None, [](RecordDraft& r) { Set(r, Field::TOTAL, "-100"); },
-     FindingCode::None},
-    {"negative long position", Collection::Positions, TokenId::POSSTOCK, Category::Position,
-     FindingCode::None,
+    {"transfer with a lower-case action", Collection::InvTrans, TokenId::TRANSFER, Category::Other, FindingCode::None,
+     [](RecordDraft& r) { Set(r, Field::TFERACTION, "in"); }, FindingCode::Sign},
+    {"income is never judged", Collection::InvTrans, TokenId::INCOME, Category::Income, FindingCode::None,
+     [](RecordDraft& r) { Set(r, Field::TOTAL, "-100"); }, FindingCode::None},
+    {"negative long position", Collection::Positions, TokenId::POSSTOCK, Category::Position, FindingCode::None,
      [](RecordDraft& r) {
          Set(r, Field::POSTYPE, "LONG");
          Set(r, Field::UNITS, "-0.5");
@@ -91,21 +85,20 @@ const CodeCase kCases[] = {
     {"long position keeps its code", Collection::Positions, TokenId::POSSTOCK, Category::Position,
      FindingCode::DuplicateUniqueId, [](RecordDraft& r) { Set(r, Field::POSTYPE, "LONG"); },
      FindingCode::DuplicateUniqueId},
-    {"position without a type", Collection::Positions, TokenId::POSMF, Category::Position,
-     FindingCode::None, [](RecordDraft&) {}, FindingCode::NotLong},
-    {"short position with negative units", Collection::Positions, TokenId::POSSTOCK,
-     Category::Position, FindingCode::Sign,
+    {"position without a type", Collection::Positions, TokenId::POSMF, Category::Position, FindingCode::None,
+     [](RecordDraft&) {}, FindingCode::NotLong},
+    {"short position with negative units", Collection::Positions, TokenId::POSSTOCK, Category::Position,
+     FindingCode::Sign,
      [](RecordDraft& r) {
          Set(r, Field::POSTYPE, "SHORT");
          Set(r, Field::UNITS, "-100");
      },
      FindingCode::NotLong},
-    {"debt security without par value", Collection::Securities, TokenId::DEBTINFO,
-     Category::Security, FindingCode::DuplicateTicker, [](RecordDraft&) {}, FindingCode::Sign},
-    {"stock security", Collection::Securities, TokenId::STOCKINFO, Category::Security,
-     FindingCode::None, [](RecordDraft&) {}, FindingCode::None},
-    {"positive debit", Collection::StmtTrans, TokenId::STMTTRN, Category::Other,
-     FindingCode::DuplicateFitid,
+    {"debt security without par value", Collection::Securities, TokenId::DEBTINFO, Category::Security,
+     FindingCode::DuplicateTicker, [](RecordDraft&) {}, FindingCode::Sign},
+    {"stock security", Collection::Securities, TokenId::STOCKINFO, Category::Security, FindingCode::None,
+     [](RecordDraft&) {}, FindingCode::None},
+    {"positive debit", Collection::StmtTrans, TokenId::STMTTRN, Category::Other, FindingCode::DuplicateFitid,
      [](RecordDraft& r) {
          Set(r, Field::TRNTYPE, "DEBIT");
          Set(r, Field::TRNAMT, "25.00");

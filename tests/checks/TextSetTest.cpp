@@ -10,7 +10,10 @@ namespace {
 // Far more texts than announced, so the set grows several times; every text
 // is new once and known after, an empty text included.
 TEST(TextSet, KnowsEveryTextItWasGivenAcrossGrowth) {
-    std::vector<std::string> texts = {"", "F1", "f1", "F1 ", std::string("F\0" "1", 3)};
+    std::vector<std::string> texts = {"", "F1", "f1", "F1 ",
+                                      std::string("F\0"
+                                                  "1",
+                                                  3)};
     for (int i = 0; i < 5000; ++i) {
         texts.push_back("FITID-" + std::to_string(i));
     }

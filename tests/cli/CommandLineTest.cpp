@@ -42,11 +42,10 @@ TEST(CommandLine, JobsUnderAProcessLimitRunWithTheThreadsThereAre) {
         fs::permissions(temp.Path(), fs::perms::all);
         fs::permissions(folder, fs::perms::all);
         const std::string run = std::string("'") + OFX_ANALYZER_PROGRAM + "' -j 8 --dir statements";
-        const ProgramResult result =
-            limited ? RunProgramIn("setpriv", temp.Path(),
-                                   {"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c",
-                                    "ulimit -u 4 && exec " + run})
-                    : RunProgramIn("sh", temp.Path(), {"-c", "exec " + run});
+        const ProgramResult result = limited ? RunProgramIn("setpriv", temp.Path(),
+                                                            {"--reuid=65534", "--regid=65534", "--clear-groups", "bash",
+                                                             "-c", "ulimit -u 4 && exec " + run})
+                                             : RunProgramIn("sh", temp.Path(), {"-c", "exec " + run});
         statuses.push_back(result.status);
         outputs.push_back(result.output);
         reports.push_back(ReadBytes(folder / "duplicate_fitid.OUT") + ReadBytes(folder / "broken.OUT") +
@@ -106,7 +105,8 @@ TEST(CommandLine, ReportGoesToStandardOutputAsItsBytes) {
     fs::copy_file(kTestDir / "analysis" / "fixtures" / "no_aggregates.ofx", clean);
     const ProgramResult result = RunProgram({clean.string()});
     EXPECT_EQ(result.output, AnalyzeToReport(clean));
-    EXPECT_EQ(result.messages, "ofx-analyzer: " + clean.string() + ": Completed Analyzing File.\n1 file, 0 with findings\n");
+    EXPECT_EQ(result.messages,
+              "ofx-analyzer: " + clean.string() + ": Completed Analyzing File.\n1 file, 0 with findings\n");
 }
 
 // The bundled sample's report; scripts/test-package.sh compares the installed

@@ -38,15 +38,13 @@ public:
         *errors = nullptr;
         return E_FAIL;
     }
-    HRESULT GenerateText(char** output, std::uint32_t* count, TokenList*, ParseError** errors,
-                         std::uint32_t) override {
+    HRESULT GenerateText(char** output, std::uint32_t* count, TokenList*, ParseError** errors, std::uint32_t) override {
         *output = nullptr;
         *count = 0;
         *errors = nullptr;
         return E_FAIL;
     }
-    HRESULT ParseTextToSink(const char*, std::uint32_t, IOfxTextSink*, ParseError** errors,
-                            std::uint32_t) override {
+    HRESULT ParseTextToSink(const char*, std::uint32_t, IOfxTextSink*, ParseError** errors, std::uint32_t) override {
         *errors = nullptr;
         return E_FAIL;
     }
@@ -57,9 +55,8 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT CreateComponentInstance(const GUID& clsid,
-                                                                                 const GUID& iid,
-                                                                                 void** object) {
+extern "C" __attribute__((visibility("default"))) HRESULT CreateComponentInstance(const GUID& clsid, const GUID& iid,
+                                                                                  void** object) {
     *object = nullptr;
     if (!(clsid == CLSID_OfxParser)) {
         return REGDB_E_CLASSNOTREG;

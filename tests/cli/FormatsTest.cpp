@@ -209,9 +209,9 @@ TEST(Formats, ValuesAreValidUtf8ThatKeepsTheirBytes) {
     // 0xff stands as U+10FFFF; the UTF-8 "é" after it stays as it is.
     EXPECT_EQ(nlohmann::json::parse(lines[1])["findings"][0]["fitid"], "x\xf4\x8f\xbf\xbf\xc3\xa9");
     // A checker of JSON as strict as Python's takes the output as it is.
-    const ProgramResult checked =
-        RunIn(temp.Path(), {"--format=json", "stray_bytes.ofx"}, "| python3 -c 'import json,sys; "
-                                                                 "[json.loads(l) for l in sys.stdin]' >/dev/null");
+    const ProgramResult checked = RunIn(temp.Path(), {"--format=json", "stray_bytes.ofx"},
+                                        "| python3 -c 'import json,sys; "
+                                        "[json.loads(l) for l in sys.stdin]' >/dev/null");
     EXPECT_EQ(checked.status, 0) << checked.messages;
 }
 
@@ -276,9 +276,10 @@ TEST(Formats, SeveralFilesInTextAreHeadedByTheirNames) {
     const ProgramResult a = RunIn(temp.Path(), {"a.ofx"});
     const ProgramResult b = RunIn(temp.Path(), {"b.ofx"});
     EXPECT_EQ(both.output, "==> a.ofx <==\r\n" + a.output + "\r\n==> b.ofx <==\r\n" + b.output);
-    EXPECT_EQ(both.messages, "ofx-analyzer: a.ofx: Completed Analyzing File.\n"
-                             "ofx-analyzer: b.ofx: Completed Analyzing File.\n"
-                             "2 files, 1 with findings\n");
+    EXPECT_EQ(both.messages,
+              "ofx-analyzer: a.ofx: Completed Analyzing File.\n"
+              "ofx-analyzer: b.ofx: Completed Analyzing File.\n"
+              "2 files, 1 with findings\n");
     EXPECT_EQ(both.status, 1);
 }
 
@@ -388,8 +389,9 @@ TEST(Formats, SharesOfATreeJoinToEveryFileOnce) {
     }
     const fs::path outputs = temp.Path() / "or1";
     fs::create_directory(outputs);
-    const std::string command = "cd '" + temp.Path().string() + "' && find ./tree -name '*.ofx' -print0 | xargs -0 -n 5 '"
-                                OFX_ANALYZER_PROGRAM "' --format=json -j 0 --parser-output=or1 > joined.jsonl 2>/dev/null";
+    const std::string command = "cd '" + temp.Path().string() +
+                                "' && find ./tree -name '*.ofx' -print0 | xargs -0 -n 5 '" OFX_ANALYZER_PROGRAM
+                                "' --format=json -j 0 --parser-output=or1 > joined.jsonl 2>/dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 123);  // shares with findings
     std::multiset<std::string> seen;

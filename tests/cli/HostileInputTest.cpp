@@ -30,8 +30,7 @@ struct ProgramResult {
 
 // Runs the program (behind the given command words, when there are any) with
 // its arguments passed as they are, no shell between.
-ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& before = {}) {
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& before = {}) {
     TempDir temp;
     const fs::path output = temp.Path() / "out";
     const fs::path messages = temp.Path() / "err";
@@ -45,8 +44,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
             argv.push_back(word.data());
         }
         argv.push_back(nullptr);
-        if (freopen(output.c_str(), "wb", stdout) == nullptr ||
-            freopen(messages.c_str(), "wb", stderr) == nullptr) {
+        if (freopen(output.c_str(), "wb", stdout) == nullptr || freopen(messages.c_str(), "wb", stderr) == nullptr) {
             _exit(126);
         }
         execvp(argv[0], argv.data());
@@ -121,12 +119,8 @@ const std::vector<HostileCase>& HostileCases() {
         {"carriage_return_line_ends", [](const fs::path& f) { WriteBytes(f, CarriageReturnsOnly()); }, 1},
         {"utf8_and_latin1_values", [](const fs::path& f) { WriteBytes(f, EightBitValues()); }, 1},
         {"tag_10_mb_long",
-         [](const fs::path& f) {
-             WriteBytes(f, std::string("<OFX><").append(10 << 20, 'T').append(">1</OFX>"));
-         },
-         2},
-        {"million_nested_start_tags",
-         [](const fs::path& f) { WriteBytes(f, "<OFX>" + Repeated("<A>", 1000000)); }, 2},
+         [](const fs::path& f) { WriteBytes(f, std::string("<OFX><").append(10 << 20, 'T').append(">1</OFX>")); }, 2},
+        {"million_nested_start_tags", [](const fs::path& f) { WriteBytes(f, "<OFX>" + Repeated("<A>", 1000000)); }, 2},
         {"sparse_3_gb",
          [](const fs::path& f) {
              WriteBytes(f, "<OFX><STMTTRN><TRNAMT>1</STMTTRN></OFX>");
@@ -151,9 +145,7 @@ TEST_P(HostileInput, EndsWithAReportAndItsStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(HostileCases()),
-                         [](const testing::TestParamInfo<HostileCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         [](const testing::TestParamInfo<HostileCase>& row) { return std::string(row.param.name); });
 
 // Names the shell would split, quote or take for an option are names like
 // any other: the report is that of the same file under a plain name, and the
@@ -213,7 +205,8 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
     EXPECT_EQ(single.status, 2);
     EXPECT_EQ(single.messages, "ofx-analyzer: " + (folder / "statement.ofx").string() +
                                    ": Completed Analyzing File.\n"
-                                   "ofx-analyzer: " + (folder / "statement.ofx").string() +
+                                   "ofx-analyzer: " +
+                                   (folder / "statement.ofx").string() +
                                    ": statement.OR1 was not written: Permission denied\n"
                                    "1 file, 1 with findings\n");
     // The report names the .OR1 file; its temporary folder is written FOLDER.
@@ -234,8 +227,12 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                   report + "\r\n");
     EXPECT_EQ(directory.messages, "ofx-analyzer: " + folder.string() +
                                       "/statement.ofx: statement.OR1 was not written: Permission denied\n"
-                                      "ofx-analyzer: " + folder.string() + ": Completed Analyzing Directory.\n"
-                                      "ofx-analyzer: " + report + ": could not be written\n"
+                                      "ofx-analyzer: " +
+                                      folder.string() +
+                                      ": Completed Analyzing Directory.\n"
+                                      "ofx-analyzer: " +
+                                      report +
+                                      ": could not be written\n"
                                       "1 file, 1 with findings\n");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"statement.ofx"}));
 }

@@ -186,7 +186,8 @@ Ended RunProgram(const Invocation& run) {
 
 // The analyzer with these arguments, changed by adjust.
 template <typename Adjust = void (*)(Invocation&)>
-Ended RunWith(std::vector<std::string> arguments, Adjust adjust = [](Invocation&) {}) {
+Ended RunWith(
+    std::vector<std::string> arguments, Adjust adjust = [](Invocation&) {}) {
     Invocation run;
     run.arguments = std::move(arguments);
     adjust(run);
@@ -280,8 +281,7 @@ TEST_P(InterruptedRun, LeavesNoTemporaryFile) {
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"large.ofx"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
-                         testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, testing::ValuesIn([] {
                              // Each signal, and two SIGINTs, over a file and a directory, with
                              // unnamed temporary files and with named ones.
                              std::vector<Interrupt> rows;
@@ -298,8 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
                          [](const testing::TestParamInfo<Interrupt>& row) {
                              return std::string(sigabbrev_np(row.param.signal)) +
                                     (row.param.times > 1 ? "_Twice" : "") +
-                                    (row.param.directory ? "_Directory" : "_File") +
-                                    (row.param.named ? "_Named" : "");
+                                    (row.param.directory ? "_Directory" : "_File") + (row.param.named ? "_Named" : "");
                          });
 
 // Started with SIGHUP ignored (nohup), the program keeps it ignored: a
@@ -493,8 +492,8 @@ TEST_F(GeneratedStatements, FileSizeLimitIsAFailedWrite) {
     EXPECT_TRUE(directory.exited);
     EXPECT_EQ(directory.status, 2);
     EXPECT_EQ(ReadBytes(limited.Path() / "faulty.OUT"),
-              "ERROR -- Parser Output Could Not Be Written: " + (limited.Path() / "faulty.OR1").string() +
-                  "\r\n\r\n" + ReadBytes(unlimited.Path() / "faulty.OUT"));
+              "ERROR -- Parser Output Could Not Be Written: " + (limited.Path() / "faulty.OR1").string() + "\r\n\r\n" +
+                  ReadBytes(unlimited.Path() / "faulty.OUT"));
     EXPECT_EQ(FilesIn(limited.Path()), (std::vector<std::string>{"faulty.OUT", "faulty.ofx"}));
 }
 
@@ -526,8 +525,8 @@ TEST_F(GeneratedStatements, AnAddressSpaceLimitDecidesAlikeEveryTime) {
     const Ended unlimited = RunWith({"-q", file.string()});
     ASSERT_TRUE(unlimited.exited);
     for (int run = 0; run < 5; ++run) {
-        const Ended limited =
-            RunWith({"-q", file.string()}, [](Invocation& invocation) { invocation.addressSpaceLimit = 400000 * 1024; });
+        const Ended limited = RunWith({"-q", file.string()},
+                                      [](Invocation& invocation) { invocation.addressSpaceLimit = 400000 * 1024; });
         EXPECT_TRUE(limited.exited) << run;
         EXPECT_EQ(limited.status, unlimited.status) << run;
         EXPECT_EQ(limited.output, unlimited.output) << run;
@@ -636,7 +635,8 @@ TEST(SizeBoundary, TwoGibibytesLessOneByteAreTaken) {
     fs::resize_file(file, std::uintmax_t{1} << 31);
     const Ended at = RunWith({file.string()});
     EXPECT_EQ(at.status, 2);
-    EXPECT_EQ(at.output, "Running Data Through Parser\r\nERROR -- File Too Large For The Parser (2 GiB Or More)\r\n\r\n");
+    EXPECT_EQ(at.output,
+              "Running Data Through Parser\r\nERROR -- File Too Large For The Parser (2 GiB Or More)\r\n\r\n");
 }
 
 // In a folder it cannot write, a file is still parsed: a file with a wrong
@@ -648,7 +648,8 @@ TEST(UnwritableOutputs, TheParseStillRuns) {
     fs::create_directory(folder);
     WriteBytes(folder / "b.ofx", "<OFX>\n<A>\n</C>\n</OFX>\n");
     MakeReadOnly(folder);
-    const Ended ended = RunWith({(folder / "b.ofx").string()}, [](Invocation& run) { run.before = AsOrdinaryWriter(); });
+    const Ended ended =
+        RunWith({(folder / "b.ofx").string()}, [](Invocation& run) { run.before = AsOrdinaryWriter(); });
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(ended.status, 2);
     EXPECT_EQ(ended.messages, "ofx-analyzer: " + (folder / "b.ofx").string() + ": File Failed Parse.\n" +
@@ -668,7 +669,8 @@ TEST(FailedParseWithoutErrors, WritesAnEmptyTrace) {
     fs::copy_file(OFX_FAILING_COMPONENT, temp.Path() / "bin" / "inproc-4f2a9c61-7b3e-4d58-a1c4-93e0b6d27f15.so");
     fs::copy_file(kDuplicateFitid, temp.Path() / "stmt.ofx");
     WriteBytes(temp.Path() / "stmt.TR1", "older trace\r\n");
-    const Ended ended = RunWith({(temp.Path() / "stmt.ofx").string()}, [&program](Invocation& run) { run.program = program.string(); });
+    const Ended ended =
+        RunWith({(temp.Path() / "stmt.ofx").string()}, [&program](Invocation& run) { run.program = program.string(); });
     EXPECT_EQ(ended.status, 2);
     ExpectMatchesGolden(kExpected / "failed_without_errors.expected", ended.output);
     EXPECT_TRUE(fs::exists(temp.Path() / "stmt.TR1"));
@@ -681,12 +683,13 @@ TEST(GeneratorSizes, UnknownSuffixesAreRefused) {
     TempDir temp;
     for (const char* size : {"100MB", "1.5G", "M", "12k", "-5"}) {
         const fs::path file = temp.Path() / "g.ofx";
-        const Ended ended = RunWith({size, file.string()}, [](Invocation& run) { run.program = OFX_GENERATOR_PROGRAM; });
+        const Ended ended =
+            RunWith({size, file.string()}, [](Invocation& run) { run.program = OFX_GENERATOR_PROGRAM; });
         EXPECT_EQ(ended.status, 64) << size;
         EXPECT_FALSE(fs::exists(file)) << size;
     }
-    const Ended ended =
-        RunWith({"20K", (temp.Path() / "g.ofx").string()}, [](Invocation& run) { run.program = OFX_GENERATOR_PROGRAM; });
+    const Ended ended = RunWith({"20K", (temp.Path() / "g.ofx").string()},
+                                [](Invocation& run) { run.program = OFX_GENERATOR_PROGRAM; });
     EXPECT_EQ(ended.status, 0);
     EXPECT_GE(fs::file_size(temp.Path() / "g.ofx"), 20'000U);
 }

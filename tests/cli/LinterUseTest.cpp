@@ -141,7 +141,8 @@ TEST(StandardInput, IsReadAsAStatement) {
     EXPECT_EQ(object["outputs"], nlohmann::json::array());
     EXPECT_EQ(Analyze(temp.Path(), Call{{"/dev/stdin"}, {}, "a.ofx", {}}).status, 1);
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.ofx"}));
-    const ProgramResult renamed = Analyze(temp.Path(), Call{{"--format=json", "--stdin-filename=s.ofx", "-"}, {}, "a.ofx", {}});
+    const ProgramResult renamed =
+        Analyze(temp.Path(), Call{{"--format=json", "--stdin-filename=s.ofx", "-"}, {}, "a.ofx", {}});
     object = nlohmann::json::parse(renamed.output);
     EXPECT_EQ(object["file"], "s.ofx");
     EXPECT_EQ(object["outputs"], nlohmann::json::parse(R"([{"name":"s.OR1","written":true}])"));
@@ -413,11 +414,12 @@ TEST(Directory, ChoosesItsFilesAndNamesWhatItLeavesOut) {
     };
     const ProgramResult plain = Analyze(temp.Path(), {"--format=json", "--dir", "share"});
     EXPECT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.messages, "ofx-analyzer: share/dangling.ofx: left out: a symbolic link (--follow to follow it)\n"
-                              "ofx-analyzer: share/folder.ofx: left out: a folder\n"
-                              "ofx-analyzer: share/link.ofx: left out: a symbolic link (--follow to follow it)\n"
-                              "ofx-analyzer: share/pipe.ofx: left out: a FIFO\n"
-                              "1 file, 0 with findings, 4 left out\n");
+    EXPECT_EQ(plain.messages,
+              "ofx-analyzer: share/dangling.ofx: left out: a symbolic link (--follow to follow it)\n"
+              "ofx-analyzer: share/folder.ofx: left out: a folder\n"
+              "ofx-analyzer: share/link.ofx: left out: a symbolic link (--follow to follow it)\n"
+              "ofx-analyzer: share/pipe.ofx: left out: a FIFO\n"
+              "1 file, 0 with findings, 4 left out\n");
     EXPECT_FALSE(fs::exists(share / "link.OR1"));
     EXPECT_EQ(files({"--format=json", "-q", "--dir", "share"}), (std::vector<std::string>{"share/a.ofx"}));
     EXPECT_EQ(files({"--format=json", "-q", "-r", "--dir", "share"}),
@@ -462,9 +464,10 @@ TEST(Usage, ErrorsAreOneLineAndShortOptionsCluster) {
     EXPECT_EQ(clustered.output, apart.output);
     EXPECT_EQ(clustered.messages, "");
     // The checks chosen by id or family, and the standard's stage, are options of every run.
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--validate", "a.ofx"}, {"--select=value,fitid-uniqueness", "a.ofx"},
-          {"--ignore=element-unknown", "--dir", "."}, {"--validate", "--select=sign", "a.ofx", "a.ofx"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--validate", "a.ofx"},
+                                                      {"--select=value,fitid-uniqueness", "a.ofx"},
+                                                      {"--ignore=element-unknown", "--dir", "."},
+                                                      {"--validate", "--select=sign", "a.ofx", "a.ofx"}}) {
         EXPECT_NE(Analyze(temp.Path(), arguments).status, 64) << arguments[0];
     }
 }

@@ -5,7 +5,7 @@
 #include "components/ComponentRuntime.h"
 
 extern "C" __attribute__((visibility("default"))) HRESULT CreateComponentInstance(const GUID&, const GUID&,
-                                                                                 void** object) {
+                                                                                  void** object) {
     *object = nullptr;
     return E_NOINTERFACE;
 }

@@ -74,8 +74,7 @@ TEST(GroupMemoryLimit, IsTheLeastUpToTheRoot) {
             fs::create_directories(place);
             WriteBytes(place / (versionOne ? "memory.limit_in_bytes" : "memory.max"), text);
         }
-        EXPECT_EQ(GroupMemoryLimit((temp.Path() / "cgroup").string(), (temp.Path() / "mounts").string()),
-                  row.expected)
+        EXPECT_EQ(GroupMemoryLimit((temp.Path() / "cgroup").string(), (temp.Path() / "mounts").string()), row.expected)
             << row.groups;
     }
 }

@@ -88,14 +88,14 @@ TEST(ReplacingFile, GrantsNoMoreThanItsSource) {
     struct Row {
         mode_t source;
         mode_t umask;
-        int older;  // -1: none; else the older file's mode
+        int older;    // -1: none; else the older file's mode
         bool linked;  // the target is a link to a file of mode older
         mode_t expected;
     };
     const Row rows[] = {
-        {0600, 022, -1, false, 0600},   {0644, 022, -1, false, 0644},   {0666, 002, -1, false, 0664},
-        {0755, 022, -1, false, 0644},   {04644, 022, -1, false, 0644},  {0640, 077, -1, false, 0600},
-        {0644, 022, 0640, false, 0640}, {0600, 022, 0644, false, 0600}, {0600, 022, 04755, false, 0711},
+        {0600, 022, -1, false, 0600},    {0644, 022, -1, false, 0644},   {0666, 002, -1, false, 0664},
+        {0755, 022, -1, false, 0644},    {04644, 022, -1, false, 0644},  {0640, 077, -1, false, 0600},
+        {0644, 022, 0640, false, 0640},  {0600, 022, 0644, false, 0600}, {0600, 022, 04755, false, 0711},
         {0644, 022, 07777, false, 0777}, {0640, 022, 0666, false, 0662}, {0600, 022, 04755, true, 0600},
         {0644, 022, 0666, true, 0644},
     };
@@ -182,10 +182,12 @@ TEST(ReplacingFile, WritingATargetRemovesItsAbandonedLeftovers) {
     TempDir temp;
     const std::string ended = std::to_string(EndedProcess());
     const std::string live = std::to_string(::getppid());
-    const std::vector<std::string> kept = {
-        ".out.OR1.partial-" + live + "-AAAAAA",   ".out.OR1.partial-" + ended + "-LOCKED",
-        ".other.OR1.partial-" + ended + "-AAAAAA", ".out.OR1.partial-" + ended + "-TOOLONG",
-        ".partial-ABCDEF",                         ".out.OR1.partial-x" + ended + "-AAAAAA"};
+    const std::vector<std::string> kept = {".out.OR1.partial-" + live + "-AAAAAA",
+                                           ".out.OR1.partial-" + ended + "-LOCKED",
+                                           ".other.OR1.partial-" + ended + "-AAAAAA",
+                                           ".out.OR1.partial-" + ended + "-TOOLONG",
+                                           ".partial-ABCDEF",
+                                           ".out.OR1.partial-x" + ended + "-AAAAAA"};
     for (const std::string& name : kept) {
         WriteBytes(temp.Path() / name, "leftover");
     }
@@ -269,7 +271,8 @@ TEST(ReplacingFile, UnnamedFilesThatCannotBeLinkedAreCopied) {
             BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         };
         sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
             ::_exit(4);
         }
         const std::string many(3 * 65536 + 17, 'm');
@@ -320,7 +323,8 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
         std::vector<std::thread> writers;
         for (int writer = 0; writer < kWriters; ++writer) {
             writers.emplace_back([&, writer] {
-                ReplacingFile file((temp.Path() / older[static_cast<std::size_t>(writer)]).string(), kNoSourceMode, kind);
+                ReplacingFile file((temp.Path() / older[static_cast<std::size_t>(writer)]).string(), kNoSourceMode,
+                                   kind);
                 if (!file.Open() || !file.Write("partial", 7)) {
                     ::_exit(3);
                 }
@@ -356,13 +360,14 @@ TEST_P(InterruptedWriters, LeaveNoTemporaryFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptedWriters,
-    testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE),
-                     testing::Values(ReplacingFile::TemporaryKind::Unnamed, ReplacingFile::TemporaryKind::Named)),
-    [](const testing::TestParamInfo<std::tuple<int, ReplacingFile::TemporaryKind>>& row) {
-        return std::string(sigabbrev_np(std::get<0>(row.param))) +
-               (std::get<1>(row.param) == ReplacingFile::TemporaryKind::Named ? "_Named" : "_Unnamed");
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWriters,
+                         testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE),
+                                          testing::Values(ReplacingFile::TemporaryKind::Unnamed,
+                                                          ReplacingFile::TemporaryKind::Named)),
+                         [](const testing::TestParamInfo<std::tuple<int, ReplacingFile::TemporaryKind>>& row) {
+                             return std::string(sigabbrev_np(std::get<0>(row.param))) +
+                                    (std::get<1>(row.param) == ReplacingFile::TemporaryKind::Named ? "_Named"
+                                                                                                   : "_Unnamed");
+                         });
 
 }  // namespace

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReadSourceFileCases,
     testing::Values(Case{"Empty", "", ""},
                     Case{"Header", "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>x</OFX>", "<OFX>x</OFX>"},
-                    Case{"StartsWithTag", "<OFX>", "<OFX>"},
-                    Case{"NoTagOpen", "OFXHEADER:100\r\n", ""},
+                    Case{"StartsWithTag", "<OFX>", "<OFX>"}, Case{"NoTagOpen", "OFXHEADER:100\r\n", ""},
                     Case{"NulEndsText", std::string("<OFX>a\0<B>b", 11), "<OFX>a"},
                     Case{"NulBeforeFirstTag", std::string("x\0<OFX>", 7), ""},
                     // Headers longer than the first read, and a first tag on its border.

@@ -35,22 +35,22 @@ std::string Bytes(std::size_t count) {
 TEST(WriteBehind, PiecesOfEverySizeArriveWholeAndInOrder) {
     const std::string bytes = Bytes(WriteBehind::kBlocks * kBlock * 2 + 12'345);
     for (const unsigned threads : {0U, 1U, 4U}) {
-    Executor executor(threads);
-    for (const std::size_t piece : {std::size_t{1} << 10, std::size_t{3'000'017}, kBlock, kBlock + 1, 3 * kBlock}) {
-        TempDir temp;
-        ReplacingFile file((temp.Path() / "out").string());
-        ASSERT_TRUE(file.Open());
-        {
-            WriteBehind behind(file, executor);
-            for (std::size_t at = 0; at < bytes.size(); at += piece) {
-                ASSERT_TRUE(behind.Write(bytes.data() + at, std::min(piece, bytes.size() - at))) << piece;
+        Executor executor(threads);
+        for (const std::size_t piece : {std::size_t{1} << 10, std::size_t{3'000'017}, kBlock, kBlock + 1, 3 * kBlock}) {
+            TempDir temp;
+            ReplacingFile file((temp.Path() / "out").string());
+            ASSERT_TRUE(file.Open());
+            {
+                WriteBehind behind(file, executor);
+                for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                    ASSERT_TRUE(behind.Write(bytes.data() + at, std::min(piece, bytes.size() - at))) << piece;
+                }
+                ASSERT_TRUE(behind.Finish()) << piece;
+                EXPECT_FALSE(behind.OutOfMemory());
             }
-            ASSERT_TRUE(behind.Finish()) << piece;
-            EXPECT_FALSE(behind.OutOfMemory());
+            ASSERT_TRUE(file.Commit());
+            EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes) << piece << " on " << threads;
         }
-        ASSERT_TRUE(file.Commit());
-        EXPECT_TRUE(ReadBytes(temp.Path() / "out") == bytes) << piece << " on " << threads;
-    }
     }
 }
 

@@ -18,23 +18,25 @@ namespace {
 std::string Describe(const StatementRecords& records) {
     std::ostringstream out;
     out.precision(17);
-    for (const RecordList* list : {&records.invTrans, &records.positions, &records.securities, &records.stmtTrans,
-                                   &records.payments}) {
+    for (const RecordList* list :
+         {&records.invTrans, &records.positions, &records.securities, &records.stmtTrans, &records.payments}) {
         out << "--\n";
         for (const auto& r : *list) {
             out << r->aggregateName << ' ' << r->category << ' ' << r->tokenId << ' ' << r->findingCode;
             for (const std::string_view text :
-                 {r->FITID(), r->SRVRTID(), r->UNIQUEID(), r->UNITS(), r->UNITPRICE(), r->MARKDOWN(), r->MARKUP(), r->COMMISSION(),
-                  r->TAXES(), r->FEES(), r->LOAD(), r->WITHHOLDING(), r->TOTAL(), r->SHPERCTRCT(), r->PARVALUE(), r->DEBTTYPE(),
-                  r->ACCRDINT(), r->TFERACTION(), r->OLDUNITS(), r->NEWUNITS(), r->NUMERATOR(), r->DENOMINATOR(), r->FRACCASH(),
-                  r->POSTYPE(), r->MKTVAL(), r->TICKER(), r->SECNAME(), r->TRNTYPE(), r->TRNAMT()}) {
+                 {r->FITID(),    r->SRVRTID(),    r->UNIQUEID(),  r->UNITS(),       r->UNITPRICE(), r->MARKDOWN(),
+                  r->MARKUP(),   r->COMMISSION(), r->TAXES(),     r->FEES(),        r->LOAD(),      r->WITHHOLDING(),
+                  r->TOTAL(),    r->SHPERCTRCT(), r->PARVALUE(),  r->DEBTTYPE(),    r->ACCRDINT(),  r->TFERACTION(),
+                  r->OLDUNITS(), r->NEWUNITS(),   r->NUMERATOR(), r->DENOMINATOR(), r->FRACCASH(),  r->POSTYPE(),
+                  r->MKTVAL(),   r->TICKER(),     r->SECNAME(),   r->TRNTYPE(),     r->TRNAMT()}) {
                 out << '|' << text;
             }
             for (const double value :
-                 {r->UNITS_value(), r->UNITPRICE_value(), r->MARKDOWN_value(), r->MARKUP_value(), r->COMMISSION_value(),
-                  r->TAXES_value(), r->FEES_value(), r->LOAD_value(), r->WITHHOLDING_value(), r->TOTAL_value(),
-                  r->SHPERCTRCT_value(), r->PARVALUE_value(), r->ACCRDINT_value(), r->OLDUNITS_value(), r->NEWUNITS_value(),
-                  r->NUMERATOR_value(), r->DENOMINATOR_value(), r->FRACCASH_value(), r->MKTVAL_value(), r->TRNAMT_value()}) {
+                 {r->UNITS_value(),       r->UNITPRICE_value(), r->MARKDOWN_value(),   r->MARKUP_value(),
+                  r->COMMISSION_value(),  r->TAXES_value(),     r->FEES_value(),       r->LOAD_value(),
+                  r->WITHHOLDING_value(), r->TOTAL_value(),     r->SHPERCTRCT_value(), r->PARVALUE_value(),
+                  r->ACCRDINT_value(),    r->OLDUNITS_value(),  r->NEWUNITS_value(),   r->NUMERATOR_value(),
+                  r->DENOMINATOR_value(), r->FRACCASH_value(),  r->MKTVAL_value(),     r->TRNAMT_value()}) {
                 out << '|' << value;
             }
             out << '\n';
@@ -52,10 +54,10 @@ std::string FromWholeList(const std::string& source) {
 std::string FromSourceInBatches(const std::string& source, int* tokenizedCalls = nullptr) {
     StatementRecords records;
     BuildRecordsFromSource(records, source, [tokenizedCalls] {
-                                              if (tokenizedCalls != nullptr) {
-                                                  ++*tokenizedCalls;
-                                              }
-                                          });
+        if (tokenizedCalls != nullptr) {
+            ++*tokenizedCalls;
+        }
+    });
     return Describe(records);
 }
 

@@ -106,8 +106,8 @@ TEST(BuildRecords, EachKindHasSlotsForTheFieldsItReadsAndNoOther) {
         }
         const StatementRecords records = Build(source);
         std::size_t count = 0;
-        for (const RecordList* list : {&records.invTrans, &records.positions, &records.securities,
-                                       &records.stmtTrans, &records.payments}) {
+        for (const RecordList* list :
+             {&records.invTrans, &records.positions, &records.securities, &records.stmtTrans, &records.payments}) {
             for (const OfxRecord* record : *list) {
                 ++count;
                 const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindFields& row) {
@@ -206,9 +206,8 @@ TEST(FieldExtraction, ReinvestIsClassedByTheSignOfItsUnits) {
         categories.push_back(record->category);
     }
     // Collection order: BUYSTOCK, SELLSTOCK, then the reinvestments a to e.
-    EXPECT_EQ(categories, (std::vector<std::int32_t>{Category::Buy, Category::Sell, Category::Sell,
-                                                     Category::Buy, Category::Buy, Category::Buy,
-                                                     Category::Buy}));
+    EXPECT_EQ(categories, (std::vector<std::int32_t>{Category::Buy, Category::Sell, Category::Sell, Category::Buy,
+                                                     Category::Buy, Category::Buy, Category::Buy}));
 }
 
 TEST(FieldExtraction, DebtTradesCopyTheirFirstSecurityOrAreMarkedMissing) {

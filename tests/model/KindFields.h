@@ -14,10 +14,10 @@ namespace kind_fields {
 
 // Each Field's element name, in Field order.
 inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "FITID",    "SRVRTID",   "UNIQUEID",   "UNITS",    "UNITPRICE", "MARKDOWN",    "MARKUP",   "COMMISSION",
-    "TAXES",    "FEES",      "LOAD",       "WITHHOLDING", "TOTAL",  "SHPERCTRCT",  "PARVALUE", "DEBTTYPE",
-    "ACCRDINT", "TFERACTION", "OLDUNITS",  "NEWUNITS", "NUMERATOR", "DENOMINATOR", "FRACCASH", "POSTYPE",
-    "MKTVAL",   "TICKER",    "SECNAME",    "TRNTYPE",  "TRNAMT",
+    "FITID",    "SRVRTID",    "UNIQUEID", "UNITS",       "UNITPRICE", "MARKDOWN",    "MARKUP",   "COMMISSION",
+    "TAXES",    "FEES",       "LOAD",     "WITHHOLDING", "TOTAL",     "SHPERCTRCT",  "PARVALUE", "DEBTTYPE",
+    "ACCRDINT", "TFERACTION", "OLDUNITS", "NEWUNITS",    "NUMERATOR", "DENOMINATOR", "FRACCASH", "POSTYPE",
+    "MKTVAL",   "TICKER",     "SECNAME",  "TRNTYPE",     "TRNAMT",
 };
 
 constexpr std::uint32_t Mask(std::initializer_list<Field> fields) {
@@ -28,8 +28,7 @@ constexpr std::uint32_t Mask(std::initializer_list<Field> fields) {
     return mask;
 }
 
-inline constexpr std::uint32_t kSecurity =
-    Mask({Field::UNIQUEID, Field::SECNAME, Field::TICKER, Field::UNITPRICE});
+inline constexpr std::uint32_t kSecurity = Mask({Field::UNIQUEID, Field::SECNAME, Field::TICKER, Field::UNITPRICE});
 inline constexpr std::uint32_t kPosition =
     Mask({Field::UNIQUEID, Field::POSTYPE, Field::UNITS, Field::UNITPRICE, Field::MKTVAL});
 inline constexpr std::uint32_t kTrade =

@@ -49,12 +49,9 @@ std::string_view ValueOf(Field field, Value value) {
         value = static_cast<Value>(static_cast<std::size_t>(field) % 3);
     }
     switch (value) {
-    case Value::Found:
-        return Found(field);
-    case Value::Empty:
-        return Found(field).substr(0, 0);
-    default:
-        return {};
+    case Value::Found: return Found(field);
+    case Value::Empty: return Found(field).substr(0, 0);
+    default: return {};
     }
 }
 
@@ -126,8 +123,8 @@ TEST(RecordArena, EachKindsRecordReadsBackItsDraftInTheRoomOfItsSlots) {
 TEST(OfxRecord, SetTextChangesOnlyTheFieldsOwnSlot) {
     const std::uint32_t first = FieldBit(Field::FITID);
     const std::uint32_t last = FieldBit(Field::TRNAMT);
-    for (const std::uint32_t mask : {first, last, first | last, kAllFields, kKinds[0].mask, kAllFields & ~first,
-                                     kAllFields & ~last}) {
+    for (const std::uint32_t mask :
+         {first, last, first | last, kAllFields, kKinds[0].mask, kAllFields & ~first, kAllFields & ~last}) {
         RecordArena arena;
         const RecordDraft draft = Draft(mask, Value::Found);
         OfxRecord& record = *arena.New(draft);
@@ -236,8 +233,8 @@ TEST(RecordArena, ArenasOnTwoThreadsShareNothing) {
     RecordArena arenaTwo;
     auto fill = [](RecordArena& arena, std::vector<OfxRecord*>& records, std::int32_t mark) {
         for (int count = 0; count < 20'000; ++count) {
-            OfxRecord* record = arena.New(Draft(kKinds[static_cast<std::size_t>(count) % kKinds.size()].mask,
-                                                Value::Found));
+            OfxRecord* record =
+                arena.New(Draft(kKinds[static_cast<std::size_t>(count) % kKinds.size()].mask, Value::Found));
             record->findingCode = mark;
             records.push_back(record);
         }

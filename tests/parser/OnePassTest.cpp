@@ -54,7 +54,8 @@ OnePass ParseInOnePass(const std::string& input, int failAt = 0, std::uint32_t m
     auto* parser = static_cast<IOfxStreamParser*>(interface);
     RecordingSink sink(failAt);
     ParseError* errors = nullptr;
-    pass.result = parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, mode2);
+    pass.result =
+        parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, mode2);
     for (const ParseError* error = errors; error != nullptr; error = error->next) {
         pass.errors.emplace_back(error->errorCode, error->errorLocation);
     }
@@ -102,19 +103,18 @@ TEST_P(OnePassLikeTokenChain, SameErrorsAndText) { ExpectSameAsTokenChain(GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OnePassLikeTokenChain,
-    testing::Values(
-        Case{"Sgml", "<OFX>\n<SONRS>\n<CODE>0\n<SEVERITY>INFO\n</SONRS>\n<A></A>\n</OFX>\n"},
-        Case{"LineFeedsInValuesAndMarkup", "<OFX><MEMO>one\ntwo\r\nthree\n<!-- a\nb -->\n<B>x</B></OFX>"},
-        Case{"Xml", kXmlProlog + "<OFX><A><B> x &amp; y </B><C/><D><![CDATA[<z>\n]]></D></A></OFX>"},
-        Case{"DeepestNesting", Repeat("<A>", 128) + "<B>1" + Repeat("</A>", 128)},
-        Case{"PiecesLargerThanTheBlock",
-             "<OFX><MEMO>" + std::string(300'000, 'v') + "<!--" + std::string(600'000, 'c') + "--></OFX>"},
-        Case{"LinesAcrossBlockEnds", "<OFX>" + Repeat("<TRN><NAME>" + std::string(997, 'n') + "</TRN>", 2000) +
-                                         "</OFX>"},
-        Case{"ValueAtTheTextsEnd", "<OFX><A>1</OFX><!--x-->"},
-        Case{"Faulty", "<OFX>\n<a>1\n</B>\n<C>\n</OFX>"},
-        Case{"FaultyAfterMuchText", "<OFX>" + Repeat("<A>1", 100'000) + "</B></OFX>"},
-        Case{"XmlFaulty", kXmlProlog + "<OFX>\n<A>1\n<B>AT&T</B>\n</OFX>"}),
+    testing::Values(Case{"Sgml", "<OFX>\n<SONRS>\n<CODE>0\n<SEVERITY>INFO\n</SONRS>\n<A></A>\n</OFX>\n"},
+                    Case{"LineFeedsInValuesAndMarkup", "<OFX><MEMO>one\ntwo\r\nthree\n<!-- a\nb -->\n<B>x</B></OFX>"},
+                    Case{"Xml", kXmlProlog + "<OFX><A><B> x &amp; y </B><C/><D><![CDATA[<z>\n]]></D></A></OFX>"},
+                    Case{"DeepestNesting", Repeat("<A>", 128) + "<B>1" + Repeat("</A>", 128)},
+                    Case{"PiecesLargerThanTheBlock",
+                         "<OFX><MEMO>" + std::string(300'000, 'v') + "<!--" + std::string(600'000, 'c') + "--></OFX>"},
+                    Case{"LinesAcrossBlockEnds",
+                         "<OFX>" + Repeat("<TRN><NAME>" + std::string(997, 'n') + "</TRN>", 2000) + "</OFX>"},
+                    Case{"ValueAtTheTextsEnd", "<OFX><A>1</OFX><!--x-->"},
+                    Case{"Faulty", "<OFX>\n<a>1\n</B>\n<C>\n</OFX>"},
+                    Case{"FaultyAfterMuchText", "<OFX>" + Repeat("<A>1", 100'000) + "</B></OFX>"},
+                    Case{"XmlFaulty", kXmlProlog + "<OFX>\n<A>1\n<B>AT&T</B>\n</OFX>"}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // A well-formed aggregate of random elements, values (line feeds, CR LF and
@@ -139,11 +139,8 @@ void AppendRandomAggregate(std::mt19937& random, bool xml, int depth, std::strin
             text += xml || random() % 2 == 0 ? "</" + element + ">" : "";
             break;
         }
-        case 2:
-            text += "<!-- note\n" + std::to_string(random() % 100) + " -->";
-            break;
-        default:
-            text += random() % 2 == 0 ? "\r\n  " : "\n";
+        case 2: text += "<!-- note\n" + std::to_string(random() % 100) + " -->"; break;
+        default: text += random() % 2 == 0 ? "\r\n  " : "\n";
         }
     }
     text += "</" + name + ">";

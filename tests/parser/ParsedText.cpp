@@ -20,8 +20,8 @@ std::string Field(const char (&field)[Size]) {
 void Collect(ParseError* errors, ParsedText& parsed) {
     for (const ParseError* error = errors; error != nullptr; error = error->next) {
         parsed.errors.push_back({error->result, error->errorCode, error->severity, error->type,
-                                 Field(error->errorMessage), Field(error->otherInfo),
-                                 Field(error->currentBuffer), Field(error->errorLocation)});
+                                 Field(error->errorMessage), Field(error->otherInfo), Field(error->currentBuffer),
+                                 Field(error->errorLocation)});
     }
     FreeErrorList(&errors);
 }

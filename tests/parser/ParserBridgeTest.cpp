@@ -48,21 +48,22 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputBase,
                          testing::Values(BaseCase{"/data/stmt.ofx", "/data/stmt"},
                                          BaseCase{"/srv/bank.exports/stmt.ofx", "/srv/bank.exports/stmt"},
                                          BaseCase{"stmt.2024.ofx", "stmt"},
-                                         BaseCase{"../data/stmt.ofx", "../data/stmt"},
-                                         BaseCase{"stmt", "stmt"}, BaseCase{"", ""},
-                                         BaseCase{"/data.d/stmt", "/data.d/stmt"},
+                                         BaseCase{"../data/stmt.ofx", "../data/stmt"}, BaseCase{"stmt", "stmt"},
+                                         BaseCase{"", ""}, BaseCase{"/data.d/stmt", "/data.d/stmt"},
                                          BaseCase{"/data/.hidden.ofx", "/data/.hidden"}, BaseCase{".ofx", ".ofx"},
                                          BaseCase{"/data.d/", ""}));
 
 TEST(ParseAndReport, CleanFileWritesItsRegeneratedTextWithCrLf) {
     TempDir temp;
     const fs::path file = temp.Path() / "stmt.ofx";
-    WriteBytes(file, "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>\r\n<STMTTRN><TRNAMT>-1.5</TRNAMT></STMTTRN>\r\n</OFX>");
+    WriteBytes(file,
+               "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>\r\n<STMTTRN><TRNAMT>-1.5</TRNAMT></STMTTRN>\r\n</OFX>");
     WriteBytes(temp.Path() / "stmt.TR1", "trace of an earlier run");
     const StageResult result = RunStage(file);
     EXPECT_TRUE(result.passed);
     EXPECT_EQ(result.report, "No Parse Errors\r\n\r\n");
-    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.OR1"), "<OFX>\r\n  <STMTTRN>\r\n    <TRNAMT>-1.5\r\n  </STMTTRN>\r\n</OFX>\r\n");
+    EXPECT_EQ(ReadBytes(temp.Path() / "stmt.OR1"),
+              "<OFX>\r\n  <STMTTRN>\r\n    <TRNAMT>-1.5\r\n  </STMTTRN>\r\n</OFX>\r\n");
     EXPECT_EQ(ReadBytes(temp.Path() / "stmt.TR1"), "trace of an earlier run");
 }
 
@@ -200,8 +201,9 @@ TEST(ParseAndReport, RelativePathWithDotsWritesBesideTheFile) {
 TEST(RunParser, ListsEachErrorWithItsLineAndColumn) {
     TempDir temp;
     const fs::path file = temp.Path() / "stmt.ofx";
-    WriteBytes(file, "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>\r\n<STMTTRN>\r\n<NAME>\r\n</STMTTRN>\r\n"
-                     "  <code>1</OFX>\r\n");
+    WriteBytes(file,
+               "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX>\r\n<STMTTRN>\r\n<NAME>\r\n</STMTTRN>\r\n"
+               "  <code>1</OFX>\r\n");
     ASSERT_EQ(CreateParser(), S_OK);
     const ParserRun run =
         RunParser(file.string(), (temp.Path() / "stmt.OR1").string(), (temp.Path() / "stmt.TR1").string());
@@ -302,8 +304,8 @@ TEST(ParseAndReport, ProgramWithoutItsComponentReportsUnableToLoad) {
     fs::copy_file(layer, temp.Path() / "bin" / layer.filename());
     WriteBytes(temp.Path() / "stmt.ofx", "<OFX><A>1</OFX>");
     const std::string command = "LD_LIBRARY_PATH=" + (temp.Path() / "bin").string() + " " + program.string() + " " +
-                                (temp.Path() / "stmt.ofx").string() + " >" + (temp.Path() / "out").string() +
-                                " 2>" + (temp.Path() / "err").string();
+                                (temp.Path() / "stmt.ofx").string() + " >" + (temp.Path() / "out").string() + " 2>" +
+                                (temp.Path() / "err").string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

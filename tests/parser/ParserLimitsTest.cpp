@@ -67,17 +67,17 @@ TEST_P(ParserLimits, EndInOneErrorOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParserLimits,
-    testing::Values(
-        Limit{"NameAtTheLimit", "<OFX><" + std::string(kNameLimit, 'A') + ">1</OFX>", 0, 0, ""},
-        Limit{"NameOneByteOver", "<OFX><" + std::string(kNameLimit + 1, 'A') + ">1</OFX>", 115, 'F',
-              "line 1, column 7"},
-        Limit{"TagOfTenMegabytes", "<OFX>\n</" + std::string(10'000'000, 'A') + ">", 115, 'F', "line 2, column 3"},
-        Limit{"ValueAtTheLimit", "<OFX><MEMO>" + std::string(kValueLimit, 'x') + "</OFX>", 0, 0, ""},
-        Limit{"ValueOneByteOver", "<OFX><MEMO>" + std::string(kValueLimit + 1, 'x') + "</OFX>", 116, 'F',
-              "line 1, column 12"},
-        // Nesting is followed without recursion, and stops at 128.
-        Limit{"MillionNestedStartTags", Repeat("<A>", 1'000'000), 114, 'F', "line 1, column 385"},
-        Limit{"CarriageReturnsOnly", std::string(1000, '\r'), 107, 'E', "line 1001, column 1"}),
+    testing::Values(Limit{"NameAtTheLimit", "<OFX><" + std::string(kNameLimit, 'A') + ">1</OFX>", 0, 0, ""},
+                    Limit{"NameOneByteOver", "<OFX><" + std::string(kNameLimit + 1, 'A') + ">1</OFX>", 115, 'F',
+                          "line 1, column 7"},
+                    Limit{"TagOfTenMegabytes", "<OFX>\n</" + std::string(10'000'000, 'A') + ">", 115, 'F',
+                          "line 2, column 3"},
+                    Limit{"ValueAtTheLimit", "<OFX><MEMO>" + std::string(kValueLimit, 'x') + "</OFX>", 0, 0, ""},
+                    Limit{"ValueOneByteOver", "<OFX><MEMO>" + std::string(kValueLimit + 1, 'x') + "</OFX>", 116, 'F',
+                          "line 1, column 12"},
+                    // Nesting is followed without recursion, and stops at 128.
+                    Limit{"MillionNestedStartTags", Repeat("<A>", 1'000'000), 114, 'F', "line 1, column 385"},
+                    Limit{"CarriageReturnsOnly", std::string(1000, '\r'), 107, 'E', "line 1001, column 1"}),
     [](const testing::TestParamInfo<Limit>& row) { return std::string(row.param.name); });
 
 // A value of many "&" in XML: entities all accepted, or bare ones reported up

@@ -53,15 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WholeFilePlaces,
     testing::Values(
         Place{"HeaderWithLineFeeds", kSgmlHeader + "<OFX>\n<A>\n</B>\n</OFX>\n", 104, "line 13, column 1", "</B>"},
-        Place{"HeaderWithCrLf", WithCrLf(kSgmlHeader + "<OFX>\n<A>\n</B>\n</OFX>\n"), 104, "line 13, column 1",
-              "</B>"},
+        Place{"HeaderWithCrLf", WithCrLf(kSgmlHeader + "<OFX>\n<A>\n</B>\n</OFX>\n"), 104, "line 13, column 1", "</B>"},
         Place{"HeaderWithCarriageReturns", "OFXHEADER:100\rDATA:OFXSGML\r\r<OFX>\r<A>1</B>\r</OFX>", 104,
               "line 5, column 5", "<A>1</B>"},
         // Columns count the header's bytes on the line where the markup starts.
         Place{"HeaderAndBodyOnOneLine", "OFXHEADER:100 DATA:OFXSGML <OFX><A>1</B></OFX>", 104, "line 1, column 37",
               "OFXHEADER:100 DATA:OFXSGML <OFX><A>1</B></OFX>"},
-        Place{"ByteOrderMarkBeforeXml", "\xEF\xBB\xBF" + kXmlHeader + "<OFX>\n<A>1\n</OFX>\n", 109,
-              "line 4, column 5", "<A>1"},
+        Place{"ByteOrderMarkBeforeXml", "\xEF\xBB\xBF" + kXmlHeader + "<OFX>\n<A>1\n</OFX>\n", 109, "line 4, column 5",
+              "<A>1"},
         Place{"TextWithoutMarkup", "OFXHEADER:100\nno markup at all\n", 106, "line 1, column 1", "OFXHEADER:100"},
         Place{"NothingButHeader", "\n\n\n", 107, "line 4, column 1", ""}),
     [](const testing::TestParamInfo<Place>& row) { return std::string(row.param.name); });
@@ -84,14 +83,16 @@ TEST(WholeFile, HeaderIsNotPartOfTheRegeneratedText) {
 
 TEST(ElementWithoutValue, SaysWhichElementAndWhatEndedIt) {
     const ParsedText parsed =
-        Parse(WithCrLf(kSgmlHeader + "<OFX>\n<STMTTRN>\n<TRNAMT>-1\n<NAME>\n</STMTTRN>\n<STMTTRN>\n<NAME>X\n</STMTTRN>\n</OFX>\n"),
+        Parse(WithCrLf(kSgmlHeader +
+                       "<OFX>\n<STMTTRN>\n<TRNAMT>-1\n<NAME>\n</STMTTRN>\n<STMTTRN>\n<NAME>X\n</STMTTRN>\n</OFX>\n"),
               kWholeFile);
     ASSERT_EQ(Codes(parsed), (std::vector<int>{117}));
     const ParsedText::Error& error = parsed.errors[0];
     EXPECT_EQ(error.severity, 'E');
     EXPECT_EQ(error.type, 'S');
     EXPECT_EQ(error.message, "Element <NAME> has no value");
-    EXPECT_EQ(error.otherInfo, "an OFX 1.x element needs a value; </STMTTRN> of line 15 ended <NAME> before it had one");
+    EXPECT_EQ(error.otherInfo,
+              "an OFX 1.x element needs a value; </STMTTRN> of line 15 ended <NAME> before it had one");
     EXPECT_EQ(error.location, "line 14, column 1");
     EXPECT_EQ(error.currentBuffer, "<NAME>");
 }
@@ -124,31 +125,47 @@ TEST_P(DeclaredDialect, FirstErrorNamesWhatDeclaredIt) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DeclaredDialect,
     testing::Values(
-        Declared{"SelfClosingUnderAnSgmlHeader", kSgmlHeader + "<OFX>\n<BALAMT/>\n</OFX>\n", {101},
+        Declared{"SelfClosingUnderAnSgmlHeader",
+                 kSgmlHeader + "<OFX>\n<BALAMT/>\n</OFX>\n",
+                 {101},
                  "\"<BALAMT/>\": a self-closing tag belongs to OFX 2.x XML, but the header of line 1 (OFXHEADER:100, "
                  "DATA:OFXSGML, VERSION:102) declares OFX 1.x SGML, where an element is written \"<BALAMT>value\""},
-        Declared{"SelfClosingUnderAPartialHeader", "\r\n  DATA:OFXSGML  \r\nVERSION:151\r\n<OFX><A/><B/></OFX>", {101, 101},
+        Declared{"SelfClosingUnderAPartialHeader",
+                 "\r\n  DATA:OFXSGML  \r\nVERSION:151\r\n<OFX><A/><B/></OFX>",
+                 {101, 101},
                  "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but the header of line 2 (DATA:OFXSGML, "
                  "VERSION:151) declares OFX 1.x SGML, where an element is written \"<A>value\""},
-        Declared{"SelfClosingUnderAHeaderAfterAByteOrderMark", "\xEF\xBB\xBFOFXHEADER:100\n<OFX><A/></OFX>", {101},
+        Declared{"SelfClosingUnderAHeaderAfterAByteOrderMark",
+                 "\xEF\xBB\xBFOFXHEADER:100\n<OFX><A/></OFX>",
+                 {101},
                  "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but the header of line 1 (OFXHEADER:100) "
                  "declares OFX 1.x SGML, where an element is written \"<A>value\""},
-        Declared{"SelfClosingWithoutHeader", "<OFX><A/></OFX>", {101},
+        Declared{"SelfClosingWithoutHeader",
+                 "<OFX><A/></OFX>",
+                 {101},
                  "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but neither an OFX header nor an XML "
                  "declaration stands before the first tag, so the text is read as OFX 1.x SGML, where an element is "
                  "written \"<A>value\""},
-        Declared{"SelfClosingUnderAHeaderOfOtherLines", "SECURITY:NONE\n<OFX><A/></OFX>", {101},
+        Declared{"SelfClosingUnderAHeaderOfOtherLines",
+                 "SECURITY:NONE\n<OFX><A/></OFX>",
+                 {101},
                  "\"<A/>\": a self-closing tag belongs to OFX 2.x XML, but neither an OFX header nor an XML "
                  "declaration stands before the first tag, so the text is read as OFX 1.x SGML, where an element is "
                  "written \"<A>value\""},
-        Declared{"OneXmlElementLeftOpen", kXmlHeader + "<OFX>\n<A>1\n<B>2</B>\n</OFX>\n", {109},
+        Declared{"OneXmlElementLeftOpen",
+                 kXmlHeader + "<OFX>\n<A>1\n<B>2</B>\n</OFX>\n",
+                 {109},
                  "<A> needs its end tag </A> here: the header of line 2 (OFXHEADER=\"200\", VERSION=\"220\") declares "
                  "OFX 2.x XML, where every element needs its end tag"},
-        Declared{"XmlBodyWrittenAsSgml", kXmlHeader + "<OFX>\n<A>1\n<B>2</B>\n<C>3\n</OFX>\n", {109, 118},
+        Declared{"XmlBodyWrittenAsSgml",
+                 kXmlHeader + "<OFX>\n<A>1\n<B>2</B>\n<C>3\n</OFX>\n",
+                 {109, 118},
                  "<A> needs its end tag </A> here: the header of line 2 (OFXHEADER=\"200\", VERSION=\"220\") declares "
                  "OFX 2.x XML, where every element needs its end tag, but the body is written as OFX 1.x SGML, which "
                  "leaves elements open"},
-        Declared{"XmlInstructionWithoutItsFields", "<?xml version=\"1.0\"?><?OFX V='2'?><OFX><A>1</OFX>", {109},
+        Declared{"XmlInstructionWithoutItsFields",
+                 "<?xml version=\"1.0\"?><?OFX V='2'?><OFX><A>1</OFX>",
+                 {109},
                  "<A> needs its end tag </A> here: the header of line 1 declares OFX 2.x XML, where every element "
                  "needs its end tag"}),
     [](const testing::TestParamInfo<Declared>& row) { return std::string(row.param.name); });
@@ -163,16 +180,28 @@ TEST(UnterminatedMarkup, IsReportedAndSkippedToTheNextTag) {
         const char* otherInfo;  // of the first error
         const char* location;   // of the first error
     } rows[] = {
-        {"SgmlInstructionAtTheEnd", "<OFX><A>1</A></OFX>\n<?PI", {101},
-         "a processing instruction without its end \">\"", "line 2, column 1"},
+        {"SgmlInstructionAtTheEnd",
+         "<OFX><A>1</A></OFX>\n<?PI",
+         {101},
+         "a processing instruction without its end \">\"",
+         "line 2, column 1"},
         // The ">" of the next tag does not end an XML instruction; without it
         // the OFX instruction counts as missing.
-        {"XmlInstructionBeforeTheRoot", "<?xml version=\"1.0\"?>\n<?OFX V=\"200\" >\n<OFX><A>1</A></OFX>", {101, 111},
-         "a processing instruction without its end \"?>\"", "line 2, column 1"},
-        {"Comment", "<OFX>\n<!-- note <A>1</A>\n</OFX>", {101}, "a comment without its end \"-->\"",
+        {"XmlInstructionBeforeTheRoot",
+         "<?xml version=\"1.0\"?>\n<?OFX V=\"200\" >\n<OFX><A>1</A></OFX>",
+         {101, 111},
+         "a processing instruction without its end \"?>\"",
          "line 2, column 1"},
-        {"XmlCdataSection", kXmlHeader + "<OFX>\n<![CDATA[x <A>1</A>\n</OFX>", {101},
-         "a CDATA section without its end \"]]>\"", "line 4, column 1"},
+        {"Comment",
+         "<OFX>\n<!-- note <A>1</A>\n</OFX>",
+         {101},
+         "a comment without its end \"-->\"",
+         "line 2, column 1"},
+        {"XmlCdataSection",
+         kXmlHeader + "<OFX>\n<![CDATA[x <A>1</A>\n</OFX>",
+         {101},
+         "a CDATA section without its end \"]]>\"",
+         "line 4, column 1"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

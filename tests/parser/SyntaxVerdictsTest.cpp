@@ -36,8 +36,7 @@ TEST_P(SyntaxVerdicts, FirstErrorAndPlace) {
     const ParsedText parsed = Parse(row.input);
     if (row.code == 0) {
         EXPECT_EQ(parsed.parseResult, S_OK);
-        EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front().message << " at "
-                                           << parsed.errors.front().location;
+        EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front().message << " at " << parsed.errors.front().location;
         // The generated text is accepted again and generates itself.
         const ParsedText again = Parse(parsed.generated);
         EXPECT_EQ(again.parseResult, S_OK);
@@ -98,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Verdict{"SecondRoot", "<OFX><A>1</OFX><OFX><A>1</OFX>", 108, "line 1, column 16"},
         Verdict{"XmlElementLeftOpen", kXmlProlog + "<OFX>\n<A>1\n<B>2</B>\n</OFX>", 109, "line 4, column 5"},
         Verdict{"XmlBareAmpersand", kXmlProlog + "<OFX>\n<A>AT&T</A>\n</OFX>", 110, "line 4, column 6"},
-        Verdict{"XmlWithoutOfxInstruction", "<?xml version=\"1.0\"?>\n<OFX><A>1</A></OFX>", 111,
-                "line 2, column 1"},
+        Verdict{"XmlWithoutOfxInstruction", "<?xml version=\"1.0\"?>\n<OFX><A>1</A></OFX>", 111, "line 2, column 1"},
         Verdict{"XmlDeclarationNotFirst", "<OFX><A>1</OFX>\n<?xml version=\"1.0\"?>", 112, "line 2, column 1"},
         Verdict{"TextBetweenElements", "<OFX><A>1</A>junk</OFX>", 113, "line 1, column 14"},
         Verdict{"NestingTooDeep", "<OFX>" + Repeat("<A>", 200), 114, "line 1, column 387"}),

@@ -136,8 +136,12 @@ TEST(PrintableName, EscapesControlCharactersOnly) {
         std::string name;
         std::string printed;
     } rows[] = {
-        {"plain.ofx", "plain.ofx"},       {"n\nl.ofx", "n\\nl.ofx"},     {"cr\r.ofx", "cr\\r.ofx"},
-        {"esc\x1b[31m.ofx", "esc\\x1b[31m.ofx"}, {"tab\t.ofx", "tab\\t.ofx"}, {"del\x7f", "del\\x7f"},
+        {"plain.ofx", "plain.ofx"},
+        {"n\nl.ofx", "n\\nl.ofx"},
+        {"cr\r.ofx", "cr\\r.ofx"},
+        {"esc\x1b[31m.ofx", "esc\\x1b[31m.ofx"},
+        {"tab\t.ofx", "tab\\t.ofx"},
+        {"del\x7f", "del\\x7f"},
         {"caf\xc3\xa9.ofx", "caf\xc3\xa9.ofx"},
     };
     for (const auto& row : rows) {

@@ -30,25 +30,23 @@ const Case kCases[] = {
     {"day past the month's end", kBank, "<DTPOSTED>20261114", "<DTPOSTED>20261144", "value-date", Error, 41},
     {"month 13", kBank, "<DTPOSTED>20261114", "<DTPOSTED>20261314", "value-date", Error, 41},
     {"dashes", kBank, "<DTPOSTED>20261114", "<DTPOSTED>2026-11-14", "value-date", Error, 41},
-    {"minutes without seconds", kBank, "<DTSERVER>20261215120000", "<DTSERVER>202612151200", "value-date", Error,
-     18},
+    {"minutes without seconds", kBank, "<DTSERVER>20261215120000", "<DTSERVER>202612151200", "value-date", Error, 18},
     {"hour 24", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215240000", "value-date", Error, 18},
     {"29 February of a common year", kBank, "<DTSTART>20261101", "<DTSTART>20270229", "value-date", Error, 37},
-    {"time zone without brackets", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215120000-5:EST",
-     "value-date", Error, 18},
-    {"time zone without hours", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215120000[-:EST]",
-     "value-date", Error, 18},
-    {"two digits of milliseconds", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215120000.00",
-     "value-date", Error, 18},
-    {"xml date", kCard, "<DTPOSTED>20261110</DTPOSTED>", "<DTPOSTED>10/11/2026</DTPOSTED>", "value-date", Error,
-     14},
+    {"time zone without brackets", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215120000-5:EST", "value-date",
+     Error, 18},
+    {"time zone without hours", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215120000[-:EST]", "value-date",
+     Error, 18},
+    {"two digits of milliseconds", kBank, "<DTSERVER>20261215120000", "<DTSERVER>20261215120000.00", "value-date",
+     Error, 18},
+    {"xml date", kCard, "<DTPOSTED>20261110</DTPOSTED>", "<DTPOSTED>10/11/2026</DTPOSTED>", "value-date", Error, 14},
     // Amounts
     {"thousands separator", kBank, "<TRNAMT>-12.50", "<TRNAMT>-1,212.50", "value-amount", Error, 42},
     {"currency sign", kBank, "<TRNAMT>-12.50", "<TRNAMT>$12.50", "value-amount", Error, 42},
     {"word for an amount", kBank, "<BALAMT>100.00", "<BALAMT>None", "value-amount", Error, 49},
     {"sign at the end", kBank, "<TRNAMT>-12.50", "<TRNAMT>12.50-", "value-amount", Error, 42},
-    {"blank inside", kInvestment, "<UNITS>100<UNITPRICE>10.25", "<UNITS>1 000<UNITPRICE>10.25", "value-amount",
-     Error, 17},
+    {"blank inside", kInvestment, "<UNITS>100<UNITPRICE>10.25", "<UNITS>1 000<UNITPRICE>10.25", "value-amount", Error,
+     17},
     // Enumerations
     {"enumeration in other case", kBank, "<TRNTYPE>DEBIT", "<TRNTYPE>Debit", "value-enum", Error, 40},
     {"enumeration abbreviated", kBank, "<TRNTYPE>DEBIT", "<TRNTYPE>C", "value-enum", Error, 40},
@@ -66,8 +64,8 @@ const Case kCases[] = {
     {"status code not a number", kBank, "<CODE>0\n<SEVERITY>INFO\n</STATUS>\n<DTSERVER>",
      "<CODE>OK\n<SEVERITY>INFO\n</STATUS>\n<DTSERVER>", "value-number", Error, 15},
     {"currency code", kBank, "<CURDEF>USD", "<CURDEF>US$", "value-currency", Error, 30},
-    {"currency code in small letters", kCard, "<CURDEF>EUR</CURDEF>", "<CURDEF>eur</CURDEF>", "value-currency",
-     Error, 11},
+    {"currency code in small letters", kCard, "<CURDEF>EUR</CURDEF>", "<CURDEF>eur</CURDEF>", "value-currency", Error,
+     11},
     {"withdrawn currency code", kBank, "<CURDEF>USD", "<CURDEF>DEM", "value-currency", Warning, 30},
     {"boolean", kInvestment, "<REINVDIV>N", "<REINVDIV>No", "value-boolean", Error, 26},
     // Content of aggregates
@@ -75,13 +73,13 @@ const Case kCases[] = {
     {"required aggregate missing", kBank, "<LEDGERBAL>\n<BALAMT>100.00\n<DTASOF>20261215\n</LEDGERBAL>\n", "",
      "element-required", Error, 29},
     {"currency of the statement missing", kCard, "<CURDEF>EUR</CURDEF>", "", "element-required", Error, 10},
-    {"signon missing", kBank, "<SIGNONMSGSRSV1>\n<SONRS>\n<STATUS>\n<CODE>0\n<SEVERITY>INFO\n</STATUS>\n"
-                              "<DTSERVER>20261215120000\n<LANGUAGE>ENG\n</SONRS>\n</SIGNONMSGSRSV1>\n",
+    {"signon missing", kBank,
+     "<SIGNONMSGSRSV1>\n<SONRS>\n<STATUS>\n<CODE>0\n<SEVERITY>INFO\n</STATUS>\n"
+     "<DTSERVER>20261215120000\n<LANGUAGE>ENG\n</SONRS>\n</SIGNONMSGSRSV1>\n",
      "", "element-required", Error, 11},
     {"investment transaction without its security", kInvestment,
      "</INVTRAN><SECID><UNIQUEID>037833100\r\n<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>", "</INVTRAN>\r\n<INCOMETYPE>",
-     "element-required",
-     Error, 19},
+     "element-required", Error, 19},
     {"element in the wrong aggregate", kCard, "<ACCTID>4111111111111111</ACCTID>",
      "<ACCTID>4111111111111111</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE>", "element-misplaced", Error, 12},
     {"transaction outside its list", kBank, "</BANKTRANLIST>\n<LEDGERBAL>",
@@ -89,7 +87,8 @@ const Case kCases[] = {
      "element-misplaced", Error, 48},
     {"element twice", kBank, "<TRNAMT>-12.50\n", "<TRNAMT>-12.50\n<TRNAMT>-12.50\n", "element-repeated", Error, 43},
     {"name and payee both", kBank, "<MEMO>Card purchase",
-     "<PAYEE>\n<NAME>Shop\n<ADDR1>1 Main St\n<CITY>X\n<STATE>NY\n<POSTALCODE>10001\n<PHONE>1\n</PAYEE>\n<MEMO>Card purchase",
+     "<PAYEE>\n<NAME>Shop\n<ADDR1>1 Main St\n<CITY>X\n<STATE>NY\n<POSTALCODE>10001\n<PHONE>1\n</PAYEE>\n<MEMO>Card "
+     "purchase",
      "element-repeated", Error, 45},
     {"children out of order", kBank, "<FITID>F1\n<NAME>Coffee shop\n", "<NAME>Coffee shop\n<FITID>F1\n",
      "element-order", Warning, 44},
@@ -97,8 +96,7 @@ const Case kCases[] = {
      "element-value", Error, 46},
     {"aggregate with a value and its end tag", kCard, "<NAME>Bakery</NAME>",
      "<NAME>Bakery</NAME><ORIGCURRENCY>USD</ORIGCURRENCY>", "element-value", Error, 15},
-    {"unknown element", kBank, "<MEMO>Card purchase", "<MEMO>Card purchase\n<MCC>5814", "element-unknown", Warning,
-     46},
+    {"unknown element", kBank, "<MEMO>Card purchase", "<MEMO>Card purchase\n<MCC>5814", "element-unknown", Warning, 46},
     {"unknown empty element among siblings", kBank, "<TRNAMT>-12.50\n", "<TRNAMT>-12.50\n<CATEGORY>\n",
      "element-unknown", Warning, 43},
     {"element without end tag in xml", kCard, "<NAME>Bakery</NAME>", "<NAME>Bakery", "element-end-tag", Error, 15},
@@ -117,8 +115,8 @@ const Case kCases[] = {
     {"no blank line after the header", kBank, "NEWFILEUID:NONE\n\n", "NEWFILEUID:NONE\n", "header", Warning, 10},
     {"no header", kBank, kBank.substr(0, kBank.find("<OFX>")), "", "header", Error, 1},
     {"xml version not of OFX 2", kCard, "VERSION=\"211\"", "VERSION=\"102\"", "header", Error, 2},
-    {"no OFX processing instruction", kCard, kCard.substr(kCard.find("<?OFX"), kCard.find("<OFX>") - kCard.find("<?OFX")),
-     "", "header", Error, 2},
+    {"no OFX processing instruction", kCard,
+     kCard.substr(kCard.find("<?OFX"), kCard.find("<OFX>") - kCard.find("<?OFX")), "", "header", Error, 2},
     // Character set
     {"UTF-8 text under 1252", kBank, "<NAME>Coffee shop", "<NAME>Caf\xC3\xA9", "charset", Warning, 44},
     {"bytes that are not UTF-8", kCard, "<NAME>Bakery", "<NAME>Caf\xE9", "charset", Warning, 15},
@@ -167,7 +165,8 @@ TEST(StandardCases, EnumerationsFollowTheDeclaredVersion) {
 
 TEST(StandardCases, DateRangeComparesMomentsInUtc) {
     // 20261215 00:00 at UTC+14 is 20261214 10:00 UTC: still after the start.
-    EXPECT_TRUE(ValidateStandard(Changed(kCard, "<DTEND>20261215</DTEND>", "<DTEND>20261215000000[+14]</DTEND>")).empty());
+    EXPECT_TRUE(
+        ValidateStandard(Changed(kCard, "<DTEND>20261215</DTEND>", "<DTEND>20261215000000[+14]</DTEND>")).empty());
     // 20261101 00:00 at UTC+14 is 20261031 10:00 UTC: before the start.
     const std::vector<StandardFinding> findings =
         ValidateStandard(Changed(kCard, "<DTEND>20261215</DTEND>", "<DTEND>20261101000000[+14]</DTEND>"));
@@ -178,7 +177,8 @@ TEST(StandardCases, DateRangeComparesMomentsInUtc) {
 // A fault in every transaction of a large file: the first thousand findings
 // of the check, then one that counts the rest from where they begin.
 TEST(StandardCases, FindingsOfOneCheckStopAtAThousand) {
-    const std::string_view transaction = "<STMTTRN>\n<TRNTYPE>Debit\n<DTPOSTED>20261114\n<TRNAMT>-1\n<FITID>F\n</STMTTRN>\n";
+    const std::string_view transaction =
+        "<STMTTRN>\n<TRNTYPE>Debit\n<DTPOSTED>20261114\n<TRNAMT>-1\n<FITID>F\n</STMTTRN>\n";
     std::string transactions;
     for (int i = 0; i < 1500; ++i) {
         transactions += transaction;
@@ -227,7 +227,10 @@ TEST(StandardCases, HighBytesUnderAsciiAreCountedOnce) {
 // Genuine single-byte text under CHARSET:1252 draws nothing, though one of
 // its bytes could start a UTF-8 sequence.
 TEST(StandardCases, SingleByteTextUnderItsCharsetIsSound) {
-    EXPECT_TRUE(ValidateStandard(Changed(kBank, "<NAME>Coffee shop", "<NAME>Caf\xE9 na pra\xE7" "a")).empty());
+    EXPECT_TRUE(ValidateStandard(Changed(kBank, "<NAME>Coffee shop",
+                                         "<NAME>Caf\xE9 na pra\xE7"
+                                         "a"))
+                    .empty());
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(StandardClean, TheSampleDrawsNothing) {
 // tables do not cover: one note, and nothing else.
 TEST(StandardClean, GeneratedStatementsInEveryLayoutDrawOnlyTheCoverageNote) {
     for (const bool xml : {false, true}) {
-        for (const StatementLayout layout : {StatementLayout::Lines, StatementLayout::Dense, StatementLayout::OneLine}) {
+        for (const StatementLayout layout :
+             {StatementLayout::Lines, StatementLayout::Dense, StatementLayout::OneLine}) {
             SCOPED_TRACE(std::string(xml ? "xml " : "sgml ") + std::to_string(static_cast<int>(layout)));
             StatementOptions options;
             options.targetBytes = 300'000;
@@ -80,7 +81,8 @@ const AllowedForm kAllowed[] = {
     {"zero-padded zone hours", kBank, "<DTPOSTED>20261114", "<DTPOSTED>20261114100000[-03:EST]"},
     {"29 February of a leap year", kBank, "<DTPOSTED>20261114", "<DTPOSTED>20240229"},
     {"dotted extension element", kBank, "<MEMO>Card purchase", "<MEMO>Card purchase\n<INTU.BID>3000"},
-    {"dotted extension aggregate", kBank, "</STMTTRN>", "<BANK.EXTRA>\n<KIND>any\n<WHAT>ever\n</BANK.EXTRA>\n</STMTTRN>"},
+    {"dotted extension aggregate", kBank, "</STMTTRN>",
+     "<BANK.EXTRA>\n<KIND>any\n<WHAT>ever\n</BANK.EXTRA>\n</STMTTRN>"},
     {"end tags on elements", kBank, "<TRNAMT>-12.50\n", "<TRNAMT>-12.50</TRNAMT>\n"},
     {"comment", kBank, "<STMTTRN>\n", "<STMTTRN>\n<!-- one <TRNAMT>x in a comment -->\n"},
     {"white space around values", kBank, "<TRNAMT>-12.50\n", "<TRNAMT>   -12.50   \n"},

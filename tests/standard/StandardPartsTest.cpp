@@ -88,12 +88,13 @@ TEST(StandardParts, DeparturesGiveTheSameInParts) {
     ExpectSameInParts("faults in a list", Changed(kBank, "</BANKTRANLIST>", transactions + "</BANKTRANLIST>"));
     ExpectSameInParts("period ends before it begins", Changed(kBank, "<DTSTART>20261101", "<DTSTART>20261216"));
     ExpectSameInParts("required missing at the end", Changed(kBank, "<BALAMT>100.00\n", ""));
-    ExpectSameInParts("xml without end tags", Changed(Changed(kCard, "<NAME>Bakery</NAME>", "<NAME>Bakery"),
-                                                      "<FITID>C1</FITID>", "<FITID>C1"));
+    ExpectSameInParts("xml without end tags",
+                      Changed(Changed(kCard, "<NAME>Bakery</NAME>", "<NAME>Bakery"), "<FITID>C1</FITID>", "<FITID>C1"));
     std::string commented;
     for (int i = 0; i < 30; ++i) {
-        commented += "<!-- <STMTTRN><TRNTYPE>no<DTPOSTED>no</STMTTRN> -->\n<STMTTRN>\n<TRNTYPE>DEBIT\n"
-                     "<DTPOSTED>20261114\n<TRNAMT>1\n<FITID>F\n<MEMO><![CDATA[ <TRNAMT>no ]]>\n</STMTTRN>\n";
+        commented +=
+            "<!-- <STMTTRN><TRNTYPE>no<DTPOSTED>no</STMTTRN> -->\n<STMTTRN>\n<TRNTYPE>DEBIT\n"
+            "<DTPOSTED>20261114\n<TRNAMT>1\n<FITID>F\n<MEMO><![CDATA[ <TRNAMT>no ]]>\n</STMTTRN>\n";
     }
     ExpectSameInParts("comments and cdata", Changed(kBank, "</BANKTRANLIST>", commented + "</BANKTRANLIST>"));
     std::string unclosed;
@@ -110,7 +111,8 @@ TEST(StandardParts, DeparturesGiveTheSameInParts) {
 
 TEST(StandardParts, GeneratedStatementsGiveTheSameInParts) {
     for (const bool xml : {false, true}) {
-        for (const StatementLayout layout : {StatementLayout::Lines, StatementLayout::Dense, StatementLayout::OneLine}) {
+        for (const StatementLayout layout :
+             {StatementLayout::Lines, StatementLayout::Dense, StatementLayout::OneLine}) {
             StatementOptions options;
             options.targetBytes = 100'000;
             options.xml = xml;

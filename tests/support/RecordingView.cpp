@@ -25,6 +25,4 @@ void RecordingView::ReportAppended(std::string_view text) {
     panes.push_back(paneText);
 }
 
-void RecordingView::ShowMessage(const std::string& text) {
-    messages.push_back({text, buttonsEnabled, paneText});
-}
+void RecordingView::ShowMessage(const std::string& text) { messages.push_back({text, buttonsEnabled, paneText}); }

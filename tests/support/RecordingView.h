@@ -11,7 +11,7 @@ class RecordingView : public AnalysisView {
 public:
     struct Message {
         std::string text;
-        bool buttonsEnabled;  // the buttons' state while the box was up
+        bool buttonsEnabled;   // the buttons' state while the box was up
         std::string paneText;  // what the pane showed at that moment
     };
 
@@ -29,6 +29,6 @@ public:
     bool buttonsEnabled = true;
     std::vector<bool> buttonChanges;  // false at every RunBegun, true at every RunEnded, in order
     std::vector<Message> messages;
-    std::vector<std::string> panes;  // the pane's text after every restart and every append
+    std::vector<std::string> panes;         // the pane's text after every restart and every append
     std::vector<std::string> fieldChanges;  // every name the run gave the field
 };

@@ -67,7 +67,7 @@ TEST(AggregateScan, FindsWhatNextAggregateFindsOneByOne) {
 // from normalised-looking lines and from raw text alike.
 TEST(AggregateScan, RandomListsMatchNextAggregate) {
     std::mt19937 random(5);
-    const std::vector<std::string> tokens = {"<A>",     "</A>",    "<B>",   "</B>", "<C>1",  "</C>",
+    const std::vector<std::string> tokens = {"<A>",     "</A>",    "<B>",  "</B>", "<C>1",  "</C>",
                                              "<A></A>", "</B><B>", "x<D>", "</D>", "<AB>2", "v"};
     for (int round = 0; round < 300; ++round) {
         std::string text;

@@ -31,18 +31,18 @@ struct ScanHead {
     std::uint64_t high;
 };
 
-#define OFX_DECLARE_SCAN_FORM(Form)                                                                            \
-    struct Form {                                                                                              \
-        static std::size_t CountOne(std::string_view text, char byte);                                         \
-        static std::size_t CountThree(std::string_view text, char first, char second, char third);             \
-        static std::size_t SkipWhiteSpace(std::string_view text, std::size_t at);                              \
-        static std::size_t SkipOfxName(std::string_view text, std::size_t at);                                 \
-        static bool Contains(std::string_view piece, char c);                                                  \
+#define OFX_DECLARE_SCAN_FORM(Form)                                                                             \
+    struct Form {                                                                                               \
+        static std::size_t CountOne(std::string_view text, char byte);                                          \
+        static std::size_t CountThree(std::string_view text, char first, char second, char third);              \
+        static std::size_t SkipWhiteSpace(std::string_view text, std::size_t at);                               \
+        static std::size_t SkipOfxName(std::string_view text, std::size_t at);                                  \
+        static bool Contains(std::string_view piece, char c);                                                   \
         static const char* EndWithoutWhiteSpace(const char* begin, const char* end, const char* readableBegin); \
-        static ScanMarkup FindMarkup(std::string_view text, std::size_t at);                                   \
-        static ScanShape ShapeOf(std::string_view piece, const char* readableEnd);                             \
-        static ScanMasks MasksOf(const char* block);                                                           \
-        static ScanHead LoadHead16(std::string_view text, const char* readableEnd);                            \
+        static ScanMarkup FindMarkup(std::string_view text, std::size_t at);                                    \
+        static ScanShape ShapeOf(std::string_view piece, const char* readableEnd);                              \
+        static ScanMasks MasksOf(const char* block);                                                            \
+        static ScanHead LoadHead16(std::string_view text, const char* readableEnd);                             \
     }
 
 OFX_DECLARE_SCAN_FORM(AsBuiltScans);

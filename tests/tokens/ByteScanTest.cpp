@@ -52,9 +52,8 @@ TYPED_TEST(ByteScanForms, CountsEveryByteOfTheSetAtEveryLength) {
             mixed += alphabet[random() % alphabet.size()];
         }
         const auto plain = [&mixed](const std::string& set) {
-            return static_cast<std::size_t>(std::count_if(mixed.begin(), mixed.end(), [&set](char c) {
-                return set.find(c) != std::string::npos;
-            }));
+            return static_cast<std::size_t>(
+                std::count_if(mixed.begin(), mixed.end(), [&set](char c) { return set.find(c) != std::string::npos; }));
         };
         EXPECT_EQ(TypeParam::CountOne(mixed, '<'), plain("<")) << length;
         EXPECT_EQ(TypeParam::CountThree(mixed, '<', '\r', '\n'), plain("<\r\n")) << length;
@@ -98,11 +97,12 @@ TYPED_TEST(ByteScanForms, SkipWhiteSpaceStopsAtTheFirstOtherByte) {
 
 TYPED_TEST(ByteScanForms, SkipOfxNameStopsAtTheFirstOtherByte) {
     const std::vector<SkipCase> cases = {
-        {"Closed", "TRNAMT>", 6, 'x'},        {"AllSorts", "AZ09._/", 6, 'x'},   {"BeforeA", "A@", 1, 'x'},
-        {"AfterZ", "Z[", 1, 'x'},             {"BeforeZero", "0/", 1, 'x'},      {"AfterNine", "9:", 1, 'x'},
-        {"BeforeDot", "._-", 2, 'x'},         {"AroundUnderscore", "_^`", 1, 'x'}, {"LowerCase", "Ab", 1, 'x'},
-        {"Blank", "A B", 1, 'x'},             {"HighByte", "A\xc1", 1, 'x'},
-        {"LongName", std::string(40, 'N') + ">", 40, 'x'},
+        {"Closed", "TRNAMT>", 6, 'x'}, {"AllSorts", "AZ09._/", 6, 'x'},
+        {"BeforeA", "A@", 1, 'x'},     {"AfterZ", "Z[", 1, 'x'},
+        {"BeforeZero", "0/", 1, 'x'},  {"AfterNine", "9:", 1, 'x'},
+        {"BeforeDot", "._-", 2, 'x'},  {"AroundUnderscore", "_^`", 1, 'x'},
+        {"LowerCase", "Ab", 1, 'x'},   {"Blank", "A B", 1, 'x'},
+        {"HighByte", "A\xc1", 1, 'x'}, {"LongName", std::string(40, 'N') + ">", 40, 'x'},
         {"ToTheEnd", "NAME", 4, 'Z'},
     };
     for (const SkipCase& row : cases) {
@@ -253,7 +253,9 @@ TYPED_TEST(ByteScanForms, ShapeOfFindsTheLineBreakAndTheFirstClosingBeforeIt) {
 
 TYPED_TEST(ByteScanForms, MasksOfMarkEveryByteOfItsKind) {
     std::mt19937 random(13);
-    const std::string alphabet = "<>\r\n \t\v\f\x0e\x1f" "ab\x80\xff";
+    const std::string alphabet =
+        "<>\r\n \t\v\f\x0e\x1f"
+        "ab\x80\xff";
     for (int round = 0; round < 500; ++round) {
         std::string block;
         for (int at = 0; at < 64; ++at) {

@@ -96,7 +96,7 @@ TEST(TokenListFromSource, MatchesTheNormalisedTextOfEveryCorpusFile) {
         GTEST_SKIP() << "no corpus at " << OFX_CORPUS_DIR;
     }
     const std::vector<std::string> patterns = {"<STMTTRN>", "</STMTTRN>", "<TRNAMT>", "<FITID>", "<BUYSTOCK>",
-                                               "<SECID>", "<UNIQUEID>", "<NAME>", "</OFX>"};
+                                               "<SECID>",   "<UNIQUEID>", "<NAME>",   "</OFX>"};
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(OFX_CORPUS_DIR)) {
         if (!entry.is_regular_file()) {
             continue;

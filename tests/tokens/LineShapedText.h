@@ -43,10 +43,10 @@ inline std::string LineShapedText(std::mt19937& random, int lines) {
             text += chance(90) ? pick("0123456789abc-.:[]") : pick(" \t\r\n<>");
         }
         switch (random() % 4) {
-            case 0: text += "\r\n"; break;
-            case 1: text += '\n'; break;
-            case 2: text += '\r'; break;
-            default: break;
+        case 0: text += "\r\n"; break;
+        case 1: text += '\n'; break;
+        case 2: text += '\r'; break;
+        default: break;
         }
     }
     return text;

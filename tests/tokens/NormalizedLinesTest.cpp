@@ -28,33 +28,31 @@ TEST_P(NormalizeSourceCases, RewritesEveryTagOntoItsOwnLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NormalizeSourceCases,
-    testing::Values(
-        Case{"WorkedExample", "<OFX>\n  <SONRS>\n\t<CODE>0  </SONRS>\r\n</OFX>\r\n\x1a",
-             "<SONRS>\r\n<CODE>0\r\n</SONRS>\r\n</OFX>"},
-        Case{"Empty", "", ""},
-        Case{"SingleTag", "<OFX>", ""},
-        Case{"NoTagOpen", "just some text > here", ""},
-        Case{"OneLineFile", "<OFX><A>1<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
-        Case{"ValueKeepsInnerLineBreak", "<OFX><MEMO>one\r\ntwo  \r\n<X>", "<MEMO>one\r\ntwo\r\n<X>"},
-        Case{"BlankAfterTagStays", "<OFX><NAME>  Bob  <X>", "<NAME>  Bob\r\n<X>"},
-        Case{"DoubleOpenActsAsOne", "<OFX><<A>1<X>", "<A>1\r\n<X>"},
-        Case{"OpenFollowedByBlanksOnly", "<OFX><A>1<   <X>", "<A>1\r\n<\r\n<X>"},
-        Case{"TextAfterLastCloseDropped", "<OFX><A>1</OFX>  trailing", "<A>1\r\n</OFX>"},
-        Case{"LastPieceWithoutCloseDropped", "<OFX><A>1<B", "<A>1\r\n"},
-        Case{"StrayOpenInValue", "<OFX><MEMO>a < b<X>", "<MEMO>a\r\n<b\r\n<X>"},
-        Case{"BareFragmentLosesFirstTag", "<STMTTRN><TRNAMT>5</STMTTRN>", "<TRNAMT>5\r\n</STMTTRN>"},
-        Case{"CommentedAggregateSkipped", "<OFX><A>1\n<!-- <BUYSTOCK><FITID>7</BUYSTOCK> -->\n<B>2</OFX>",
-             "<A>1\r\n<B>2\r\n</OFX>"},
-        Case{"TextAfterCommentGoesWithIt", "<OFX><A>1<!--c-->tail<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
-        Case{"CommentWithoutEndIsItsPieceOnly", "<OFX><A>1<!-- open<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
-        Case{"CommentBeforeTheRoot", "<!-- made by hand --><OFX><A>1</OFX>", "<A>1\r\n</OFX>"},
-        Case{"CommentAtTheEnd", "<OFX><A>1</OFX>x<!-- end -->", "<A>1\r\n</OFX>x\r\n"},
-        Case{"DashesAloneAreNoComment", "<OFX><!-x-><!->", "<!-x->\r\n<!->"},
-        Case{"InstructionsBeforeTheRootStay", "<?xml version=\"1.0\"?>\n<?OFX V=\"2\"?>\n<OFX><A>1</OFX>",
-             "<?OFX V=\"2\"?>\r\n<OFX>\r\n<A>1\r\n</OFX>"},
-        Case{"InstructionInTheBodySkipped", "<OFX><A>1<?pi x?>\n<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
-        Case{"DeclarationBeforeTheRootStays", "<?xml?><!DOCTYPE x><?OFX?><OFX><?pi?></OFX>",
-             "<!DOCTYPE x>\r\n<?OFX?>\r\n<OFX>\r\n</OFX>"}),
+    testing::Values(Case{"WorkedExample", "<OFX>\n  <SONRS>\n\t<CODE>0  </SONRS>\r\n</OFX>\r\n\x1a",
+                         "<SONRS>\r\n<CODE>0\r\n</SONRS>\r\n</OFX>"},
+                    Case{"Empty", "", ""}, Case{"SingleTag", "<OFX>", ""},
+                    Case{"NoTagOpen", "just some text > here", ""},
+                    Case{"OneLineFile", "<OFX><A>1<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
+                    Case{"ValueKeepsInnerLineBreak", "<OFX><MEMO>one\r\ntwo  \r\n<X>", "<MEMO>one\r\ntwo\r\n<X>"},
+                    Case{"BlankAfterTagStays", "<OFX><NAME>  Bob  <X>", "<NAME>  Bob\r\n<X>"},
+                    Case{"DoubleOpenActsAsOne", "<OFX><<A>1<X>", "<A>1\r\n<X>"},
+                    Case{"OpenFollowedByBlanksOnly", "<OFX><A>1<   <X>", "<A>1\r\n<\r\n<X>"},
+                    Case{"TextAfterLastCloseDropped", "<OFX><A>1</OFX>  trailing", "<A>1\r\n</OFX>"},
+                    Case{"LastPieceWithoutCloseDropped", "<OFX><A>1<B", "<A>1\r\n"},
+                    Case{"StrayOpenInValue", "<OFX><MEMO>a < b<X>", "<MEMO>a\r\n<b\r\n<X>"},
+                    Case{"BareFragmentLosesFirstTag", "<STMTTRN><TRNAMT>5</STMTTRN>", "<TRNAMT>5\r\n</STMTTRN>"},
+                    Case{"CommentedAggregateSkipped", "<OFX><A>1\n<!-- <BUYSTOCK><FITID>7</BUYSTOCK> -->\n<B>2</OFX>",
+                         "<A>1\r\n<B>2\r\n</OFX>"},
+                    Case{"TextAfterCommentGoesWithIt", "<OFX><A>1<!--c-->tail<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
+                    Case{"CommentWithoutEndIsItsPieceOnly", "<OFX><A>1<!-- open<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
+                    Case{"CommentBeforeTheRoot", "<!-- made by hand --><OFX><A>1</OFX>", "<A>1\r\n</OFX>"},
+                    Case{"CommentAtTheEnd", "<OFX><A>1</OFX>x<!-- end -->", "<A>1\r\n</OFX>x\r\n"},
+                    Case{"DashesAloneAreNoComment", "<OFX><!-x-><!->", "<!-x->\r\n<!->"},
+                    Case{"InstructionsBeforeTheRootStay", "<?xml version=\"1.0\"?>\n<?OFX V=\"2\"?>\n<OFX><A>1</OFX>",
+                         "<?OFX V=\"2\"?>\r\n<OFX>\r\n<A>1\r\n</OFX>"},
+                    Case{"InstructionInTheBodySkipped", "<OFX><A>1<?pi x?>\n<B>2</OFX>", "<A>1\r\n<B>2\r\n</OFX>"},
+                    Case{"DeclarationBeforeTheRootStays", "<?xml?><!DOCTYPE x><?OFX?><OFX><?pi?></OFX>",
+                         "<!DOCTYPE x>\r\n<?OFX?>\r\n<OFX>\r\n</OFX>"}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // The normalised text as NormalizedLines::ForEach finds its lines in the
@@ -82,8 +80,8 @@ std::string PlainlyNormalised(std::string text) {
 // many bytes at a time meet every border.
 TEST(NormalizedLines, MatchThePlainRuleOnRandomTexts) {
     std::mt19937 random(3);
-    const std::vector<std::string> alphabet = {"<", "<", ">", "/", "A", "B", " ", "\t", "\r", "\n", "\v", "\f",
-                                               " ", " ", " ", " ", " ", " ", "x", "<!--", "-->", "-", "<?", "?>", "!"};
+    const std::vector<std::string> alphabet = {"<", "<", ">", "/", "A", "B", " ",    "\t",  "\r", "\n", "\v", "\f", " ",
+                                               " ", " ", " ", " ", " ", "x", "<!--", "-->", "-",  "<?", "?>", "!"};
     for (int i = 0; i < 4000; ++i) {
         std::string text;
         const int length = static_cast<int>(random() % 200);

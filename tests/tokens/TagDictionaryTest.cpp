@@ -59,8 +59,8 @@ TEST(TagDictionary, ReadsATagWithTheBytesAfterItAsTheTagAlone) {
     for (const std::string& tag : ManyTags()) {
         for (const char after : {'\0', 'T', '>'}) {
             const std::string text = tag + std::string(20, after);
-            const std::uint32_t number = dictionary.Intern(std::string_view(text).substr(0, tag.size()),
-                                                           text.data() + text.size());
+            const std::uint32_t number =
+                dictionary.Intern(std::string_view(text).substr(0, tag.size()), text.data() + text.size());
             EXPECT_EQ(dictionary.Find(tag), number) << tag;
             EXPECT_EQ(dictionary.Intern(tag), number) << tag;
         }
