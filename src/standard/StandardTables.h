@@ -106,7 +106,7 @@ public:
     std::uint16_t Find(std::string_view name) const { return Find(name, name.data() + name.size()); }
     const Name& NameOf(std::uint16_t id) const { return m_names[id]; }
     const Model& ModelOf(std::uint16_t model) const { return m_models[model]; }
-    // The model of the document itself, which holds the OFX aggregate.
+    // The model of the file itself, which holds the OFX aggregate.
     std::uint16_t DocumentModel() const { return m_documentModel; }
     // The slot a child name takes in a model, or -1 when the model does not hold it.
     int SlotOf(const Model& model, std::uint16_t name) const { return int{model.slotOfName[name]} - 1; }

@@ -264,7 +264,7 @@ public:
         return sibling != kNoName && m_tables.SlotOf(m_tables.ModelOf(parent.model), sibling) >= 0;
     }
 
-    // The end of the file: the document's own content is checked where
+    // The end of the file: the file's own content is checked where
     // every aggregate was closed (the parser reports those left open).
     std::vector<StandardFinding> Finish() {
         if (m_stack.size() == 1 && !m_stack.front().floating) {
