@@ -51,18 +51,6 @@ private:
     char m_end = '\n';
 };
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // A stretch of the text: an aggregate from its start tag to its end tag.
 struct Stretch {
     std::size_t begin = 0;

@@ -10,15 +10,6 @@ namespace {
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The number of count digits at text[at], or -1 when they are not all digits.
 int Digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -89,6 +80,17 @@ ofxanalyzer::DateTime Invalid(std::string text) {
 }
 
 }  // namespace
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 
 ofxanalyzer::Amount ReadAmount(std::string_view text) {
     ofxanalyzer::Amount amount;

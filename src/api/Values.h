@@ -6,6 +6,9 @@
 
 // Reading the values of the file's elements into the library's types.
 
+// The text without the blanks (space, tab, CR, LF) around it.
+std::string_view Trimmed(std::string_view text);
+
 // A number as OFX writes it: a sign, digits, and a "." or "," before the
 // fraction ("-1032.95", "+5", ".5", "25,00"), with blanks around it.
 ofxanalyzer::Amount ReadAmount(std::string_view text);
