@@ -131,7 +131,7 @@ std::int64_t FileBytes(std::uint64_t megabytes, std::size_t layout) {
 std::string SourceText(std::uint64_t megabytes, std::size_t layout) {
     SourceFile source;
     ReadSourceFile(StatementFile(megabytes, layout).string(), source);
-    if (source.status != FileRead::Read) {
+    if (!source.read.Done()) {
         throw std::runtime_error("cannot read the statement");
     }
     return std::string(source.markup);
@@ -157,7 +157,7 @@ void Read(benchmark::State& state, std::size_t layout) {
     for (auto _ : state) {
         SourceFile source;
         ReadSourceFile(path, source);
-        benchmark::DoNotOptimize(source.status == FileRead::Read);
+        benchmark::DoNotOptimize(source.read.Done());
     }
     CountBytes(state, FileBytes(Megabytes(state), layout));
 }

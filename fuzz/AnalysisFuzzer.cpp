@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SourceFile source;
     StatementRecords records;
     std::string report;
-    if (LoadStatement(path, source, records, [&report](std::string_view line) { report.append(line); }) ==
-        LoadResult::Loaded) {
+    if (LoadStatement(path, source, records, [&report](std::string_view line) { report.append(line); }).Done()) {
         std::vector<Finding> found;
         for (const CheckStep& step : kCheckSequence) {
             step.Run(records, FindingSink(found));

@@ -43,7 +43,7 @@ AnalysisAhead::AnalysisAhead(const SourceFile& source, std::uint64_t from, Execu
     // The stage against the standard reads only the file's bytes: with
     // threads to run it, it begins at once, beside the parser stage and the
     // analysis.
-    if (standard.validate && executor != nullptr && executor->MostThreads() > 0 && source.status == FileRead::Read) {
+    if (standard.validate && executor != nullptr && executor->MostThreads() > 0 && source.read.Done()) {
         try {
             m_standardTask = std::make_unique<TaskGroup>(executor);
             m_standardTask->Run([this] {
@@ -54,8 +54,7 @@ AnalysisAhead::AnalysisAhead(const SourceFile& source, std::uint64_t from, Execu
             m_standardTask.reset();  // made when the run comes to it
         }
     }
-    if (executor == nullptr || executor->MostThreads() == 0 || source.status != FileRead::Read ||
-        source.fileBytes < from) {
+    if (executor == nullptr || executor->MostThreads() == 0 || !source.read.Done() || source.fileBytes < from) {
         return;
     }
     // Where the process's limits (counted once, so that identical runs
@@ -81,9 +80,9 @@ void AnalysisAhead::AnalyseNow(const std::stop_token& stop) {
         return;  // the run ended before a worker came to it
     }
     try {
-        const LoadResult result = LoadStatement(
+        const Outcome result = LoadStatement(
             m_source, m_records, [this](std::string_view line) { m_lines.emplace_back(line); }, stop);
-        if (result != LoadResult::Loaded) {
+        if (!result.Done()) {
             return;
         }
         // A check that reads the findings of those before it, or follows one
@@ -164,7 +163,7 @@ void AnalysisAhead::RunAtOnce(std::size_t first, std::size_t end, const std::sto
     }
 }
 
-LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<void(std::string_view)>& announce) {
+Outcome AnalysisAhead::Load(StatementRecords& records, const std::function<void(std::string_view)>& announce) {
     if (m_task) {
         m_task->Wait();
     }
@@ -174,7 +173,7 @@ LoadResult AnalysisAhead::Load(StatementRecords& records, const std::function<vo
             announce(line);
         }
         records = std::move(m_records);
-        return LoadResult::Loaded;
+        return {};
     }
     m_records.Free();
     return LoadStatement(m_source, records, announce);

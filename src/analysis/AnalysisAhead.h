@@ -48,7 +48,7 @@ public:
     // The load of the run, once the parser stage has passed the file: as
     // LoadStatement into records, which must be empty, with the same lines
     // announced in the same order.
-    LoadResult Load(StatementRecords& records, const std::function<void(std::string_view)>& announce);
+    Outcome Load(StatementRecords& records, const std::function<void(std::string_view)>& announce);
 
     // Check step of kCheckSequence over the records Load gave, into out.
     void Check(std::size_t step, StatementRecords& records, FindingSink out);

@@ -45,12 +45,11 @@ struct DirectoryFile {
 // Whether the file as read could not be opened, or held no byte (it
 // vanished, was emptied or may not be read).
 bool Unreadable(const SourceFile& source) {
-    switch (source.status) {
-    case FileRead::Read: return source.fileBytes == 0;
-    case FileRead::CannotOpen:
-    case FileRead::Failed: return true;
-    case FileRead::TooLarge:
-    case FileRead::OutOfMemory: break;
+    switch (source.read.status) {
+    case Ending::Done: return source.fileBytes == 0;
+    case Ending::CannotOpen:
+    case Ending::ReadFailed: return true;
+    default: break;
     }
     return false;
 }
@@ -80,7 +79,7 @@ public:
             m_findings.clear();
             file.report.append(kOutOfMemoryLine);
             file.outOfMemory = true;
-            file.findings.status = RunStatusName(RunStatus::OutOfMemory);
+            file.findings.status = RunStatusName(Ending::OutOfMemory);
         }
         m_records.Free();
         m_source = SourceFile();
@@ -101,7 +100,7 @@ private:
         if (!passed) {
             // The parser's own text follows, so the report says why.
             file.report.append("\r\nFile Failed Parse.\r\n").append(kParserOutput).append(checkText);
-            file.findings.status = RunStatusName(RunStatus::FailedParse);
+            file.findings.status = RunStatusName(Ending::ParserFailed);
             file.failedParse = true;
             // A file that vanished, was emptied or may not be read fails the
             // parser stage for that reason: it is one that could not be read.
@@ -119,12 +118,12 @@ private:
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
     void Analyze(const std::string& sourcePath, AnalysisAhead& ahead, DirectoryFile& file) {
-        const LoadResult loaded = ahead.Load(m_records, [](std::string_view) {});
-        file.findings.readOutcome = LoadResultName(loaded);
-        if (loaded != LoadResult::Loaded) {
-            file.report += LoadFailureLine(loaded);
+        const Outcome loaded = ahead.Load(m_records, [](std::string_view) {});
+        file.findings.readOutcome = LoadResultName(loaded.status);
+        if (!loaded.Done()) {
+            file.report += LoadFailureLine(loaded.status);
             file.unreadable = true;
-            file.findings.status = RunStatusName(RunStatus::FailedRead);
+            file.findings.status = RunStatusName(loaded.status);
             return;
         }
         RunChecks(ahead, file);

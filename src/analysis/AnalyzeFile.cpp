@@ -16,6 +16,8 @@
 
 namespace {
 
+RunOutcome Ended(Ending status, bool findings = false) { return {{status}, findings}; }
+
 // One run over one file: the report grows line by line and the pane is
 // refreshed after nearly every step, since the run holds the thread.
 class FileRun {
@@ -57,24 +59,24 @@ public:
         }
         if (!passed) {
             Message("File Failed Parse.");
-            return {RunStatus::FailedParse, false};
+            return Ended(Ending::ParserFailed);
         }
         Refresh();
         if (Stopped()) {
-            return {RunStatus::Cancelled, false};
+            return Ended(Ending::Stopped);
         }
         Say("Reading Data Into Buffer\r\n");
         m_view.Progress({RunStage::Records, 0, 0});
-        const LoadResult loaded = ahead.Load(m_records, [this](std::string_view line) { Say(line); });
+        const Outcome loaded = ahead.Load(m_records, [this](std::string_view line) { Say(line); });
         if (m_collect != nullptr) {
-            m_collect->readOutcome = LoadResultName(loaded);
+            m_collect->readOutcome = LoadResultName(loaded.status);
         }
-        if (loaded != LoadResult::Loaded) {
-            Report(LoadFailureLine(loaded));
-            return {RunStatus::FailedRead, false};
+        if (!loaded.Done()) {
+            Report(LoadFailureLine(loaded.status));
+            return {loaded, false};
         }
         if (Stopped()) {
-            return {RunStatus::Cancelled, false};
+            return Ended(Ending::Stopped);
         }
         Say("Analyzing Data\r\n");
         bool findings = RunChecks(ahead);
@@ -88,13 +90,13 @@ public:
             m_readRecords(m_records);
         }
         if (m_cancelled) {
-            return {RunStatus::Cancelled, findings};
+            return Ended(Ending::Stopped, findings);
         }
         Say("Done Analyzing File\r\n");
         if (!m_quiet) {
             Message("Completed Analyzing File.");
         }
-        return {RunStatus::Completed, findings};
+        return Ended(Ending::Done, findings);
     }
 
     void FreeRecords() {
@@ -208,15 +210,22 @@ private:
 
 }  // namespace
 
-const char* RunStatusName(RunStatus status) {
-    switch (status) {
-    case RunStatus::Completed: return "completed";
-    case RunStatus::FailedParse: return "failed-parse";
-    case RunStatus::FailedRead: return "failed-read";
-    case RunStatus::OutOfMemory: return "out-of-memory";
-    case RunStatus::Cancelled: return "cancelled";
+const char* RunStatusName(Ending run) {
+    switch (run) {
+    case Ending::Done: return "completed";
+    case Ending::ParserFaulty:
+    case Ending::ParserFailed: return "failed-parse";
+    case Ending::CannotOpen:
+    case Ending::ReadFailed:
+    case Ending::TooLarge: return "failed-read";
+    case Ending::OutOfMemory: return "out-of-memory";
+    case Ending::Stopped: return "cancelled";
     }
     return "";
+}
+
+bool FailedRead(Ending run) {
+    return run == Ending::CannotOpen || run == Ending::ReadFailed || run == Ending::TooLarge;
 }
 
 void CollectParserStage(FileFindings& out, bool passed, std::string_view report, const ParserErrors& errors) {
@@ -249,7 +258,7 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
         outcome = run.Run();
     } catch (const std::bad_alloc&) {
         run.FreeRecords();
-        outcome = {RunStatus::OutOfMemory, false};
+        outcome = Ended(Ending::OutOfMemory);
         // The report says why it stops short, as long as a line still fits.
         try {
             reportText.append(kOutOfMemoryLine);

@@ -8,15 +8,17 @@
 #include "analysis/AnalysisView.h"
 #include "analysis/AheadFrom.h"
 #include "analysis/CheckFilter.h"
+#include "io/Outcome.h"
 #include "parser/ParseAndReport.h"
 #include "report/LocatedFinding.h"
 
 struct StatementRecords;
 
-enum class RunStatus { Completed, FailedParse, FailedRead, OutOfMemory, Cancelled };
-
-struct RunOutcome {
-    RunStatus status = RunStatus::Completed;
+// How a run ended: Done once every stage ran; ParserFailed when the parser
+// stage did not pass the file; as its load did when the file could not be
+// read into the analysis (CannotOpen, ReadFailed, TooLarge, with the read's
+// offset and error number); OutOfMemory; Stopped when cancelled.
+struct RunOutcome : Outcome {
     bool findings = false;  // a check wrote something
 };
 
@@ -51,7 +53,10 @@ RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisV
                        const ParserStage& parse = {}, const FileRunOptions& options = {});
 
 // The status of a run as the findings' forms name it.
-const char* RunStatusName(RunStatus status);
+const char* RunStatusName(Ending run);
+
+// Whether a run ended because its file could not be read into the analysis.
+bool FailedRead(Ending run);
 
 // Records the parser stage in what a collecting run gives: its outcome, its
 // text in the report, and each error with its place.

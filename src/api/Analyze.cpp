@@ -68,13 +68,16 @@ private:
 
 Place PlaceOf(const FilePlace& place) { return {place.line, place.column}; }
 
-Status StatusOf(RunStatus status) {
-    switch (status) {
-    case RunStatus::Completed: return Status::Completed;
-    case RunStatus::FailedParse: return Status::FailedParse;
-    case RunStatus::FailedRead: return Status::FailedRead;
-    case RunStatus::OutOfMemory: return Status::OutOfMemory;
-    case RunStatus::Cancelled: return Status::Failed;
+Status StatusOf(Ending run) {
+    switch (run) {
+    case Ending::Done: return Status::Completed;
+    case Ending::ParserFaulty:
+    case Ending::ParserFailed: return Status::FailedParse;
+    case Ending::CannotOpen:
+    case Ending::ReadFailed:
+    case Ending::TooLarge: return Status::FailedRead;
+    case Ending::OutOfMemory: return Status::OutOfMemory;
+    case Ending::Stopped: return Status::Failed;
     }
     return Status::Failed;
 }
@@ -189,13 +192,13 @@ Result Run(std::string path, const Options& options, bool writeOutputs) {
     SilentView view;
     const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs, *executor), run);
     result.status = StatusOf(outcome.status);
-    if (outcome.status == RunStatus::Cancelled) {
+    if (outcome.status == Ending::Stopped) {
         result.error = "the analysis was cancelled";
-    } else if (outcome.status == RunStatus::OutOfMemory) {
+    } else if (outcome.status == Ending::OutOfMemory) {
         result.error = "out of memory";
-    } else if (outcome.status == RunStatus::FailedRead) {
+    } else if (FailedRead(outcome.status)) {
         result.error =
-            found.readOutcome == "too-large" ? "the file is too large to analyse" : "the file cannot be read";
+            outcome.status == Ending::TooLarge ? "the file is too large to analyse" : "the file cannot be read";
     }
     CopyFindings(found, result);
     return result;

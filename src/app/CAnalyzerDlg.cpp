@@ -727,15 +727,15 @@ void CAnalyzerDlg::FinishRun() {
         }
         summary = FileRunSummary(run->fileOutcome, ReportText, run->writtenFiles, unwrittenNames,
                                  unwritten.empty() ? std::string() : WriteProblem(unwritten.front()));
-        const RunStatus status = run->fileOutcome.status;
-        completed = status == RunStatus::Completed;
+        const Ending status = run->fileOutcome.status;
+        completed = status == Ending::Done;
         warning = !completed || !unwritten.empty();
-        if (status == RunStatus::FailedRead && box.empty()) {
+        if (FailedRead(status) && box.empty()) {
             box = summary;
         } else if (!unwritten.empty()) {
             box += "\n\n" + summary;
         }
-        if (status == RunStatus::Cancelled) {
+        if (status == Ending::Stopped) {
             box.clear();
         }
         m_findings->ShowFindings(run->findings);

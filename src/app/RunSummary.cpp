@@ -80,15 +80,18 @@ std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
                            const std::string& unwrittenReason) {
     std::string summary;
     switch (outcome.status) {
-    case RunStatus::Completed: {
+    case Ending::Done: {
         const std::size_t findings = CountFindings(report);
         summary = findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
         break;
     }
-    case RunStatus::FailedParse: summary = "The file failed the parser"; break;
-    case RunStatus::FailedRead: summary = "The file could not be read"; break;
-    case RunStatus::OutOfMemory: summary = "The memory ran out"; break;
-    case RunStatus::Cancelled: summary = "Cancelled"; break;
+    case Ending::ParserFaulty:
+    case Ending::ParserFailed: summary = "The file failed the parser"; break;
+    case Ending::CannotOpen:
+    case Ending::ReadFailed:
+    case Ending::TooLarge: summary = "The file could not be read"; break;
+    case Ending::OutOfMemory: summary = "The memory ran out"; break;
+    case Ending::Stopped: summary = "Cancelled"; break;
     }
     for (std::size_t i = 0; i < writtenFiles.size(); ++i) {
         summary += i == 0 ? "; wrote " : " and ";

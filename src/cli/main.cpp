@@ -59,14 +59,10 @@ int UsageError(const std::string& problem) {
 }
 
 int ExitStatus(const RunOutcome& outcome) {
-    switch (outcome.status) {
-    case RunStatus::Completed: return outcome.findings ? kExitFindings : kExitClean;
-    case RunStatus::FailedParse:
-    case RunStatus::FailedRead:
-    case RunStatus::OutOfMemory:
-    case RunStatus::Cancelled: break;
+    if (!outcome.Done()) {
+        return kExitFailed;
     }
-    return kExitFailed;
+    return outcome.findings ? kExitFindings : kExitClean;
 }
 
 // One input of the run: the name it is shown by and the path its stages read.
@@ -210,7 +206,7 @@ void CompleteFindings(const Input& input, FileFindings& findings) {
 void CompleteFromReport(const Input& input, const RunOutcome& outcome, std::string_view report,
                         FileFindings& findings) {
     findings.status = RunStatusName(outcome.status);
-    findings.parserOutcome = outcome.status == RunStatus::FailedParse ? "failed" : "passed";
+    findings.parserOutcome = outcome.status == Ending::ParserFailed ? "failed" : "passed";
     // Only the lines of this file's own outputs, each at a line's start, so
     // that a value in the report cannot pass for one.
     const std::string& base = input.outputBase;

@@ -128,35 +128,49 @@ ssize_t ReadRest(int descriptor, TextRoom& room, std::size_t filled, std::size_t
     return static_cast<ssize_t>(filled);
 }
 
-FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
+// A read of descriptor that failed just now: where (a failed read leaves the
+// file's position where it began) and why.
+Outcome ReadFailure(int descriptor) {
+    const int error = errno;
+    const off_t at = ::lseek(descriptor, 0, SEEK_CUR);
+    return {Ending::ReadFailed, at < 0 ? 0 : static_cast<std::uint64_t>(at), error};
+}
+
+// No memory could be had for the text.
+constexpr Outcome kNoRoom{Ending::OutOfMemory, 0, ENOMEM};
+
+Outcome ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
     facts = {};
     // Without blocking, so that a named pipe put in the file's place is
     // refused below instead of holding the run; regular files ignore it.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return FileRead::CannotOpen;
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0) {
+        return {Ending::CannotOpen, 0, errno};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {Ending::CannotOpen, 0, S_ISDIR(status.st_mode) ? EISDIR : 0};
     }
     facts.fileBytes = static_cast<std::uint64_t>(status.st_size);
     if (facts.fileBytes > kLargestFileBytes) {
-        return FileRead::TooLarge;
+        return {Ending::TooLarge};
     }
     const auto size = static_cast<std::size_t>(facts.fileBytes);
     if (start == TextStart::FirstByte) {
         if (!room.Reserve(size)) {
-            return FileRead::OutOfMemory;
+            return kNoRoom;
         }
         const ssize_t length = ReadRest(file.Get(), room, 0, size);
         if (length < 0) {
-            return FileRead::Failed;
+            return ReadFailure(file.Get());
         }
         room.End(static_cast<std::size_t>(length));
-        return FileRead::Read;
+        return {};
     }
     char head[kHeadBytes];
     const ssize_t got = ReadUpTo(file.Get(), head, std::min(size, sizeof head));
     if (got < 0) {
-        return FileRead::Failed;
+        return ReadFailure(file.Get());
     }
     const auto headBytes = static_cast<std::size_t>(got);
     const std::size_t headText = UpToNul(head, headBytes);
@@ -166,34 +180,34 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         const auto open = static_cast<std::size_t>(static_cast<const char*>(tag) - head);
         facts.fromTag = true;
         if (!room.Reserve(size - open)) {
-            return FileRead::OutOfMemory;
+            return kNoRoom;
         }
         std::memcpy(room.Extend(headText - open), head + open, headText - open);
         const ssize_t length = headText < headBytes ? static_cast<ssize_t>(headText - open)
                                                     : ReadRest(file.Get(), room, headText - open, size - open);
         if (length < 0) {
-            return FileRead::Failed;
+            return ReadFailure(file.Get());
         }
         room.End(static_cast<std::size_t>(length));
-        return FileRead::Read;
+        return {};
     }
     // No "<" at all: the whole text, which ended within head.
     if (headText < headBytes || headBytes < sizeof head) {
         if (!room.Reserve(headText)) {
-            return FileRead::OutOfMemory;
+            return kNoRoom;
         }
         std::memcpy(room.Extend(headText), head, headText);
         room.End(headText);
-        return FileRead::Read;
+        return {};
     }
     // A header longer than head: the whole text, then from its first "<".
     if (!room.Reserve(size)) {
-        return FileRead::OutOfMemory;
+        return kNoRoom;
     }
     std::memcpy(room.Extend(headBytes), head, headBytes);
     const ssize_t read = ReadRest(file.Get(), room, headBytes, size);
     if (read < 0) {
-        return FileRead::Failed;
+        return ReadFailure(file.Get());
     }
     auto length = static_cast<std::size_t>(read);
     char* data = room.Extend(length);
@@ -204,26 +218,26 @@ FileRead ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Tex
         facts.fromTag = true;
     }
     room.End(length);
-    return FileRead::Read;
+    return {};
 }
 
 }  // namespace
 
-FileRead ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts) {
+Outcome ReadWholeFile(const std::string& path, std::string& text, FileFacts& facts) {
     StringRoom room(text);
-    const FileRead result = ReadInto(path, room, facts, TextStart::FirstTag);
-    if (result != FileRead::Read) {
+    const Outcome result = ReadInto(path, room, facts, TextStart::FirstTag);
+    if (!result.Done()) {
         text.clear();
     }
     return result;
 }
 
-FileRead ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts,
-                       TextStart start) {
+Outcome ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& length, FileFacts& facts,
+                      TextStart start) {
     length = 0;
     BlockRoom room(block, length);
-    const FileRead result = ReadInto(path, room, facts, start);
-    if (result != FileRead::Read) {
+    const Outcome result = ReadInto(path, room, facts, start);
+    if (!result.Done()) {
         block = LargeBlock();
         length = 0;
     }
@@ -244,7 +258,7 @@ constexpr std::uint64_t kReadInPartsMemoryPerByte = 3;
 struct PartRead {
     std::size_t bytes = 0;
     std::size_t nul = std::string_view::npos;
-    bool failed = false;
+    int failed = 0;  // errno of a read that failed
 };
 
 void ReadPart(int descriptor, char* data, std::size_t offset, std::size_t count, PartRead& part) {
@@ -255,7 +269,7 @@ void ReadPart(int descriptor, char* data, std::size_t offset, std::size_t count,
             continue;
         }
         if (got < 0) {
-            part.failed = true;
+            part.failed = errno != 0 ? errno : EIO;
             return;
         }
         if (got == 0) {
@@ -271,16 +285,16 @@ void ReadPart(int descriptor, char* data, std::size_t offset, std::size_t count,
 // ReadWholeFile's text from the first byte, for a file of kReadInPartsFrom
 // or more: the first part on this thread, and the rest, unless it held a
 // NUL byte, as tasks of executor.
-FileRead ReadInParts(int descriptor, std::size_t size, SourceFile& source, Executor& executor) {
+Outcome ReadInParts(int descriptor, std::size_t size, SourceFile& source, Executor& executor) {
     source.block = LargeBlock(size + 1);
     char* const data = source.block.Data();
     if (data == nullptr) {
-        return FileRead::OutOfMemory;
+        return kNoRoom;
     }
     const std::size_t parts = (size + kReadStep - 1) / kReadStep;
     std::vector<PartRead> read(parts);
     ReadPart(descriptor, data, 0, std::min(size, kReadStep), read[0]);
-    if (!read[0].failed && read[0].nul == std::string_view::npos && read[0].bytes == std::min(size, kReadStep)) {
+    if (read[0].failed == 0 && read[0].nul == std::string_view::npos && read[0].bytes == std::min(size, kReadStep)) {
         TaskGroup group(&executor);
         for (std::size_t part = 1; part < parts; ++part) {
             group.Run([&, part] {
@@ -294,8 +308,8 @@ FileRead ReadInParts(int descriptor, std::size_t size, SourceFile& source, Execu
     std::size_t length = 0;
     for (std::size_t part = 0; part < parts; ++part) {
         const std::size_t count = std::min(kReadStep, size - part * kReadStep);
-        if (read[part].failed) {
-            return FileRead::Failed;
+        if (read[part].failed != 0) {
+            return {Ending::ReadFailed, part * kReadStep + read[part].bytes, read[part].failed};
         }
         if (read[part].nul != std::string_view::npos) {
             length += read[part].nul;
@@ -308,7 +322,7 @@ FileRead ReadInParts(int descriptor, std::size_t size, SourceFile& source, Execu
     }
     data[length] = '\0';
     source.text = std::string_view(data, length);
-    return FileRead::Read;
+    return {};
 }
 
 // The analysis's view: from the first "<" on.
@@ -331,8 +345,8 @@ void ReadSourceFile(const std::string& path, SourceFile& source, Executor* execu
             static_cast<std::uint64_t>(status.st_size) <= kLargestFileBytes &&
             MemoryAvailable() / kReadInPartsMemoryPerByte >= static_cast<std::uint64_t>(status.st_size)) {
             source.fileBytes = static_cast<std::uint64_t>(status.st_size);
-            source.status = ReadInParts(file.Get(), static_cast<std::size_t>(status.st_size), source, *executor);
-            if (source.status != FileRead::Read) {
+            source.read = ReadInParts(file.Get(), static_cast<std::size_t>(status.st_size), source, *executor);
+            if (!source.read.Done()) {
                 source.block = LargeBlock();
                 source.text = {};
                 return;
@@ -343,9 +357,9 @@ void ReadSourceFile(const std::string& path, SourceFile& source, Executor* execu
     }
     std::size_t length = 0;
     FileFacts facts;
-    source.status = ReadWholeFile(path, source.block, length, facts, TextStart::FirstByte);
+    source.read = ReadWholeFile(path, source.block, length, facts, TextStart::FirstByte);
     source.fileBytes = facts.fileBytes;
-    if (source.status != FileRead::Read) {
+    if (!source.read.Done()) {
         return;
     }
     source.text = std::string_view(source.block.Data(), length);

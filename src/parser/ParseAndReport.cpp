@@ -92,16 +92,19 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
     if (errors != nullptr) {
         *errors = std::move(run.errors);
     }
-    switch (run.status) {
-    case ParserRunStatus::Passed: report += kNoParseErrors; break;
-    case ParserRunStatus::Faulty:
+    switch (run.outcome.status) {
+    case Ending::Done: report += kNoParseErrors; break;
+    case Ending::ParserFaulty:
         if (run.errorLimitReached) {
             report += kErrorLimit;
         }
         break;
-    case ParserRunStatus::Failed: report += kUnknownFailure; break;
-    case ParserRunStatus::TooLarge: report += kTooLarge; break;
-    case ParserRunStatus::OutOfMemory:
+    case Ending::CannotOpen:
+    case Ending::ReadFailed:
+    case Ending::ParserFailed:
+    case Ending::Stopped: report += kUnknownFailure; break;
+    case Ending::TooLarge: report += kTooLarge; break;
+    case Ending::OutOfMemory:
         report += kOutOfMemory;
         if (outOfMemory != nullptr) {
             *outOfMemory = true;
@@ -115,5 +118,5 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         report += output;
         report += kOutcomeEnd;
     }
-    return run.status == ParserRunStatus::Passed;
+    return run.outcome.Done();
 }

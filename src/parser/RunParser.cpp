@@ -114,21 +114,14 @@ std::size_t CountErrors(const ParseError* errors) {
     return count;
 }
 
-ParserRunStatus LoadFailure(HRESULT result) {
-    if (result == E_FILE_TOO_LARGE) {
-        return ParserRunStatus::TooLarge;
-    }
-    return result == E_OUTOFMEMORY ? ParserRunStatus::OutOfMemory : ParserRunStatus::Failed;
-}
-
 // Writes the trace of a failed parse, an empty one when there are no errors,
 // and keeps it in the run.
 void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr1Name, mode_t sourceMode,
                  ParserRun& run) {
     if (result == E_OUTOFMEMORY) {
-        run.status = ParserRunStatus::OutOfMemory;
+        run.outcome = {Ending::OutOfMemory};
     } else {
-        run.status = errors == nullptr ? ParserRunStatus::Failed : ParserRunStatus::Faulty;
+        run.outcome = {errors == nullptr ? Ending::ParserFailed : Ending::ParserFaulty};
     }
     run.errorLimitReached = CountErrors(errors) >= kParserErrorLimit;
     // The entries are a convenience beside the trace: without the memory
@@ -142,7 +135,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
     }
     const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText, sourceMode);
     if (traced == E_OUTOFMEMORY) {
-        run.status = ParserRunStatus::OutOfMemory;
+        run.outcome = {Ending::OutOfMemory};
     } else if (FAILED(traced)) {
         run.unwritable.push_back(tr1Name);
     }
@@ -165,9 +158,8 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         ReadSourceFile(path, own);
         source = &own;
     }
-    const HRESULT loadResult = ParserTextResult(*source);
-    if (FAILED(loadResult)) {
-        run.status = LoadFailure(loadResult);
+    run.outcome = ParserTextOutcome(*source);
+    if (!run.outcome.Done()) {
         return run;
     }
     // The outputs grant no more than the statement does.
@@ -181,8 +173,6 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         own = SourceFile();
         if (FAILED(result)) {
             TraceErrors(errors, result, tr1Name, sourceMode, run);
-        } else {
-            run.status = ParserRunStatus::Passed;
         }
         FreeErrorList(&errors);
         return run;
@@ -197,11 +187,10 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         or1.Discard();
         TraceErrors(errors, result, tr1Name, sourceMode, run);
     } else {
-        run.status = ParserRunStatus::Passed;
         if (!sink.Finish() || !or1.Commit()) {
             // Memory that ran out is the run's failure, not the output's.
             if (sink.OutOfMemory()) {
-                run.status = ParserRunStatus::OutOfMemory;
+                run.outcome = {Ending::OutOfMemory};
             } else {
                 run.unwritable.push_back(or1Name);
             }

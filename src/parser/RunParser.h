@@ -4,21 +4,18 @@
 #include <vector>
 
 #include "io/Executor.h"
+#include "io/Outcome.h"
 #include "parser/ErrorTrace.h"
 #include "parser/ParseAndReport.h"
 
-// How a pass of a file through the parser ended.
-enum class ParserRunStatus {
-    Passed,       // clean
-    Faulty,       // the parser found errors; their trace is in errorText
-    Failed,       // no parser, a file that is missing, empty or unreadable,
-                  // or a failed parse without errors
-    TooLarge,     // a file larger than kLargestFileBytes (2 GiB or more)
-    OutOfMemory,  // memory ran out (any errors found before are traced)
-};
-
 struct ParserRun {
-    ParserRunStatus status = ParserRunStatus::Failed;
+    // How the pass ended: Done when clean; ParserFaulty when the parser found
+    // errors (their trace is in errorText); ParserFailed without a parser, for
+    // an empty file or for a failed parse without errors; as the file's read
+    // did when it could not be read (CannotOpen, ReadFailed, TooLarge,
+    // OutOfMemory); OutOfMemory when memory ran out (any errors found before
+    // are traced).
+    Outcome outcome{Ending::ParserFailed};
     std::string errorText;                // the trace of a failed parse, CR LF line ends
     ParserErrors errors;                  // the parser's errors, in the trace's order
     bool errorLimitReached = false;       // the parser stopped at its error limit

@@ -156,7 +156,7 @@ TEST(AheadGenerated, PiecesJoinToTheReportOfTheRunAfterTheParser) {
                 ahead = RunCollecting(file, kAlwaysAhead);
             }
             EXPECT_LE(most.load(), others + TestPool().MostThreads() + 1);  // the sampler too
-            ASSERT_EQ(after.outcome.status, RunStatus::Completed);
+            ASSERT_EQ(after.outcome.status, Ending::Done);
             EXPECT_GT(after.findings.findings.size(), 100U);
             EXPECT_EQ(ahead.report, after.report);
             EXPECT_EQ(ahead.repaints, after.repaints);
@@ -180,8 +180,9 @@ TEST(AheadStop, AStoppedLoadGivesNoRecords) {
         stop.request_stop();
         StatementRecords records;
         EXPECT_EQ(LoadStatement(
-                      source, records, [](std::string_view) {}, stop.get_token()),
-                  LoadResult::Stopped);
+                      source, records, [](std::string_view) {}, stop.get_token())
+                      .status,
+                  Ending::Stopped);
         EXPECT_TRUE(records.invTrans.empty());
         EXPECT_EQ(records.text, nullptr);
         EXPECT_TRUE(records.source.empty());
@@ -192,14 +193,14 @@ TEST(AheadStop, AStoppedLoadGivesNoRecords) {
         std::stop_source stop;
         std::vector<std::string> lines;
         StatementRecords records;
-        const LoadResult result = LoadStatement(
+        const Outcome result = LoadStatement(
             source, records,
             [&](std::string_view line) {
                 lines.emplace_back(line);
                 stop.request_stop();
             },
             stop.get_token());
-        EXPECT_EQ(result, LoadResult::Stopped);
+        EXPECT_EQ(result.status, Ending::Stopped);
         EXPECT_EQ(lines, std::vector<std::string>{"Tokenizing Data\r\n"});
         EXPECT_TRUE(records.invTrans.empty());
         EXPECT_TRUE(records.positions.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ TEST(AnalyzeFile, UnreadableFileEndsTheRunWithoutABox) {
     TempDir temp;
     const fs::path file = temp.Path() / "missing.ofx";
     const FileRunResult run = AnalyzeInView(file, PassWhateverTheRead);
-    EXPECT_EQ(run.outcome.status, RunStatus::FailedRead);
+    EXPECT_EQ(run.outcome.status, Ending::CannotOpen);
+    EXPECT_EQ(run.outcome.error, ENOENT);
+    EXPECT_STREQ(RunStatusName(run.outcome.status), "failed-read");
     EXPECT_EQ(run.reportText,
               "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n"
               "Reading Data Into Buffer\r\nFailed to Open Source File\r\n");
@@ -96,7 +99,7 @@ TEST(AnalyzeFile, CompletedRunKeepsButtonsDisabledUntilTheBoxIsClosed) {
     const fs::path file = temp.Path() / "clean.ofx";
     fs::copy_file(kFixtures / "no_aggregates.ofx", file);
     const FileRunResult run = AnalyzeInView(file);
-    EXPECT_EQ(run.outcome.status, RunStatus::Completed);
+    EXPECT_EQ(run.outcome.status, Ending::Done);
     EXPECT_FALSE(run.outcome.findings);
     EXPECT_EQ(run.view.buttonChanges, (std::vector<bool>{false, true}));
     ASSERT_EQ(run.view.messages.size(), 1u);
@@ -114,7 +117,7 @@ TEST(AnalyzeFile, CompletedRunKeepsButtonsDisabledUntilTheBoxIsClosed) {
 TEST(AnalyzeFile, MissingFileFailsAtTheParserStage) {
     TempDir temp;
     const FileRunResult run = AnalyzeInView(temp.Path() / "missing.ofx");
-    EXPECT_EQ(run.outcome.status, RunStatus::FailedParse);
+    EXPECT_EQ(run.outcome.status, Ending::ParserFailed);
     ASSERT_EQ(run.view.messages.size(), 1u);
     EXPECT_EQ(run.view.messages[0].text, "File Failed Parse.");
     EXPECT_EQ(run.view.messages[0].paneText, run.reportText);
@@ -152,7 +155,7 @@ TEST(AnalyzeFile, AnyBytesGiveAReport) {
         const fs::path file = temp.Path() / ("input" + std::to_string(i) + ".ofx");
         WriteBytes(file, inputs[i]);
         const FileRunResult run = AnalyzeInView(file);
-        EXPECT_NE(run.outcome.status, RunStatus::OutOfMemory) << "input " << i;
+        EXPECT_NE(run.outcome.status, Ending::OutOfMemory) << "input " << i;
         EXPECT_FALSE(run.reportText.empty()) << "input " << i;
         EXPECT_TRUE(run.view.buttonsEnabled) << "input " << i;
     }

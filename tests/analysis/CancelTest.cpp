@@ -74,7 +74,7 @@ TEST(CancelFileRun, StopsAtEachStageBoundary) {
     const fs::path file = temp.Path() / "statement.ofx";
     fs::copy_file(kTestDir / "checks" / "fixtures" / "signs_payments.ofx", file);
     const FileRun full = RunOn(file, 0);
-    ASSERT_EQ(full.outcome.status, RunStatus::Completed);
+    ASSERT_EQ(full.outcome.status, Ending::Done);
     std::vector<std::string> nextLines;
     for (const std::string& asked : full.view.reportAtQuestion) {
         ASSERT_EQ(full.report.compare(0, asked.size(), asked), 0);
@@ -92,7 +92,7 @@ TEST(CancelFileRun, StopsAtEachStageBoundary) {
         const bool ahead = at > full.view.reportAtQuestion.size();
         SCOPED_TRACE("stopped at boundary " + std::to_string(boundary) + (ahead ? ", analysed ahead" : ""));
         const FileRun run = RunOn(file, boundary, ahead ? 0 : UINT64_MAX);
-        EXPECT_EQ(run.outcome.status, RunStatus::Cancelled);
+        EXPECT_EQ(run.outcome.status, Ending::Stopped);
         EXPECT_EQ(run.report, full.view.reportAtQuestion[boundary - 1] + std::string(kCancelled));
         EXPECT_EQ(run.view.paneText, run.report);
         EXPECT_TRUE(run.view.messages.empty());
@@ -129,7 +129,7 @@ TEST(CancelFileRun, ParserStageOfALargeFileMovesByItsBytes) {
     text += "</OFX>\n";
     WriteBytes(file, text);
     const FileRun run = RunOn(file, 0);
-    ASSERT_EQ(run.outcome.status, RunStatus::Completed);
+    ASSERT_EQ(run.outcome.status, Ending::Done);
     std::vector<std::size_t> parserSteps;
     for (const RunProgress& progress : run.view.progressSeen) {
         if (progress.stage == RunStage::Parser && progress.total != 0) {

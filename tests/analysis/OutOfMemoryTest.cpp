@@ -76,7 +76,7 @@ TEST_F(OutOfMemory, SingleFileRunEndsWithTheReportLine) {
         std::string reportText;
         const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, ParseThenExhaustMemory);
         FailAllocationsOver(0);
-        EXPECT_EQ(outcome.status, RunStatus::OutOfMemory) << test.limit;
+        EXPECT_EQ(outcome.status, Ending::OutOfMemory) << test.limit;
         EXPECT_EQ(reportText,
                   "Running Data Through Parser\r\nNo Parse Errors\r\n\r\n" + test.linesBefore + kOutOfMemoryLine)
             << test.limit;
@@ -114,7 +114,7 @@ TEST_F(OutOfMemory, AnAnalysisAheadShortOfMemoryIsMadeAfterTheParserStage) {
     options.analyseAheadFrom = 0;
     options.executor = &TestPool();
     const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, parseThenGiveMemory, options);
-    EXPECT_EQ(outcome.status, RunStatus::Completed);
+    EXPECT_EQ(outcome.status, Ending::Done);
     EXPECT_EQ(reportText, expected);
 }
 
@@ -147,7 +147,7 @@ TEST_F(OutOfMemory, AWriterBehindTheParseShortOfMemoryEndsTheRunOutOfMemory) {
     FileRunOptions options;
     options.executor = &TestPool();
     const RunOutcome outcome = AnalyzeFile(fileName, reportText, view, shortOfMemory, options);
-    EXPECT_EQ(outcome.status, RunStatus::OutOfMemory);
+    EXPECT_EQ(outcome.status, Ending::OutOfMemory);
     EXPECT_EQ(reportText, std::string("Running Data Through Parser\r\nERROR -- Out Of Memory In The Parser\r\n\r\n") +
                               kOutOfMemoryLine);
     ASSERT_EQ(view.messages.size(), 1u);

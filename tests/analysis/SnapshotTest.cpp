@@ -89,7 +89,7 @@ TEST(Snapshot, BothStagesTakeTheBytesTheRunRead) {
             const fs::path file = temp.Path() / "statement.ofx";
             fs::copy_file(kStatement, file);
             const ChangedRun run = RunChangedAfterParse(file, test.change, aheadFrom);
-            EXPECT_EQ(run.outcome.status, RunStatus::Completed);
+            EXPECT_EQ(run.outcome.status, Ending::Done);
             EXPECT_EQ(run.report, expected);
             EXPECT_EQ(parsedBytes, ReadBytes(kStatement));
             EXPECT_TRUE(run.view.buttonsEnabled);

@@ -60,7 +60,7 @@ std::vector<std::string> StandardFindings(const FileFindings& findings) {
 TEST(StandardStage, ReportGainsItsStageAfterTheChecks) {
     const StageRun run = Analyze(true);
     ExpectMatchesGolden(kFixtures / "departures.expected", run.report);
-    EXPECT_EQ(run.outcome.status, RunStatus::Completed);
+    EXPECT_EQ(run.outcome.status, Ending::Done);
     EXPECT_TRUE(run.outcome.findings);
 }
 

@@ -46,7 +46,7 @@ std::string Findings(const StatementOptions& options) {
     EXPECT_TRUE(ParseAndReport(file.string(), parserReport)) << parserReport;
     SourceFile source;
     StatementRecords records;
-    EXPECT_EQ(LoadStatement(file.string(), source, records, [](std::string_view) {}), LoadResult::Loaded);
+    EXPECT_TRUE(LoadStatement(file.string(), source, records, [](std::string_view) {}).Done());
     std::vector<Finding> found;
     for (const CheckStep& step : kCheckSequence) {
         step.Run(records, FindingSink(found));

@@ -26,7 +26,7 @@ TEST_P(ReadSourceFileCases, DropsTheHeaderAndEndsAtTheFirstNul) {
     WriteBytes(file, GetParam().bytes);
     SourceFile source;
     ReadSourceFile(file.string(), source);
-    ASSERT_EQ(source.status, FileRead::Read);
+    ASSERT_EQ(source.read.status, Ending::Done);
     EXPECT_EQ(source.markup, GetParam().text);
 }
 
@@ -50,9 +50,9 @@ TEST(ReadSourceFile, MissingFileIsReported) {
     TempDir temp;
     SourceFile source;
     ReadSourceFile((temp.Path() / "none.ofx").string(), source);
-    EXPECT_EQ(source.status, FileRead::CannotOpen);
+    EXPECT_EQ(source.read.status, Ending::CannotOpen);
     ReadSourceFile(temp.Path().string(), source);
-    EXPECT_EQ(source.status, FileRead::CannotOpen);
+    EXPECT_EQ(source.read.status, Ending::CannotOpen);
 }
 
 // A sparse file past the limit is refused from its size, before any of its
@@ -64,11 +64,11 @@ TEST(ReadSourceFile, FileOverTheLimitIsRefusedUnread) {
     std::filesystem::resize_file(file, 3ull << 30);
     SourceFile source;
     ReadSourceFile(file.string(), source);
-    EXPECT_EQ(source.status, FileRead::TooLarge);
+    EXPECT_EQ(source.read.status, Ending::TooLarge);
     EXPECT_EQ(source.block.Data(), nullptr);
     std::filesystem::resize_file(file, kLargestFileBytes + 1);
     ReadSourceFile(file.string(), source);
-    EXPECT_EQ(source.status, FileRead::TooLarge);
+    EXPECT_EQ(source.read.status, Ending::TooLarge);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,21 +36,21 @@ TEST_P(WholeFileCases, BothFormsGiveTheSameText) {
     WriteBytes(file, GetParam().bytes);
     std::string text = "stale";
     FileFacts facts;
-    ASSERT_EQ(ReadWholeFile(file.string(), text, facts), FileRead::Read);
+    ASSERT_EQ(ReadWholeFile(file.string(), text, facts).status, Ending::Done);
     EXPECT_EQ(text, GetParam().text);
     EXPECT_EQ(facts.fromTag, GetParam().fromTag);
     EXPECT_EQ(facts.fileBytes, GetParam().bytes.size());
     LargeBlock block;
     std::size_t length = 99;
     FileFacts blockFacts;
-    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts, TextStart::FirstTag), FileRead::Read);
+    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts, TextStart::FirstTag).status, Ending::Done);
     ASSERT_NE(block.Data(), nullptr);
     EXPECT_EQ(std::string(block.Data(), length), GetParam().text);
     EXPECT_EQ(block.Data()[length], '\0');
     EXPECT_EQ(blockFacts.fromTag, GetParam().fromTag);
     // From the first byte: the header kept, the end the same.
     const std::string& bytes = GetParam().bytes;
-    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts, TextStart::FirstByte), FileRead::Read);
+    ASSERT_EQ(ReadWholeFile(file.string(), block, length, blockFacts, TextStart::FirstByte).status, Ending::Done);
     EXPECT_EQ(std::string(block.Data(), length), bytes.substr(0, bytes.find('\0')));
     EXPECT_EQ(block.Data()[length], '\0');
 }
@@ -81,12 +82,19 @@ TEST(WholeFile, WhatIsNoReadableFileIsRefused) {
     TempDir temp;
     std::string text = "stale";
     FileFacts facts;
-    EXPECT_EQ(ReadWholeFile((temp.Path() / "none.ofx").string(), text, facts), FileRead::CannotOpen);
+    // Each with the system's reason where there is one, for the messages.
+    const Outcome missing = ReadWholeFile((temp.Path() / "none.ofx").string(), text, facts);
+    EXPECT_EQ(missing.status, Ending::CannotOpen);
+    EXPECT_EQ(missing.error, ENOENT);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(ReadWholeFile(temp.Path().string(), text, facts), FileRead::CannotOpen);
+    const Outcome folder = ReadWholeFile(temp.Path().string(), text, facts);
+    EXPECT_EQ(folder.status, Ending::CannotOpen);
+    EXPECT_EQ(folder.error, EISDIR);
     LargeBlock block;
     std::size_t length = 0;
-    EXPECT_EQ(ReadWholeFile("/dev/zero", block, length, facts, TextStart::FirstByte), FileRead::CannotOpen);
+    const Outcome device = ReadWholeFile("/dev/zero", block, length, facts, TextStart::FirstByte);
+    EXPECT_EQ(device.status, Ending::CannotOpen);
+    EXPECT_EQ(device.error, 0);
     EXPECT_EQ(block.Data(), nullptr);
 }
 
@@ -112,24 +120,24 @@ TEST(WholeFile, TheBoundaryIsTheFileSizeAndOnlyTheTextIsRead) {
     {
         std::string text;
         FileFacts facts;
-        ASSERT_EQ(ReadWholeFile(file.string(), text, facts), FileRead::Read);
+        ASSERT_EQ(ReadWholeFile(file.string(), text, facts).status, Ending::Done);
         EXPECT_EQ(text, "<OFX><A>1</OFX>");
         EXPECT_EQ(facts.fileBytes, kLargestFileBytes);
         LargeBlock block;
         std::size_t length = 0;
-        ASSERT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte), FileRead::Read);
+        ASSERT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte).status, Ending::Done);
         EXPECT_EQ(std::string(block.Data(), length), "HEAD\r\n<OFX><A>1</OFX>");
         EXPECT_LT(ResidentBytes(), before + (std::size_t{64} << 20));
     }
     fs::resize_file(file, kLargestFileBytes + 1);
     std::string text = "stale";
     FileFacts facts;
-    EXPECT_EQ(ReadWholeFile(file.string(), text, facts), FileRead::TooLarge);
+    EXPECT_EQ(ReadWholeFile(file.string(), text, facts).status, Ending::TooLarge);
     EXPECT_EQ(text, "");
     EXPECT_EQ(facts.fileBytes, kLargestFileBytes + 1);
     LargeBlock block;
     std::size_t length = 0;
-    EXPECT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte), FileRead::TooLarge);
+    EXPECT_EQ(ReadWholeFile(file.string(), block, length, facts, TextStart::FirstByte).status, Ending::TooLarge);
     EXPECT_EQ(block.Data(), nullptr);
 }
 
@@ -152,7 +160,7 @@ TEST(SourceFile, ReadInPartsGivesTheTextOfOneRead) {
         for (Executor* pool : {static_cast<Executor*>(nullptr), &executor}) {
             SourceFile source;
             ReadSourceFile(file.string(), source, pool);
-            ASSERT_EQ(source.status, FileRead::Read) << nul;
+            ASSERT_EQ(source.read.status, Ending::Done) << nul;
             EXPECT_EQ(source.fileBytes, size);
             EXPECT_TRUE(source.text == text) << nul << (pool != nullptr ? " in parts" : "");
             EXPECT_TRUE(source.markup == std::string_view(text).substr(text.find('<'))) << nul;
@@ -161,7 +169,8 @@ TEST(SourceFile, ReadInPartsGivesTheTextOfOneRead) {
     }
     SourceFile missing;
     ReadSourceFile((temp.Path() / "none.ofx").string(), missing, &executor);
-    EXPECT_EQ(missing.status, FileRead::CannotOpen);
+    EXPECT_EQ(missing.read.status, Ending::CannotOpen);
+    EXPECT_EQ(missing.read.error, ENOENT);
     EXPECT_TRUE(missing.text.empty());
 }
 

@@ -208,7 +208,7 @@ TEST(RunParser, ListsEachErrorWithItsLineAndColumn) {
     const ParserRun run =
         RunParser(file.string(), (temp.Path() / "stmt.OR1").string(), (temp.Path() / "stmt.TR1").string());
     ReleaseParser();
-    ASSERT_EQ(run.status, ParserRunStatus::Faulty);
+    ASSERT_EQ(run.outcome.status, Ending::ParserFaulty);
     ASSERT_EQ(run.errors.size(), 2u);
     EXPECT_EQ(run.errors[0].code, 117);
     EXPECT_EQ(run.errors[0].severity, 'E');
@@ -274,19 +274,19 @@ TEST(FileText, TheParserTakesTheWholeTextUpToItsFirstNul) {
     WriteBytes(file, std::string("HEAD\r\n<OFX>\nx\0y", 15));
     SourceFile source;
     ReadSourceFile(file.string(), source);
-    ASSERT_EQ(ParserTextResult(source), S_OK);
+    ASSERT_TRUE(ParserTextOutcome(source).Done());
     EXPECT_EQ(source.text, "HEAD\r\n<OFX>\nx");
     EXPECT_EQ(source.markup, "<OFX>\nx");
     WriteBytes(file, "no tag");
     ReadSourceFile(file.string(), source);
-    ASSERT_EQ(ParserTextResult(source), S_OK);
+    ASSERT_TRUE(ParserTextOutcome(source).Done());
     EXPECT_EQ(source.text, "no tag");
     EXPECT_EQ(source.markup, "");
     WriteBytes(file, "");
     ReadSourceFile(file.string(), source);
-    EXPECT_EQ(ParserTextResult(source), E_FAIL);
+    EXPECT_EQ(ParserTextOutcome(source).status, Ending::ParserFailed);
     ReadSourceFile(temp.Path().string(), source);
-    EXPECT_EQ(ParserTextResult(source), E_FAIL);
+    EXPECT_EQ(ParserTextOutcome(source).status, Ending::CannotOpen);
     EXPECT_EQ(source.block.Data(), nullptr);
 }
 
