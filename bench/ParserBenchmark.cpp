@@ -120,7 +120,8 @@ void ParseToSink(benchmark::State& state, bool xml) {
     for (auto _ : state) {
         CountingSink sink;
         ParseError* errors = nullptr;
-        if (parser->ParseTextToSink(text.data(), static_cast<std::uint32_t>(text.size()), &sink, &errors, 1) != S_OK) {
+        if (parser->ParseTextToSink(text.data(), static_cast<std::uint32_t>(text.size()), &sink, &errors, 1, nullptr) !=
+            S_OK) {
             FreeErrorList(&errors);
             state.SkipWithError("the statement did not parse");
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ public:
     // directory: true stops the run there. A view on another thread than the
     // run's answers from a flag it shares with it.
     virtual bool CancelRequested() { return false; }
+    // The flag CancelRequested answers from, when the view has one: a long
+    // stage (the parser's) reads it between pieces of its work, so that a
+    // cancel ends the run within the stage. Null: asked at boundaries only.
+    virtual const std::atomic<bool>* CancelFlag() const { return nullptr; }
     // Told as each stage, check or file begins.
     virtual void Progress(const RunProgress&) {}
 };

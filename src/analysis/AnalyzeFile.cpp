@@ -48,6 +48,11 @@ public:
         AnalysisAhead ahead(m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
         ParserErrors errors;
         const bool passed = m_parse ? m_parse(m_fileName, m_source, m_report, errors) : ParseTellingProgress(errors);
+        if (m_parserStopped) {
+            m_cancelled = true;
+            Report(kRunCancelledLine);
+            return Ended(Ending::Stopped);
+        }
         if (m_collect != nullptr) {
             CollectParserStage(*m_collect, passed, std::string_view(m_report).substr(parserBegin), errors);
         }
@@ -163,7 +168,7 @@ private:
                 m_view.Progress({RunStage::Parser, static_cast<std::size_t>(std::min(written, fileBytes)),
                                  static_cast<std::size_t>(fileBytes)});
             },
-            &errors, m_executor, &m_source, &outOfMemory);
+            &errors, m_executor, &m_source, &outOfMemory, m_view.CancelFlag(), &m_parserStopped);
         if (outOfMemory) {
             throw std::bad_alloc();  // the run ends as one out of memory
         }
@@ -206,6 +211,7 @@ private:
     SourceFile m_source;  // the file as read once for the run, which the records view
     StatementRecords m_records;
     bool m_cancelled = false;
+    bool m_parserStopped = false;  // a cancel ended the parser stage
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ public:
     void ReportAppended(std::string_view text) override;
     void ShowMessage(const std::string& text) override;
     bool CancelRequested() override;
+    const std::atomic<bool>* CancelFlag() const override { return &m_cancel; }
     void Progress(const RunProgress& progress) override;
 
     // Called on the run's thread as each stage, check or file begins, once

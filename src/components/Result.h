@@ -9,6 +9,8 @@ inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+// The call was stopped at its caller's request before it ended.
+inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 // A file too large for the 32-bit sizes of the parser's interface (2 GB or
 // more).
 inline constexpr HRESULT E_FILE_TOO_LARGE = static_cast<HRESULT>(0x800700DFu);

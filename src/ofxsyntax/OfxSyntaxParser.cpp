@@ -11,8 +11,8 @@
 
 namespace {
 
-SyntaxParseOptions ParseOptions(std::string_view text, std::uint32_t mode2) {
-    return {(mode2 & kParseGoOn) != 0, (mode2 & kParseWholeFile) != 0 ? FindBodyStart(text) : 0};
+SyntaxParseOptions ParseOptions(std::string_view text, std::uint32_t mode2, const std::atomic<bool>* stop = nullptr) {
+    return {(mode2 & kParseGoOn) != 0, (mode2 & kParseWholeFile) != 0 ? FindBodyStart(text) : 0, stop};
 }
 
 }  // namespace
@@ -100,13 +100,13 @@ HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, Token
 }
 
 HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink,
-                                         ParseError** errors, std::uint32_t mode2) {
+                                         ParseError** errors, std::uint32_t mode2, const std::atomic<bool>* stop) {
     if (sink == nullptr || errors == nullptr || (text == nullptr && length != 0)) {
         return E_FAIL;
     }
     *errors = nullptr;
     const std::string_view source(text == nullptr ? "" : text, length);
-    const SyntaxParseOptions options = ParseOptions(source, mode2);
+    const SyntaxParseOptions options = ParseOptions(source, mode2, stop);
     const Dialect dialect = DetectDialect(source.substr(options.bodyStart));
     CanonicalStream stream(*sink, dialect, source);
     if (!stream.Ready()) {
@@ -117,6 +117,7 @@ HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length,
     case SyntaxParseOutcome::Clean: return stream.Finish();
     case SyntaxParseOutcome::TokensRefused: return stream.Result();
     case SyntaxParseOutcome::Faulty: *errors = found.Release(); return E_FAIL;
+    case SyntaxParseOutcome::Stopped: return E_ABORT;  // the errors found so far are freed with the list
     case SyntaxParseOutcome::OutOfMemory: break;
     }
     *errors = found.Release();

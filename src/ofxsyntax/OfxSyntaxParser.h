@@ -19,7 +19,7 @@ public:
     HRESULT GenerateText(char** output, std::uint32_t* count, TokenList* tokens, ParseError** errors,
                          std::uint32_t mode) override;
     HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink, ParseError** errors,
-                            std::uint32_t mode2) override;
+                            std::uint32_t mode2, const std::atomic<bool>* stop) override;
 
 private:
     std::atomic<std::uint32_t> m_references{1};

@@ -100,7 +100,14 @@ public:
     }
 
     SyntaxParseOutcome Run() {
+        std::size_t untilStopCheck = 1;  // a stop asked for before the parse is seen at once
         while (!m_stopped && m_position < m_text.size()) {
+            if (--untilStopCheck == 0) {
+                untilStopCheck = kMarkupsBetweenStopChecks;
+                if (StopAsked()) {
+                    return SyntaxParseOutcome::Stopped;
+                }
+            }
             // Markup mostly follows after a little white space; a search
             // is needed only past other text.
             std::size_t markup = SkipWhiteSpace(m_text, m_position);
@@ -113,6 +120,10 @@ public:
             }
             m_position = markup;
             ReadMarkup();
+        }
+        // A stop asked for near the end still ends the parse as stopped.
+        if (StopAsked()) {
+            return SyntaxParseOutcome::Stopped;
         }
         if (!m_stopped) {
             Finish();
@@ -134,6 +145,10 @@ private:
         std::string_view name;
         std::size_t offset;
     };
+
+    bool StopAsked() const {
+        return m_options.stop != nullptr && m_options.stop->load(std::memory_order_relaxed);
+    }
 
     bool Xml() const { return m_dialect == Dialect::Xml; }
     bool InsideRoot() const { return !m_open.empty(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -104,9 +105,11 @@ public:
     // the text is clean and all of it was written; on errors E_FAIL (or
     // E_OUTOFMEMORY) with the error list in *errors, the sink having had a
     // part of the text at most; when the sink fails, its result, with no
-    // error list.
+    // error list. stop, when not null, is read (relaxed) every few thousand
+    // tokens: once it is true the call ends with E_ABORT and no error list,
+    // the sink having had a part of the text at most.
     virtual HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink, ParseError** errors,
-                                    std::uint32_t mode2) = 0;
+                                    std::uint32_t mode2, const std::atomic<bool>* stop) = 0;
 
 protected:
     ~IOfxStreamParser() = default;

@@ -54,7 +54,8 @@ ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
 
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress, ParserErrors* errors, Executor* executor,
-                        const SourceFile* source, bool* outOfMemory) {
+                        const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop,
+                        bool* stopped) {
     std::string base = ParserOutputBase(path);
     if (base.empty()) {
         if (errors != nullptr) {
@@ -66,12 +67,13 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
     if (!outputFolder.empty()) {
         base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
     }
-    return ParseAndReportAs(path, base, report, progress, errors, executor, source, outOfMemory);
+    return ParseAndReportAs(path, base, report, progress, errors, executor, source, outOfMemory, stop, stopped);
 }
 
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
                       const ParserProgress& progress, ParserErrors* errors, Executor* executor,
-                      const SourceFile* source, bool* outOfMemory) {
+                      const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop,
+                      bool* stopped) {
     if (errors != nullptr) {
         errors->clear();
     }
@@ -87,7 +89,7 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         return false;
     }
     const LoadedParserScope loaded;
-    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor, source);
+    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor, source, stop);
     report += run.errorText;
     if (errors != nullptr) {
         *errors = std::move(run.errors);
@@ -101,9 +103,13 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         break;
     case Ending::CannotOpen:
     case Ending::ReadFailed:
-    case Ending::ParserFailed:
-    case Ending::Stopped: report += kUnknownFailure; break;
+    case Ending::ParserFailed: report += kUnknownFailure; break;
     case Ending::TooLarge: report += kTooLarge; break;
+    case Ending::Stopped:
+        if (stopped != nullptr) {
+            *stopped = true;
+        }
+        break;
     case Ending::OutOfMemory:
         report += kOutOfMemory;
         if (outOfMemory != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,16 +30,21 @@ using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t f
 // source, when given, is the file as its run read it (RunParser).
 // outOfMemory, when given, is set when memory ran out in the stage (the
 // parser's or the .OR1 writer's); the report then says so.
+// stop, when given, is read between pieces of the parse: once it is true the
+// stage ends at once, sets stopped, writes nothing and adds nothing to the
+// report (RunParser).
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
-                        Executor* executor = nullptr, const SourceFile* source = nullptr, bool* outOfMemory = nullptr);
+                        Executor* executor = nullptr, const SourceFile* source = nullptr, bool* outOfMemory = nullptr,
+                        const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr);
 
 // The same stage with its outputs named outputBase.OR1 and outputBase.TR1;
 // with an empty outputBase it writes nothing: the regenerated text is only
 // counted and the trace is kept in the report alone.
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
                       const ParserProgress& progress = {}, ParserErrors* errors = nullptr, Executor* executor = nullptr,
-                      const SourceFile* source = nullptr, bool* outOfMemory = nullptr);
+                      const SourceFile* source = nullptr, bool* outOfMemory = nullptr,
+                      const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr);
 
 // The parser stage as the runs call it, giving its errors as values beside
 // the report; tests may stand in their own. source is the file as the run

@@ -144,7 +144,8 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
 }  // namespace
 
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
-                    const ParserProgress& progress, Executor* executor, const SourceFile* source) {
+                    const ParserProgress& progress, Executor* executor, const SourceFile* source,
+                    const std::atomic<bool>* stop) {
     ParserRun run;
     IOfxParser* loaded = LoadedParser();
     void* interface = nullptr;
@@ -169,9 +170,11 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     if (or1Name.empty()) {
         DroppingSink sink(progress, source->text.size());
         result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
-                                         &errors, kParseMode);
+                                         &errors, kParseMode, stop);
         own = SourceFile();
-        if (FAILED(result)) {
+        if (result == E_ABORT) {
+            run.outcome = {Ending::Stopped};
+        } else if (FAILED(result)) {
             TraceErrors(errors, result, tr1Name, sourceMode, run);
         }
         FreeErrorList(&errors);
@@ -180,12 +183,16 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     ReplacingFile or1(or1Name, sourceMode);
     OutputFileSink sink(or1, progress, source->text.size(), executor);
     result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
-                                     &errors, kParseMode);
+                                     &errors, kParseMode, stop);
     own = SourceFile();  // a copy of the file read here has served
     if (FAILED(result)) {
         sink.Finish();  // done with the file before it goes
         or1.Discard();
-        TraceErrors(errors, result, tr1Name, sourceMode, run);
+        if (result == E_ABORT) {
+            run.outcome = {Ending::Stopped};
+        } else {
+            TraceErrors(errors, result, tr1Name, sourceMode, run);
+        }
     } else {
         if (!sink.Finish() || !or1.Commit()) {
             // Memory that ran out is the run's failure, not the output's.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct ParserRun {
     // an empty file or for a failed parse without errors; as the file's read
     // did when it could not be read (CannotOpen, ReadFailed, TooLarge,
     // OutOfMemory); OutOfMemory when memory ran out (any errors found before
-    // are traced).
+    // are traced); Stopped when stopped at the caller's request (nothing was
+    // written).
     Outcome outcome{Ending::ParserFailed};
     std::string errorText;                // the trace of a failed parse, CR LF line ends
     ParserErrors errors;                  // the parser's errors, in the trace's order
@@ -35,7 +37,9 @@ struct ParserRun {
 // executor, when given, writes the .OR1 of a large file behind the parse
 // (WriteBehind). With empty names nothing is written: the text is dropped as
 // it comes. source, when given, is the file as its run read it (the analysis
-// takes the same bytes); otherwise the file is read here.
+// takes the same bytes); otherwise the file is read here. stop, when given,
+// is read between pieces of the parse: once true, the parse ends Stopped,
+// its .OR1 discarded and no .TR1 written.
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
                     const ParserProgress& progress = {}, Executor* executor = nullptr,
-                    const SourceFile* source = nullptr);
+                    const SourceFile* source = nullptr, const std::atomic<bool>* stop = nullptr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ FileRun RunOn(const fs::path& file, std::size_t cancelAt, std::uint64_t aheadFro
     options.executor = &TestPool();
     run.outcome = AnalyzeFile(fileName, run.report, run.view, {}, options);
     return run;
+}
+
+// A clean statement of one transaction a line, of at least bytes.
+std::string LargeStatement(std::size_t bytes) {
+    std::string text = "<OFX>\n";
+    while (text.size() < bytes) {
+        text += "<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-1.00<FITID>x</STMTTRN>\n";
+    }
+    text += "</OFX>\n";
+    return text;
 }
 
 // The first line of text, CR LF included.
@@ -122,11 +133,7 @@ TEST(CancelFileRun, ReportsEachStageAsItBegins) {
 TEST(CancelFileRun, ParserStageOfALargeFileMovesByItsBytes) {
     TempDir temp;
     const fs::path file = temp.Path() / "large.ofx";
-    std::string text = "<OFX>\n";
-    while (text.size() < (std::size_t{20} << 20)) {
-        text += "<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-1.00<FITID>x</STMTTRN>\n";
-    }
-    text += "</OFX>\n";
+    const std::string text = LargeStatement(std::size_t{20} << 20);
     WriteBytes(file, text);
     const FileRun run = RunOn(file, 0);
     ASSERT_EQ(run.outcome.status, Ending::Done);
@@ -142,6 +149,52 @@ TEST(CancelFileRun, ParserStageOfALargeFileMovesByItsBytes) {
     EXPECT_LT(parserSteps.front(), text.size() / 2);
     for (std::size_t step = 1; step < parserSteps.size(); ++step) {
         EXPECT_GE(parserSteps[step], parserSteps[step - 1]);
+    }
+}
+
+// A view whose cancel flag is set as the parser stage first tells how far it
+// has come, midway through the parse.
+class CancelInParserView : public RecordingView {
+public:
+    const std::atomic<bool>* CancelFlag() const override { return &m_cancel; }
+    bool CancelRequested() override { return m_cancel.load(); }
+    void Progress(const RunProgress& progress) override {
+        progressSeen.push_back(progress);
+        if (progress.stage == RunStage::Parser && progress.total != 0) {
+            m_cancel = true;
+        }
+    }
+    std::vector<RunProgress> progressSeen;
+
+private:
+    std::atomic<bool> m_cancel{false};
+};
+
+// A cancel during the parse ends the run in the parser stage, whether or not
+// the file is analysed meanwhile: the stage adds nothing to the report, no
+// output stays beside the file, no box comes and no later stage begins.
+TEST(CancelFileRun, CancelDuringTheParseEndsTheParserStage) {
+    TempDir temp;
+    const fs::path file = temp.Path() / "large.ofx";
+    const std::string text = LargeStatement(std::size_t{40} << 20);
+    WriteBytes(file, text);
+    for (const std::uint64_t aheadFrom : {std::uint64_t{0}, UINT64_MAX}) {
+        SCOPED_TRACE(aheadFrom == 0 ? "analysed ahead" : "not analysed ahead");
+        CancelInParserView view;
+        view.fieldText = file.string();
+        std::string fileName = view.fieldText;
+        std::string report;
+        FileRunOptions options;
+        options.analyseAheadFrom = aheadFrom;
+        options.executor = &TestPool();
+        const RunOutcome outcome = AnalyzeFile(fileName, report, view, {}, options);
+        EXPECT_EQ(outcome.status, Ending::Stopped);
+        EXPECT_EQ(report, "Running Data Through Parser\r\n" + std::string(kCancelled));
+        EXPECT_EQ(view.paneText, report);
+        EXPECT_TRUE(view.messages.empty());
+        EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::string>{"large.ofx"});
+        ASSERT_FALSE(view.progressSeen.empty());
+        EXPECT_EQ(view.progressSeen.back().stage, RunStage::Parser);
     }
 }
 

@@ -162,6 +162,8 @@ private slots:
     void cancelStopsTheRunAtTheNextStage();
     void closingDuringARunCancelsItAndThenCloses_data();
     void closingDuringARunCancelsItAndThenCloses();
+    void cancelEndsTheParserStage_data();
+    void cancelEndsTheParserStage();
     void quittingDuringARunWaitsForIt();
     void cancelStopsADirectoryRunBetweenFiles();
     void paneFollowsTheEndUnlessScrolledUp();
@@ -783,13 +785,14 @@ void DialogTest::cancelStopsTheRunAtTheNextStage_data() {
     QTest::newRow("Escape") << true;
 }
 
-// The parser stage ends, then the run stops: the report's last line says
-// so, no box comes, and only the parser's output stays beside the file.
+// Held as the records stage begins, after the parser stage: the run stops
+// there. The report's last line says so, no box comes, and only the
+// parser's output stays beside the file.
 void DialogTest::cancelStopsTheRunAtTheNextStage() {
     QFETCH(bool, byEscape);
     QTemporaryDir directory;
     ShownDialog shown(GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000));
-    RunGate gate(AtParserStage);
+    RunGate gate([](const RunProgress& progress) { return progress.stage == RunStage::Records; });
     shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;
     ModalAnswers answers({AcceptBox(shown, seen)});
@@ -826,14 +829,19 @@ void DialogTest::closingDuringARunCancelsItAndThenCloses_data() {
     QTest::newRow("a file failing the parser") << true;
 }
 
-// Close during a run stops it at the next stage and then closes the window;
-// a box the run would show after the close is left out.
+// Close during a run stops it and then closes the window; a box the run
+// would show after the close is left out. The file failing the parser goes
+// through a parser stage that no cancel reaches, which fails it after the
+// close; the large statement's parse is stopped as it begins.
 void DialogTest::closingDuringARunCancelsItAndThenCloses() {
     QFETCH(bool, failsTheParser);
     QTemporaryDir directory;
     ShownDialog shown(failsTheParser ? CopyInto(directory, kFixtures + QStringLiteral("/directory/broken.ofx"),
                                                 QStringLiteral("big.ofx"))
                                      : GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000));
+    if (failsTheParser) {
+        shown.dialog.SetParserStage(ParserStageInto({}));
+    }
     RunGate gate(AtParserStage);
     shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;
@@ -852,10 +860,65 @@ void DialogTest::closingDuringARunCancelsItAndThenCloses() {
     if (failsTheParser) {
         QVERIFY(pane.contains(QStringLiteral("Error Location = line 39, column 1\n")));
         QVERIFY(!pane.contains(QStringLiteral("Analysis Cancelled By The User")));
+        QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.TR1", "big.ofx"}));
     } else {
-        QCOMPARE(LastLine(pane), QStringLiteral("Analysis Cancelled By The User"));
+        QCOMPARE(pane, QStringLiteral("Running Data Through Parser\nAnalysis Cancelled By The User\n"));
+        QCOMPARE(EntriesIn(directory.path()), QStringList{"big.ofx"});
     }
-    QCOMPARE(EntriesIn(directory.path()), (QStringList{failsTheParser ? "big.TR1" : "big.OR1", "big.ofx"}));
+}
+
+void DialogTest::cancelEndsTheParserStage_data() {
+    QTest::addColumn<QString>("source");  // a fixture, or empty for a 20 MB statement
+    QTest::addColumn<bool>("midway");     // held once the parser has written its first megabytes
+    QTest::addColumn<bool>("earlierOutput");
+    QTest::newRow("midway through a clean statement") << QString{} << true << false;
+    QTest::newRow("an earlier .OR1 stays as it was") << QString{} << true << true;
+    QTest::newRow("as a faulty file's parse begins") << QStringLiteral("/directory/broken.ofx") << false << false;
+}
+
+// Cancel while the parser stage works ends the run there: the stage adds
+// nothing to the report, which ends with the cancel line; the .OR1 being
+// written is removed, no .TR1 is written, an older .OR1 stays untouched, no
+// box comes and the buttons come back.
+void DialogTest::cancelEndsTheParserStage() {
+    QFETCH(QString, source);
+    QFETCH(bool, midway);
+    QFETCH(bool, earlierOutput);
+    QTemporaryDir directory;
+    ShownDialog shown(source.isEmpty() ? GenerateStatement(directory, QStringLiteral("big.ofx"), 20'000'000)
+                                       : CopyInto(directory, kFixtures + source, QStringLiteral("big.ofx")));
+    const QByteArray earlier = "an earlier run's output\r\n";
+    if (earlierOutput) {
+        QFile old(directory.filePath(QStringLiteral("big.OR1")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(earlier), qint64(earlier.size()));
+    }
+    RunGate gate(midway ? std::function<bool(const RunProgress&)>([](const RunProgress& progress) {
+        return progress.stage == RunStage::Parser && progress.total > 0;
+    })
+                        : std::function<bool(const RunProgress&)>(AtParserStage));
+    shown.dialog.SetRunGate(gate.Hook());
+    BoxSeen seen;
+    ModalAnswers answers({AcceptBox(shown, seen)});
+    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+    QVERIFY(gate.WaitUntilHeld());
+    QTest::mouseClick(shown.Button("cancelButton"), Qt::LeftButton);
+    QCOMPARE(shown.ButtonStates(), kAllDisabled);
+    gate.Release();
+    QVERIFY(WaitForRunEnd(shown.dialog));
+
+    QCOMPARE(shown.Pane()->toPlainText(), QStringLiteral("Running Data Through Parser\nAnalysis Cancelled By The User\n"));
+    QVERIFY(seen.text.isEmpty());
+    QCOMPARE(shown.ButtonStates(), kAllEnabled);
+    QCOMPARE(shown.StatusLine(), QStringLiteral("Cancelled"));
+    if (earlierOutput) {
+        QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
+        QFile old(directory.filePath(QStringLiteral("big.OR1")));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), earlier);
+    } else {
+        QCOMPARE(EntriesIn(directory.path()), QStringList{"big.ofx"});
+    }
 }
 
 // The window going away (the program quitting) during a run: the run is
@@ -864,13 +927,13 @@ void DialogTest::quittingDuringARunWaitsForIt() {
     QTemporaryDir directory;
     const QString big = GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000);
     auto dialog = std::make_unique<CAnalyzerDlg>(QFile::encodeName(big).toStdString());
-    RunGate gate(AtParserStage);
+    RunGate gate([](const RunProgress& progress) { return progress.stage == RunStage::Records; });
     dialog->SetRunGate(gate.Hook());
     dialog->show();
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("analyzeButton")), Qt::LeftButton);
     QVERIFY(gate.WaitUntilHeld());
     QVERIFY(dialog->RunInProgress());
-    // The run goes on into the parser as the window goes.
+    // The run goes on into the records as the window goes.
     gate.Release();
     dialog.reset();
     QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));

@@ -44,7 +44,8 @@ public:
         *errors = nullptr;
         return E_FAIL;
     }
-    HRESULT ParseTextToSink(const char*, std::uint32_t, IOfxTextSink*, ParseError** errors, std::uint32_t) override {
+    HRESULT ParseTextToSink(const char*, std::uint32_t, IOfxTextSink*, ParseError** errors, std::uint32_t,
+                            const std::atomic<bool>*) override {
         *errors = nullptr;
         return E_FAIL;
     }

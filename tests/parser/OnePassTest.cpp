@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -19,13 +20,18 @@ namespace {
 
 const std::string kXmlProlog = "<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?>\n";
 
-// Collects what the parser writes; fails the write numbered failAt (from 1).
+// Collects what the parser writes; fails the write numbered failAt (from 1),
+// or asks for a stop at the write numbered stopAt.
 class RecordingSink final : public IOfxTextSink {
 public:
-    explicit RecordingSink(int failAt = 0) : m_failAt(failAt) {}
+    explicit RecordingSink(int failAt = 0, int stopAt = 0, std::atomic<bool>* stop = nullptr)
+        : m_failAt(failAt), m_stopAt(stopAt), m_stop(stop) {}
     HRESULT Write(const char* bytes, std::uint32_t count) override {
         if (++m_writes == m_failAt) {
             return E_OUTOFMEMORY;  // any failure, returned as it is
+        }
+        if (m_writes == m_stopAt) {
+            m_stop->store(true, std::memory_order_relaxed);
         }
         text.append(bytes, count);
         return S_OK;
@@ -35,6 +41,8 @@ public:
 
 private:
     int m_failAt;
+    int m_stopAt;
+    std::atomic<bool>* m_stop;
     int m_writes = 0;
 };
 
@@ -45,17 +53,20 @@ struct OnePass {
     int writes = 0;
 };
 
-OnePass ParseInOnePass(const std::string& input, int failAt = 0, std::uint32_t mode2 = kParseGoOn) {
+// stop, when given, is passed with the call; with stopAt, the sink sets it
+// at that write.
+OnePass ParseInOnePass(const std::string& input, int failAt = 0, std::uint32_t mode2 = kParseGoOn,
+                       std::atomic<bool>* stop = nullptr, int stopAt = 0) {
     OnePass pass;
     const std::size_t blocksBefore = CoTaskMemBlocksInUse();
     EXPECT_EQ(CreateParser(), S_OK);
     void* interface = nullptr;
     EXPECT_EQ(LoadedParser()->QueryInterface(IID_IOfxStreamParser, &interface), S_OK);
     auto* parser = static_cast<IOfxStreamParser*>(interface);
-    RecordingSink sink(failAt);
+    RecordingSink sink(failAt, stopAt, stop);
     ParseError* errors = nullptr;
     pass.result =
-        parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, mode2);
+        parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, mode2, stop);
     for (const ParseError* error = errors; error != nullptr; error = error->next) {
         pass.errors.emplace_back(error->errorCode, error->errorLocation);
     }
@@ -214,6 +225,35 @@ TEST(OnePassSink, FailureEndsTheParse) {
     EXPECT_TRUE(failed.errors.empty());
     EXPECT_EQ(failed.writes, 2);
     EXPECT_EQ(failed.text, whole.text.substr(0, failed.text.size()));
+}
+
+// A stop asked for ends the parse with E_ABORT and no error list, whether
+// asked before the call or while it writes, on a clean text or a faulty one;
+// a stop that stays false changes nothing. Task-allocator blocks are
+// checked by ParseInOnePass.
+TEST(OnePassStop, EndsTheParseWithoutErrors) {
+    const std::string clean = "<OFX>" + Repeat("<TRN><NAME>n</TRN>", 1'000'000) + "</OFX>";
+    const std::string faulty = "<OFX>" + Repeat("<TRN><NAME>n</TRN></B>", 1'000) + "</OFX>";
+    std::atomic<bool> stop{false};
+    const OnePass whole = ParseInOnePass(clean, 0, kParseGoOn, &stop);
+    ASSERT_EQ(whole.result, S_OK);
+    ASSERT_GT(whole.writes, 2);
+
+    const OnePass midway = ParseInOnePass(clean, 0, kParseGoOn, &stop, 1);
+    EXPECT_EQ(midway.result, E_ABORT);
+    EXPECT_TRUE(midway.errors.empty());
+    EXPECT_LT(midway.writes, whole.writes);
+    EXPECT_EQ(midway.text, whole.text.substr(0, midway.text.size()));
+
+    for (const std::string* text : {&clean, &faulty}) {
+        stop = true;
+        const OnePass before = ParseInOnePass(*text, 0, kParseGoOn, &stop);
+        EXPECT_EQ(before.result, E_ABORT);
+        EXPECT_TRUE(before.errors.empty());
+        EXPECT_EQ(before.writes, 0);
+    }
+    stop = false;
+    EXPECT_EQ(ParseInOnePass(faulty, 0, kParseGoOn, &stop).result, E_FAIL);
 }
 
 }  // namespace
