@@ -146,9 +146,7 @@ private:
         std::size_t offset;
     };
 
-    bool StopAsked() const {
-        return m_options.stop != nullptr && m_options.stop->load(std::memory_order_relaxed);
-    }
+    bool StopAsked() const { return m_options.stop != nullptr && m_options.stop->load(std::memory_order_relaxed); }
 
     bool Xml() const { return m_dialect == Dialect::Xml; }
     bool InsideRoot() const { return !m_open.empty(); }

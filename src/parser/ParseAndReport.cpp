@@ -54,8 +54,7 @@ ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
 
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress, ParserErrors* errors, Executor* executor,
-                        const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop,
-                        bool* stopped) {
+                        const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop, bool* stopped) {
     std::string base = ParserOutputBase(path);
     if (base.empty()) {
         if (errors != nullptr) {
@@ -72,8 +71,7 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
 
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
                       const ParserProgress& progress, ParserErrors* errors, Executor* executor,
-                      const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop,
-                      bool* stopped) {
+                      const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop, bool* stopped) {
     if (errors != nullptr) {
         errors->clear();
     }

@@ -2,13 +2,12 @@
 // Message boxes, the file picker, the window menu and the About box are
 // answered by ModalAnswers.
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -157,7 +156,6 @@ private slots:
     void realStatementsRunToTheEnd();
     void screenshotAfterARunOnTheSample();
     void interfaceAnswersWhileARunIsHeld();
-    void interfaceWaitDuringALargeRun();
     void cancelStopsTheRunAtTheNextStage_data();
     void cancelStopsTheRunAtTheNextStage();
     void closingDuringARunCancelsItAndThenCloses_data();
@@ -176,7 +174,6 @@ private slots:
     void paneMenuOffersTheAboutBox();
     void controlsFitTheirTexts_data();
     void controlsFitTheirTexts();
-    void directoryRunBesideTheCommandLine();
     void fileProblemsAreSaidBeforeARun_data();
     void fileProblemsAreSaidBeforeARun();
     void outputsThatCannotBeWrittenAreSaid_data();
@@ -191,7 +188,6 @@ private slots:
     void findingsOpenInTheViewerAndTheEditor();
     void checkAgainstTheStandardIsRemembered();
     void barFollowsTheParsersBytes();
-    void largeReportWaits();
 };
 
 // The template's size, in dialog units of the desktop's font, is the
@@ -743,42 +739,6 @@ void DialogTest::interfaceAnswersWhileARunIsHeld() {
     QCOMPARE(EntriesIn(directory.path()), (QStringList{"big.OR1", "big.ofx"}));
 }
 
-// Not a test but a measure, run when OFX_DIALOG_LARGE_MB names a size: the
-// longest wait of a 10 ms timer on the interface thread during a run on a
-// statement of that size, with OFX_DIALOG_FAULTS as its share of faults.
-void DialogTest::interfaceWaitDuringALargeRun() {
-    const int megabytes = qEnvironmentVariableIntValue("OFX_DIALOG_LARGE_MB");
-    if (megabytes <= 0) {
-        QSKIP("the measure runs when OFX_DIALOG_LARGE_MB names a size in MB");
-    }
-    QTemporaryDir directory;
-    // OFX_DIALOG_FAULTS: the share of faulty transactions, none unless told.
-    const double faults = qEnvironmentVariable("OFX_DIALOG_FAULTS").toDouble();
-    const QString big =
-        GenerateStatement(directory, QStringLiteral("big.ofx"), std::uint64_t(megabytes) * 1'000'000, faults);
-    ShownDialog shown(big);
-    BoxSeen seen;
-    ModalAnswers answers({AcceptBox(shown, seen)});
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    ticker.start();
-    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
-    QVERIFY(answers.Done());
-    qInfo("%d MB: the run took %lld ms, the interface waited at most %lld ms; %d report lines, %d findings listed",
-          megabytes, clock.elapsed(), longestGap, shown.Pane()->blockCount(),
-          shown.dialog.findChild<QTreeView*>(QStringLiteral("findingsList"))->model()->rowCount());
-    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
-}
-
 void DialogTest::cancelStopsTheRunAtTheNextStage_data() {
     QTest::addColumn<bool>("byEscape");
     QTest::newRow("Cancel button") << false;
@@ -907,7 +867,8 @@ void DialogTest::cancelEndsTheParserStage() {
     gate.Release();
     QVERIFY(WaitForRunEnd(shown.dialog));
 
-    QCOMPARE(shown.Pane()->toPlainText(), QStringLiteral("Running Data Through Parser\nAnalysis Cancelled By The User\n"));
+    QCOMPARE(shown.Pane()->toPlainText(),
+             QStringLiteral("Running Data Through Parser\nAnalysis Cancelled By The User\n"));
     QVERIFY(seen.text.isEmpty());
     QCOMPARE(shown.ButtonStates(), kAllEnabled);
     QCOMPARE(shown.StatusLine(), QStringLiteral("Cancelled"));
@@ -1216,49 +1177,6 @@ void DialogTest::controlsFitTheirTexts() {
                                     .arg(needed.height())));
         }
     }
-}
-
-// Not a test but the dialog's benchmark, run by scripts/dialog-benchmark.sh
-// (OFX_DIALOG_BENCHMARK_FILES=N): a directory run over N small statements in
-// the dialog beside the command line's run over the same folder, each timed
-// five times in turn, the medians compared. It says the figures and judges
-// nothing: the target (at most 1.2 times) is read from them.
-void DialogTest::directoryRunBesideTheCommandLine() {
-    const int files = qEnvironmentVariableIntValue("OFX_DIALOG_BENCHMARK_FILES");
-    if (files <= 0) {
-        QSKIP("the benchmark runs when OFX_DIALOG_BENCHMARK_FILES names a number of files");
-    }
-    QTemporaryDir directory;
-    const QString first = GenerateStatement(directory, QStringLiteral("s0000.ofx"), 5'000);
-    QVERIFY(LinkCopies(directory, first, files));
-    ShownDialog shown(directory.path());
-    std::vector<qint64> dialogTimes;
-    std::vector<qint64> commandLineTimes;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        QProcess commandLine;
-        commandLine.setStandardOutputFile(QProcess::nullDevice());
-        commandLine.start(QStringLiteral(OFX_ANALYZER), {QStringLiteral("--dir"), directory.path()});
-        QVERIFY(commandLine.waitForFinished(600000));
-        commandLineTimes.push_back(clock.elapsed());
-
-        BoxSeen seen;
-        ModalAnswers answers({AcceptBox(shown, seen)});
-        clock.restart();
-        QTest::mouseClick(shown.Button("analyzeDirButton"), Qt::LeftButton);
-        QVERIFY(answers.Done());
-        dialogTimes.push_back(clock.elapsed());
-        QCOMPARE(seen.text, QStringLiteral("Completed Analyzing Directory."));
-    }
-    const auto median = [](std::vector<qint64> times) {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    };
-    const qint64 dialogTime = median(dialogTimes);
-    const qint64 commandLineTime = median(commandLineTimes);
-    qInfo("%d files: the dialog %lld ms, the command line %lld ms (%.2f times)", files, dialogTime, commandLineTime,
-          double(dialogTime) / double(std::max<qint64>(commandLineTime, 1)));
 }
 
 namespace {
@@ -1717,59 +1635,6 @@ void DialogTest::barFollowsTheParsersBytes() {
     QVERIFY(bar->value() < 100);
     gate.Release();
     QVERIFY(answers.Done());
-    QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
-}
-
-// Not a test but a measure, run when OFX_DIALOG_REPORT_LINES names a number
-// of lines: a run whose report has that many lines (a stand-in parser stage
-// gives them), the longest wait of a 10 ms timer on the interface thread
-// from the click to the end box, then Select All + Copy and a resize of the
-// full pane, each timed. The targets: waits under 100 ms, the copy under 300.
-void DialogTest::largeReportWaits() {
-    const int lines = qEnvironmentVariableIntValue("OFX_DIALOG_REPORT_LINES");
-    if (lines <= 0) {
-        QSKIP("the measure runs when OFX_DIALOG_REPORT_LINES names a number of lines");
-    }
-    QTemporaryDir directory;
-    ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
-    shown.dialog.SetParserStage([lines](const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
-        report += "No Parse Errors\r\n\r\n";
-        for (int line = 0; line < lines; ++line) {
-            report += "ERROR: Duplicate FITID in <STMTTRN>: line " + std::to_string(line) + "\r\n";
-        }
-        return true;
-    });
-    BoxSeen seen;
-    ModalAnswers answers({AcceptBox(shown, seen)});
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    ticker.start();
-    QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
-    QVERIFY(answers.Done());
-    ticker.stop();
-    const qint64 runTime = clock.elapsed();
-    clock.restart();
-    shown.Pane()->selectAll();
-    shown.Pane()->copy();
-    const qint64 copyTime = clock.elapsed();
-    clock.restart();
-    shown.dialog.resize(shown.dialog.size() + QSize(300, 200));
-    QCoreApplication::processEvents();
-    shown.Pane()->repaint();
-    const qint64 resizeTime = clock.elapsed();
-    qInfo(
-        "%d lines: the run took %lld ms, the interface waited at most %lld ms; Select All + Copy %lld ms, "
-        "a resize %lld ms",
-        shown.Pane()->blockCount(), runTime, longestGap, copyTime, resizeTime);
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
 }
 
