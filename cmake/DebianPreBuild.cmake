@@ -64,11 +64,11 @@ macro(remove_control_folders)
 endmacro()
 
 # The symbols file: every symbol the library exports, with the release that
-# brought its version node. A symbol of a node the template does not list
-# (a new node in the version script) stops the packing (-c2), as does one
-# that went away (-c1).
+# brought its version node. Any difference from the template stops the
+# packing (-c4): a symbol of a node it does not list (a new node in the
+# version script), a listed node that went away, a library more or less.
 execute_process(COMMAND ${OFX_DPKG_GENSYMBOLS} -p${CPACK_OFX_LIBRARY_PACKAGE} -v${CPACK_PACKAGE_VERSION}
-                        -P${library_tree} -I${CPACK_OFX_SYMBOLS_TEMPLATE} -O${CPACK_OFX_SYMBOLS_FILE} -c4 -q
+                        -P${library_tree} -I${CPACK_OFX_SYMBOLS_TEMPLATE} -O${CPACK_OFX_SYMBOLS_FILE} -c4
                         -e${library_tree}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_OFX_LIBRARY_FILE}
   WORKING_DIRECTORY ${work}
   OUTPUT_VARIABLE output
@@ -76,7 +76,7 @@ execute_process(COMMAND ${OFX_DPKG_GENSYMBOLS} -p${CPACK_OFX_LIBRARY_PACKAGE} -v
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   remove_control_folders()
-  message(FATAL_ERROR "dpkg-gensymbols: the library's symbols differ from ${CPACK_OFX_SYMBOLS_TEMPLATE}:\n${output}${errors}")
+  message(FATAL_ERROR "dpkg-gensymbols: the library's symbols differ from ${CPACK_OFX_SYMBOLS_SOURCE} (a version node of the library that it does not list?):\n${output}${errors}")
 endif()
 
 # A file that links the library depends on its package from the release
