@@ -434,6 +434,7 @@ package_files=$(
   # shellcheck disable=SC2086 # the package names are words
   dpkg -L $packages | while IFS= read -r path; do [ -d "$path" ] && [ ! -L "$path" ] || echo "$path"; done
 )
+check "dpkg does not list the library among the packages' files" grep -qxF "$installed_library" <<<"$package_files"
 purged() { purge_packages || { cat "$temp/apt-purge"; return 1; }; }
 check "apt-get purge of the packages failed" purged
 installed=no
