@@ -11,7 +11,7 @@
 # bundled sample, and purges them again, checking that nothing is left
 # behind. Last, that the maintainer is set when the build is configured.
 # Besides the packages under test, nothing is installed on the machine but
-# what the build and lintian need.
+# what the build, lintian and the packages' Depends need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
