@@ -472,9 +472,13 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
 void AnalyzeDirectoryFiles(const Options& options, std::string directory, const OfxListing& listing,
                            std::vector<Input>& inputs, const ParserStage& parse, Executor& executor,
                            RunOutput& output) {
+    // Only the inputs that differ from the fallback below: a run writing no
+    // parser output looks up none.
     std::unordered_map<std::string, const Input*> bySource;
     for (const Input& input : inputs) {
-        bySource.emplace(input.source, &input);
+        if (!input.outputBase.empty() || !input.wouldBe.empty() || input.shown != input.source) {
+            bySource.emplace(input.source, &input);
+        }
     }
     DirectoryOptions directoryOptions;
     directoryOptions.jobs = options.jobs;
@@ -537,6 +541,7 @@ bool ListDirectory(const Options& options, std::string& directory, OfxListing& l
         output.Say().Say("no " + (options.include.empty() ? std::string(".ofx") : kinds) + " files in " + shown);
         return false;
     }
+    inputs.reserve(listing.names.size());
     for (const std::string& name : listing.names) {
         inputs.push_back(InputOf(directory + name, directory + name));
     }
@@ -596,9 +601,12 @@ int Run(const Options& options) {
         return output.Finish(false);
     }
     PlanOutputs(options, inputs);
+    // The inputs that write parser outputs; the others are not looked up.
     std::unordered_map<std::string, std::string> bases;
     for (const Input& input : inputs) {
-        bases.emplace(input.source, input.outputBase);
+        if (!input.outputBase.empty()) {
+            bases.emplace(input.source, input.outputBase);
+        }
     }
     // Read only while the jobs run.
     const ParserStage parse = [&bases, &executor](const std::string& path, const SourceFile& source,

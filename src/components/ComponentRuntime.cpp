@@ -13,15 +13,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A library loaded for a thread, and the class it was loaded for.
+struct LoadedLibrary {
+    GUID clsid;
+    void* library;
+    ComponentFactory factory;
+};
+
 // The component state of one thread: how often it called CoInitialize and
-// the libraries loaded for it since.
+// the libraries loaded for it since. A directory run creates a parser for
+// every file: the library loaded for the first serves the others, with no
+// search of the program's folders and no loader call of their own.
 struct ThreadComponents {
     int initializations = 0;
-    std::vector<void*> libraries;
-    // Where each class's library was found, while the thread is initialised:
-    // a directory run creates a parser for every file, and the search looks
-    // at the program's folders each time.
-    std::vector<std::pair<GUID, fs::path>> found;
+    std::vector<LoadedLibrary> libraries;
 };
 
 thread_local ThreadComponents threadComponents;
@@ -63,13 +68,6 @@ std::vector<fs::path> ComponentFolders() {
 }
 
 void* LoadComponentLibrary(const GUID& clsid) {
-    for (const auto& [foundClass, path] : threadComponents.found) {
-        if (foundClass == clsid) {
-            if (void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                return library;
-            }
-        }
-    }
     const std::string fileName = InprocServerFileName(clsid);
     for (const fs::path& folder : ComponentFolders()) {
         const fs::path candidate = folder / fileName;
@@ -78,7 +76,6 @@ void* LoadComponentLibrary(const GUID& clsid) {
             continue;
         }
         if (void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            threadComponents.found.emplace_back(clsid, candidate);
             return library;
         }
     }
@@ -104,11 +101,10 @@ void CoUninitialize() {
     if (--threadComponents.initializations > 0) {
         return;
     }
-    for (auto library = threadComponents.libraries.rbegin(); library != threadComponents.libraries.rend(); ++library) {
-        ::dlclose(*library);
+    for (auto loaded = threadComponents.libraries.rbegin(); loaded != threadComponents.libraries.rend(); ++loaded) {
+        ::dlclose(loaded->library);
     }
     threadComponents.libraries.clear();
-    threadComponents.found.clear();
 }
 
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context, const GUID& iid, void** object) {
@@ -124,6 +120,11 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     }
     if (threadComponents.initializations == 0) {
         return CO_E_NOTINITIALIZED;
+    }
+    for (const LoadedLibrary& loaded : threadComponents.libraries) {
+        if (loaded.clsid == clsid) {
+            return loaded.factory(clsid, iid, object);
+        }
     }
     try {
         threadComponents.libraries.reserve(threadComponents.libraries.size() + 1);
@@ -144,6 +145,6 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
         ::dlclose(library);
         return REGDB_E_CLASSNOTREG;
     }
-    threadComponents.libraries.push_back(library);
+    threadComponents.libraries.push_back({clsid, library, factory});
     return factory(clsid, iid, object);
 }

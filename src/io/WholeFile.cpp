@@ -28,6 +28,12 @@ public:
         }
     }
     int Get() const { return m_descriptor; }
+    void Reset(int descriptor) {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+        m_descriptor = descriptor;
+    }
 
 private:
     int m_descriptor;
@@ -139,18 +145,25 @@ Outcome ReadFailure(int descriptor) {
 // No memory could be had for the text.
 constexpr Outcome kNoRoom{Ending::OutOfMemory, 0, ENOMEM};
 
-Outcome ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
-    facts = {};
+// Opens path for reading and learns its size: Done, or CannotOpen when it
+// cannot be opened or is no regular file.
+Outcome OpenRegular(const std::string& path, Descriptor& file, struct stat& status) {
     // Without blocking, so that a named pipe put in the file's place is
     // refused below instead of holding the run; regular files ignore it.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
+    file.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0) {
         return {Ending::CannotOpen, 0, errno};
     }
     if (!S_ISREG(status.st_mode)) {
         return {Ending::CannotOpen, 0, S_ISDIR(status.st_mode) ? EISDIR : 0};
     }
+    return {Ending::Done};
+}
+
+// ReadWholeFile's work on a file OpenRegular opened.
+Outcome ReadOpened(const Descriptor& file, const struct stat& status, TextRoom& room, FileFacts& facts,
+                   TextStart start) {
+    facts = {};
     facts.fileBytes = static_cast<std::uint64_t>(status.st_size);
     if (facts.fileBytes > kLargestFileBytes) {
         return {Ending::TooLarge};
@@ -219,6 +232,16 @@ Outcome ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, Text
     }
     room.End(length);
     return {};
+}
+
+Outcome ReadInto(const std::string& path, TextRoom& room, FileFacts& facts, TextStart start) {
+    facts = {};
+    Descriptor file(-1);
+    struct stat status {};
+    if (const Outcome opened = OpenRegular(path, file, status); !opened.Done()) {
+        return opened;
+    }
+    return ReadOpened(file, status, room, facts, start);
 }
 
 }  // namespace
@@ -337,29 +360,33 @@ void FindMarkup(SourceFile& source) {
 
 void ReadSourceFile(const std::string& path, SourceFile& source, Executor* executor) {
     source = SourceFile();
-    if (executor != nullptr && executor->MostThreads() > 1) {
-        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat status {};
-        if (file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
-            static_cast<std::uint64_t>(status.st_size) >= kReadInPartsFrom &&
-            static_cast<std::uint64_t>(status.st_size) <= kLargestFileBytes &&
-            MemoryAvailable() / kReadInPartsMemoryPerByte >= static_cast<std::uint64_t>(status.st_size)) {
-            source.fileBytes = static_cast<std::uint64_t>(status.st_size);
-            source.read = ReadInParts(file.Get(), static_cast<std::size_t>(status.st_size), source, *executor);
-            if (!source.read.Done()) {
-                source.block = LargeBlock();
-                source.text = {};
-                return;
-            }
-            FindMarkup(source);
+    // Opened once: its size decides how it is read.
+    Descriptor file(-1);
+    struct stat status {};
+    source.read = OpenRegular(path, file, status);
+    if (!source.read.Done()) {
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (executor != nullptr && executor->MostThreads() > 1 && size >= kReadInPartsFrom && size <= kLargestFileBytes &&
+        MemoryAvailable() / kReadInPartsMemoryPerByte >= size) {
+        source.fileBytes = size;
+        source.read = ReadInParts(file.Get(), static_cast<std::size_t>(size), source, *executor);
+        if (!source.read.Done()) {
+            source.block = LargeBlock();
+            source.text = {};
             return;
         }
+        FindMarkup(source);
+        return;
     }
     std::size_t length = 0;
     FileFacts facts;
-    source.read = ReadWholeFile(path, source.block, length, facts, TextStart::FirstByte);
+    BlockRoom room(source.block, length);
+    source.read = ReadOpened(file, status, room, facts, TextStart::FirstByte);
     source.fileBytes = facts.fileBytes;
     if (!source.read.Done()) {
+        source.block = LargeBlock();
         return;
     }
     source.text = std::string_view(source.block.Data(), length);

@@ -163,8 +163,9 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     if (!run.outcome.Done()) {
         return run;
     }
-    // The outputs grant no more than the statement does.
-    const mode_t sourceMode = SourceMode(path);
+    // The outputs grant no more than the statement does; without outputs
+    // the statement's mode is not asked for.
+    const mode_t sourceMode = or1Name.empty() && tr1Name.empty() ? kNoSourceMode : SourceMode(path);
     ParseError* errors = nullptr;
     HRESULT result = S_OK;
     if (or1Name.empty()) {

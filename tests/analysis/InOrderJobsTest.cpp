@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <stdexcept>
@@ -36,6 +37,39 @@ TEST(RunInOrder, DeliversInTheOrderOfTheIndexesForEveryJobCount) {
         for (std::size_t index = 0; index < kCount; ++index) {
             EXPECT_EQ(delivered[index], std::to_string(index)) << jobs;
         }
+    }
+}
+
+// Never more work calls at once than jobs, and, with a delivery slower than
+// the work, the workers that end on full slots are started again until the
+// last index.
+TEST(RunInOrder, RunsAtMostTheJobsAtOnceThroughASlowDelivery) {
+    constexpr std::size_t kCount = 300;
+    for (const unsigned jobs : {2U, 3U, 8U}) {
+        std::atomic<unsigned> running{0};
+        std::atomic<unsigned> most{0};
+        std::vector<std::size_t> delivered;
+        Executor executor(jobs + 4);
+        RunInOrder<std::size_t>(
+            &executor, kCount, jobs,
+            [&](std::size_t index) {
+                const unsigned now = ++running;
+                for (unsigned seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(index % 7 == 0 ? 300 : 20));
+                --running;
+                return index;
+            },
+            [&](std::size_t index, std::size_t& result) {
+                if (index % 50 < 5) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                EXPECT_EQ(result, index);
+                delivered.push_back(index);
+            });
+        EXPECT_EQ(delivered.size(), kCount) << jobs;
+        EXPECT_LE(most.load(), jobs) << jobs;
+        EXPECT_GE(most.load(), 2U) << jobs;
     }
 }
 
