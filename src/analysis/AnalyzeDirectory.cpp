@@ -112,12 +112,12 @@ private:
         file.report += std::string_view(checkText).starts_with(kParseSuccess)
                            ? std::string_view(checkText).substr(kParseSuccess.size())
                            : std::string_view(checkText);
-        Analyze(sourcePath, ahead, file);
+        Analyze(ahead, file);
     }
 
     // A file that cannot be read gets a report saying so, and the run goes
     // on with the next file.
-    void Analyze(const std::string& sourcePath, AnalysisAhead& ahead, DirectoryFile& file) {
+    void Analyze(AnalysisAhead& ahead, DirectoryFile& file) {
         const Outcome loaded = ahead.Load(m_records, [](std::string_view) {});
         file.findings.readOutcome = LoadResultName(loaded.status);
         if (!loaded.Done()) {
@@ -137,7 +137,7 @@ private:
             KeepFindings(found);
         }
         if (m_place) {
-            PlaceFindings(sourcePath, m_findings, m_records.source, file.findings);
+            PlaceFindings(TextOriginOf(m_source.text, m_source.markup), m_findings, m_records.source, file.findings);
         }
     }
 

@@ -88,11 +88,14 @@ public:
         if (m_validate && !m_cancelled && !Stopped()) {
             findings = CheckStandard(ahead) || findings;
         }
-        if (m_collect != nullptr) {
-            PlaceFindings(m_fileName, m_findings, m_records.source, *m_collect);
-        }
-        if (m_readRecords) {
-            m_readRecords(m_records);
+        if (m_collect != nullptr || m_readRecords) {
+            const TextOrigin origin = TextOriginOf(m_source.text, m_source.markup);
+            if (m_collect != nullptr) {
+                PlaceFindings(origin, m_findings, m_records.source, *m_collect);
+            }
+            if (m_readRecords) {
+                m_readRecords(m_records, origin);
+            }
         }
         if (m_cancelled) {
             return Ended(Ending::Stopped, findings);
@@ -206,7 +209,7 @@ private:
     bool m_validate;
     const CheckFilter* m_filter;
     Executor* m_executor;
-    const std::function<void(const StatementRecords&)>& m_readRecords;
+    const std::function<void(const StatementRecords&, const TextOrigin&)>& m_readRecords;
     std::vector<Finding> m_findings;
     SourceFile m_source;  // the file as read once for the run, which the records view
     StatementRecords m_records;

@@ -10,6 +10,7 @@
 #include "analysis/CheckFilter.h"
 #include "io/Outcome.h"
 #include "parser/ParseAndReport.h"
+#include "report/Locate.h"
 #include "report/LocatedFinding.h"
 
 struct StatementRecords;
@@ -45,9 +46,10 @@ struct FileRunOptions {
     // Lends the threads of the analysis ahead, its checks and the .OR1's
     // writer; without one, the run does everything on the calling thread.
     Executor* executor = nullptr;
-    // When set, shown the file's records and their text once every stage
-    // has run, before the run frees them (a library's view of the file).
-    std::function<void(const StatementRecords&)> readRecords;
+    // When set, shown the file's records and their text, with where that
+    // text begins in the file, once every stage has run, before the run
+    // frees them (a library's view of the file).
+    std::function<void(const StatementRecords&, const TextOrigin&)> readRecords;
 };
 RunOutcome AnalyzeFile(std::string& fileName, std::string& reportText, AnalysisView& view,
                        const ParserStage& parse = {}, const FileRunOptions& options = {});

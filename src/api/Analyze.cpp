@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,10 +123,18 @@ void CopyFindings(const FileFindings& found, Result& out) {
 }
 
 // The threads of a call: a pool of its own, so that calls on several
-// threads share nothing. Its workers start only as a large file's stages
-// hand work over (the analysis beside the parser, the checks' parts); a
-// small file runs wholly on the caller's thread and starts none.
-std::unique_ptr<Executor> ExecutorForCall() { return std::make_unique<Executor>(ProcessorsAvailable()); }
+// threads share nothing, and only for a file large enough that a stage
+// hands work over (the analysis beside the parser, the checks' parts, the
+// view's passes). A smaller file runs wholly on the caller's thread: a
+// pool's threads, started and joined for every call, would cost more than
+// they give, and many small files are analysed on many threads by the
+// caller.
+std::unique_ptr<Executor> ExecutorForCall(std::uint64_t fileBytes) {
+    if (fileBytes < kAnalyseAheadFrom) {
+        return nullptr;
+    }
+    return std::make_unique<Executor>(ProcessorsAvailable());
+}
 
 // Keeps the parser's library loaded on the calling thread from its first
 // call until the thread ends, as each worker of the program keeps it:
@@ -134,25 +143,25 @@ std::unique_ptr<Executor> ExecutorForCall() { return std::make_unique<Executor>(
 void HoldParserLibrary() { static thread_local const ParserLibraryHold hold; }
 
 FileRunOptions RunOptionsFor(const Options& options, const CheckFilter& filter, FileFindings& found,
-                             Executor& executor) {
+                             Executor* executor) {
     FileRunOptions run;
     run.collect = &found;
     run.quiet = true;
     run.validate = options.validate;
     run.filter = &filter;
-    run.executor = &executor;
+    run.executor = executor;
     return run;
 }
 
 // The parser stage: writing its outputs beside the file, as the program
 // does, or writing nothing (its trace kept in memory).
-ParserStage ParserStageFor(bool writeOutputs, Executor& executor) {
+ParserStage ParserStageFor(bool writeOutputs, Executor* executor) {
     if (writeOutputs) {
-        return ParserStageInto({}, &executor);
+        return ParserStageInto({}, executor);
     }
-    return [&executor](const std::string& path, const SourceFile& source, std::string& report, ParserErrors& errors) {
+    return [executor](const std::string& path, const SourceFile& source, std::string& report, ParserErrors& errors) {
         bool outOfMemory = false;
-        const bool passed = ParseAndReportAs(path, {}, report, {}, &errors, &executor, &source, &outOfMemory);
+        const bool passed = ParseAndReportAs(path, {}, report, {}, &errors, executor, &source, &outOfMemory);
         if (outOfMemory) {
             throw std::bad_alloc();  // the run ends as one out of memory
         }
@@ -167,7 +176,7 @@ Result Failure(Status status, std::string error) {
     return result;
 }
 
-Result Run(std::string path, const Options& options, bool writeOutputs) {
+Result Run(std::string path, std::uint64_t fileBytes, const Options& options, bool writeOutputs) {
     CheckFilter filter;
     for (const auto* list : {&options.select, &options.ignore}) {
         for (const std::string& id : *list) {
@@ -183,14 +192,14 @@ Result Run(std::string path, const Options& options, bool writeOutputs) {
     Result result;
     FileFindings found;
     HoldParserLibrary();
-    const std::unique_ptr<Executor> executor = ExecutorForCall();
-    FileRunOptions run = RunOptionsFor(options, filter, found, *executor);
-    run.readRecords = [&path, &result, &executor](const StatementRecords& records) {
-        ReadStatementView(records, ReadTextOrigin(path), result, executor.get());
+    const std::unique_ptr<Executor> executor = ExecutorForCall(fileBytes);
+    FileRunOptions run = RunOptionsFor(options, filter, found, executor.get());
+    run.readRecords = [&result, &executor](const StatementRecords& records, const TextOrigin& origin) {
+        ReadStatementView(records, origin, result, executor.get());
     };
     std::string report;
     SilentView view;
-    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs, *executor), run);
+    const RunOutcome outcome = AnalyzeFile(path, report, view, ParserStageFor(writeOutputs, executor.get()), run);
     result.status = StatusOf(outcome.status);
     if (outcome.status == Ending::Stopped) {
         result.error = "the analysis was cancelled";
@@ -313,7 +322,7 @@ Result Analyze(const std::string& path, const Options& options) {
         if (!S_ISREG(info.st_mode)) {
             return Failure(Status::FailedRead, "cannot read: not a regular file");
         }
-        return Run(path, options, options.writeParserOutputs);
+        return Run(path, static_cast<std::uint64_t>(info.st_size), options, options.writeParserOutputs);
     });
 }
 
@@ -325,7 +334,7 @@ Result AnalyzeBytes(std::span<const std::byte> bytes, const Options& options) {
     return Guarded([&] {
         const Descriptor memory(::memfd_create("ofx-analyzer-input", MFD_CLOEXEC));
         if (memory.Get() >= 0 && WriteAll(memory.Get(), bytes)) {
-            return Run("/proc/self/fd/" + std::to_string(memory.Get()), options, false);
+            return Run("/proc/self/fd/" + std::to_string(memory.Get()), bytes.size(), options, false);
         }
         const OutputFolder folder;
         if (folder.Path().empty()) {
@@ -336,7 +345,7 @@ Result AnalyzeBytes(std::span<const std::byte> bytes, const Options& options) {
         if (file.Get() < 0 || !WriteAll(file.Get(), bytes)) {
             return Failure(Status::Failed, std::string("cannot hold the bytes in a file: ") + std::strerror(errno));
         }
-        return Run(path, options, false);
+        return Run(path, bytes.size(), options, false);
     });
 }
 

@@ -1,8 +1,5 @@
 #include "report/Locate.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +12,6 @@ namespace {
 
 // How far before a value its start tag is looked for.
 constexpr std::size_t kTagSearch = 1024;
-constexpr std::size_t kHeaderChunk = 4096;
 // A header block longer than this is no header: its origin is still found,
 // but its CHARSET is not looked for.
 constexpr std::size_t kHeaderKept = std::size_t{64} * 1024;
@@ -86,38 +82,19 @@ std::string CharsetOf(std::string_view header) {
 
 }  // namespace
 
-TextOrigin ReadTextOrigin(const std::string& path) {
+TextOrigin TextOriginOf(std::string_view text, std::string_view markup) {
     TextOrigin origin;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return origin;
-    }
-    std::string header;
-    char chunk[kHeaderChunk];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got <= 0) {
-            break;
-        }
-        const std::string_view piece(chunk, static_cast<std::size_t>(got));
-        const std::size_t opening = piece.find('<');
-        const std::string_view before = piece.substr(0, opening);
-        if (header.size() < kHeaderKept) {
-            header.append(before.substr(0, kHeaderKept - header.size()));
-        }
-        origin.offset += before.size();
-        if (opening != std::string_view::npos) {
-            break;
-        }
-    }
-    ::close(descriptor);
-    // Lines are counted in what was kept; a header longer than that is no
+    const std::string_view before =
+        markup.empty() ? text : text.substr(0, static_cast<std::size_t>(markup.data() - text.data()));
+    origin.offset = before.size();
+    // Lines are counted in what is kept; a header longer than that is no
     // header any reader would take, and its places are approximate.
+    const std::string_view header = before.substr(0, kHeaderKept);
     origin.place = LineCounter(FilePlace{1, 1}, false).PlaceOf(header, header.size());
     origin.carriageReturnPlace = LineCounter(FilePlace{1, 1}, true).PlaceOf(header, header.size());
-    origin.headerHasLineFeed = header.find('\n') != std::string::npos;
+    origin.headerHasLineFeed = header.find('\n') != std::string_view::npos;
     origin.charset = CharsetOf(header);
-    origin.header = std::move(header);
+    origin.header = std::string(header);
     return origin;
 }
 
@@ -207,8 +184,7 @@ void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view file
     }
 }
 
-void PlaceFindings(const std::string& path, std::vector<Finding>& found, std::string_view text, FileFindings& out) {
-    const TextOrigin origin = ReadTextOrigin(path);
+void PlaceFindings(const TextOrigin& origin, std::vector<Finding>& found, std::string_view text, FileFindings& out) {
     out.charset = origin.charset;
     out.findings = LocateFindings(found, text, origin);
     found.clear();

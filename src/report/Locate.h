@@ -20,10 +20,11 @@ struct TextOrigin {
     std::string header;   // the bytes before the text, up to a length any header keeps to
 };
 
-// Reads the header block of the file at path (everything before its first
-// "<") for the text's origin. A file that cannot be read gives the origin of
-// a file without a header.
-TextOrigin ReadTextOrigin(const std::string& path);
+// The origin of the text in a file read once for its run: text is every
+// byte read, markup the part of it from its first "<" (empty without one,
+// when the whole is header). The header is what was read, not the file
+// again, so the places agree with the bytes the stages saw.
+TextOrigin TextOriginOf(std::string_view text, std::string_view markup);
 
 // The findings with their places in the file whose text (from its first
 // "<") the records view. Lines end at a line feed (so also at CR LF); in a
@@ -38,7 +39,7 @@ std::vector<LocatedFinding> LocateFindings(const std::vector<Finding>& findings,
 // file's bytes. The findings stand in file order.
 void PlaceStandardFindings(std::vector<Finding>& findings, std::string_view file);
 
-// Places the findings the checks kept in the file at path, whose text the
-// records' fields view, into out (with the header's CHARSET); found is
+// Places the findings the checks kept in the file whose text (at origin)
+// the records' fields view, into out (with the header's CHARSET); found is
 // emptied.
-void PlaceFindings(const std::string& path, std::vector<Finding>& found, std::string_view text, FileFindings& out);
+void PlaceFindings(const TextOrigin& origin, std::vector<Finding>& found, std::string_view text, FileFindings& out);
