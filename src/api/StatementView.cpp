@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/Values.h"
+#include "io/ByteScan.h"
 #include "io/Executor.h"
 #include "report/OutputText.h"
 
@@ -28,25 +29,21 @@ public:
         m_end = carriageReturnLines ? '\r' : '\n';
     }
 
-    // The file's line of an offset; offsets asked for never decrease.
+    // The file's line of an offset; offsets asked for never decrease. The
+    // line ends between two items are counted a block at a time: an item
+    // lies dozens of short lines after the one before.
     std::size_t LineOf(std::size_t offset) {
-        const char* target = m_text.data() + std::min(offset, m_text.size());
-        while (m_at < target) {
-            const auto* found =
-                static_cast<const char*>(std::memchr(m_at, m_end, static_cast<std::size_t>(target - m_at)));
-            if (found == nullptr) {
-                break;
-            }
-            ++m_line;
-            m_at = found + 1;
+        const std::size_t target = std::min(offset, m_text.size());
+        if (target > m_at) {
+            m_line += ByteScan::Count(m_text.substr(m_at, target - m_at), m_end);
+            m_at = target;
         }
-        m_at = std::max(m_at, target);
         return m_line;
     }
 
 private:
     std::string_view m_text;
-    const char* m_at = m_text.data();
+    std::size_t m_at = 0;
     std::size_t m_line = 1;
     char m_end = '\n';
 };
@@ -158,6 +155,10 @@ std::vector<const OfxRecord*> InFileOrder(const RecordList& first, const RecordL
     return records;
 }
 
+// The kinds of statement, and the account each holds, at the same places.
+constexpr std::array<std::string_view, 3> kStatementKinds = {"STMTRS", "CCSTMTRS", "INVSTMTRS"};
+constexpr std::array<std::string_view, 3> kAccountKinds = {"BANKACCTFROM", "CCACCTFROM", "INVACCTFROM"};
+
 // Transactions are read in parts of this many, each a task of its own.
 constexpr std::size_t kRecordsPerTask = 2048;
 // A smaller text is read on the calling thread alone: handing its passes
@@ -218,22 +219,32 @@ private:
         std::vector<std::pair<std::size_t, std::size_t*>> lines;
         lines.reserve(m_statements.size() + m_transactionRecords.size() + m_securityRecords.size() +
                       m_positionRecords.size());
+        // Each list is in file order already: the four are merged.
+        const auto byOffset = [](const auto& left, const auto& right) { return left.first < right.first; };
+        const auto merged = [&lines, &byOffset](std::size_t runBegin) {
+            std::inplace_merge(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(runBegin), lines.end(),
+                               byOffset);
+        };
         for (std::size_t i = 0; i < m_statements.size(); ++i) {
             lines.emplace_back(m_statements[i].begin, &m_out.statements[i].line);
         }
+        std::size_t runBegin = lines.size();
         for (std::size_t i = 0; i < m_transactionRecords.size(); ++i) {
             lines.emplace_back(m_transactionRecords[i]->aggregateOffset, &m_out.transactions[i].line);
             m_out.transactions[i].statement = StatementOf(m_transactionRecords[i]->aggregateOffset);
         }
+        merged(runBegin);
+        runBegin = lines.size();
         for (std::size_t i = 0; i < m_securityRecords.size(); ++i) {
             lines.emplace_back(m_securityRecords[i]->aggregateOffset, &m_out.securities[i].line);
         }
+        merged(runBegin);
+        runBegin = lines.size();
         for (std::size_t i = 0; i < m_positionRecords.size(); ++i) {
             lines.emplace_back(m_positionRecords[i]->aggregateOffset, &m_out.positions[i].line);
             m_out.positions[i].statement = StatementOf(m_positionRecords[i]->aggregateOffset);
         }
-        std::sort(lines.begin(), lines.end(),
-                  [](const auto& left, const auto& right) { return left.first < right.first; });
+        merged(runBegin);
         LineCounter counter(m_text, m_origin);
         for (const auto& [offset, line] : lines) {
             *line = counter.LineOf(offset);
@@ -244,7 +255,6 @@ private:
     // common ending, each with its end tag and its account.
     void FindStatements() {
         static constexpr std::string_view kEnding = "STMTRS>";
-        static constexpr std::array<std::string_view, 3> kKinds = {"STMTRS", "CCSTMTRS", "INVSTMTRS"};
         std::vector<std::pair<std::size_t, std::string_view>> open;  // statements not yet ended, and their kinds
         for (std::size_t at = 0;;) {
             const void* found = ::memmem(m_text.data() + at, m_text.size() - at, kEnding.data(), kEnding.size());
@@ -254,7 +264,7 @@ private:
             const auto tagEnd =
                 static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data()) + kEnding.size();
             at = tagEnd;
-            for (const std::string_view kind : kKinds) {
+            for (const std::string_view kind : kStatementKinds) {
                 const std::size_t startSize = kind.size() + 2;
                 if (tagEnd >= startSize + 1 && m_text[tagEnd - startSize - 1] == '<' &&
                     m_text[tagEnd - startSize] == '/' && m_text.substr(tagEnd - kind.size() - 1, kind.size()) == kind) {
@@ -279,11 +289,21 @@ private:
             ReadStatement(m_statements[i], m_out.statements[i]);
         }
     }
+    // The statement's currency and account. Its account is the one of its
+    // own kind (BANKACCTFROM in a STMTRS, CCACCTFROM in a CCSTMTRS,
+    // INVACCTFROM in an INVSTMTRS), which stands near its start; another
+    // kind is looked for only when it has none, since looking for an
+    // aggregate the statement lacks reads it to its end.
     void ReadStatement(Stretch stretch, ofxanalyzer::Statement& statement) const {
-        static constexpr std::array<std::string_view, 3> kAccounts = {"BANKACCTFROM", "CCACCTFROM", "INVACCTFROM"};
+        std::array<std::string_view, 3> accounts = kAccountKinds;
+        const auto own = std::find(kStatementKinds.begin(), kStatementKinds.end(), statement.kind);
+        if (own != kStatementKinds.end()) {
+            const auto first = accounts.begin() + (own - kStatementKinds.begin());
+            std::rotate(accounts.begin(), first, first + 1);
+        }
         const std::string_view inside = m_text.substr(0, stretch.end);
         statement.currency = Text(ReadElements<1>(inside, stretch.begin, {}, {"CURDEF"}).values[0]);
-        for (const std::string_view account : kAccounts) {
+        for (const std::string_view account : accounts) {
             std::string tag;
             tag.reserve(account.size() + 2);
             tag.append(1, '<').append(account).append(1, '>');

@@ -96,6 +96,35 @@ TEST(Analyze, SampleGivesStatementTransactionsSecuritiesAndPositions) {
     EXPECT_EQ(result.positions[0].statement, std::optional<std::size_t>(0));
 }
 
+// A statement's account is the one of its own kind, wherever another kind
+// stands in it; another kind is taken only when it has none of its own.
+TEST(Analyze, AStatementsAccountIsOfItsOwnKindFirst) {
+    const std::string sample = ReadBytes(kSample);
+    const std::string bank = "<BANKACCTFROM>\n<BANKID>1\n<ACCTID>B2\n<ACCTTYPE>CHECKING\n</BANKACCTFROM>\n";
+    const std::size_t own = sample.find("<INVACCTFROM>");
+    const std::size_t ownEnd = sample.find("</INVACCTFROM>") + std::string("</INVACCTFROM>\n").size();
+    ASSERT_NE(own, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string kind;
+        std::string accountId;
+    };
+    const Case cases[] = {
+        {"another kind before its own", sample.substr(0, own) + bank + sample.substr(own), "INVACCTFROM",
+         "123456789"},
+        {"only another kind", sample.substr(0, own) + bank + sample.substr(ownEnd), "BANKACCTFROM", "B2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = AnalyzeBytes(c.bytes);
+        ASSERT_EQ(result.status, Status::Completed) << result.error;
+        ASSERT_EQ(result.statements.size(), 1u);
+        EXPECT_EQ(result.statements[0].account.kind, c.kind);
+        EXPECT_EQ(result.statements[0].account.accountId, c.accountId);
+    }
+}
+
 // The values of a bank statement's transactions: dates with and without
 // time and zone, amounts in each form the files write them, entities and
 // the CHARSET's bytes decoded.
