@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "analysis/AnalysisAhead.h"
@@ -15,6 +16,7 @@
 #include "analysis/LoadStatement.h"
 #include "analysis/OutOfMemoryMessage.h"
 #include "analysis/WriteReportFile.h"
+#include "io/ReplaceFile.h"
 #include "model/StatementRecords.h"
 #include "parser/ParserSession.h"
 #include "report/Locate.h"
@@ -188,7 +190,8 @@ public:
           m_view(view),
           m_feed(view, reportText),
           m_parse(parse),
-          m_options(options) {}
+          m_options(options),
+          m_outputs(options.outputs != nullptr ? *options.outputs : m_ownOutputs.emplace()) {}
 
     void Run(const std::vector<std::string>& names) {
         m_pane = kPaneIntroduction;
@@ -252,7 +255,7 @@ private:
             return;  // an earlier report of this name stays as it is
         }
         ++m_outcome.reports;
-        if (m_options.writeReports && !WriteReportFile(outputPath, file.report, sourcePath)) {
+        if (m_options.writeReports && !WriteReportFile(outputPath, file.report, sourcePath, &m_outputs)) {
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");
             Refresh();
@@ -269,6 +272,8 @@ private:
     ReportFeed m_feed;
     const ParserStage& m_parse;
     const DirectoryOptions& m_options;
+    std::optional<OutputRun> m_ownOutputs;
+    OutputRun& m_outputs;
     std::string m_current;
     DirectoryOutcome m_outcome;
     std::atomic<bool> m_cancelAsked{false};

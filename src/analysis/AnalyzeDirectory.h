@@ -52,6 +52,9 @@ struct DirectoryOptions {
     // when null.
     const OfxListing* listing = nullptr;
     bool writeReports = true;  // false: no .OUT is written, though counted
+    // The run the .OUT files belong to (OutputRun); the directory run's own
+    // when null.
+    OutputRun* outputs = nullptr;
 };
 
 // The directory analysis started by the Analyze Dir button: every *.ofx file

@@ -2,6 +2,9 @@
 
 #include "io/ReplaceFile.h"
 
-bool WriteReportFile(const std::string& path, const std::string& text, const std::string& statementPath) {
-    return ReplaceFileWith(path, text, SourceMode(statementPath));
+bool WriteReportFile(const std::string& path, const std::string& text, const std::string& statementPath,
+                     OutputRun* outputs) {
+    const mode_t sourceMode = SourceMode(statementPath);
+    return outputs != nullptr ? ReplaceFileWith(*outputs, path, text, sourceMode)
+                              : ReplaceFileWith(path, text, sourceMode);
 }

@@ -1,6 +1,7 @@
 #include "app/CAnalyzerDlg.h"
 
 #include <exception>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,7 @@
 #include "app/StatementViewer.h"
 #include "app/StatusLine.h"
 #include "io/Executor.h"
+#include "io/ReplaceFile.h"
 #include "parser/ParserOutputNames.h"
 
 namespace {
@@ -578,9 +580,12 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     m_updateTimer.start();
 
     // A file run's own parser stage (an empty one) tells how far it has come.
-    const ParserStage parse = m_parserStage || kind == RunKind::File ? m_parserStage : ParserStageInto({}, m_executor);
+    // A directory run's outputs, .OR1 and .OUT alike, are one run's.
+    auto outputRun = std::make_shared<OutputRun>();
+    const ParserStage parse =
+        m_parserStage || kind == RunKind::File ? m_parserStage : ParserStageInto({}, m_executor, outputRun.get());
     const bool validate = m_validateBox->isChecked();
-    StartWorker([&run, field, parse, validate, executor = m_executor] {
+    StartWorker([&run, field, parse, validate, executor = m_executor, outputRun] {
         if (run.kind == RunKind::File) {
             const std::string base = ParserOutputBase(field);
             std::vector<OutputFileState> outputs;
@@ -601,6 +606,7 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
             DirectoryOptions options;
             options.validate = validate;
             options.executor = executor;
+            options.outputs = outputRun.get();
             run.directoryOutcome = AnalyzeDirectory(run.fileName, run.reportText, *run.view, parse, options);
         }
     });

@@ -30,6 +30,7 @@
 #include "cli/Terminal.h"
 #include "io/Executor.h"
 #include "io/ProcessGuard.h"
+#include "io/ReplaceFile.h"
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
 #include "report/GnuReport.h"
@@ -114,6 +115,8 @@ std::string PlannedBase(const Options& options, const std::string& name) {
 // an earlier one's names writes none.
 void PlanOutputs(const Options& options, std::vector<Input>& inputs) {
     std::unordered_map<std::string, const Input*> owners;
+    std::error_code noFolder;
+    const fs::path current = fs::current_path(noFolder);  // once, not for every input
     for (Input& input : inputs) {
         if (options.noParserOutput || (input.standardInput && !options.stdinFilename) ||
             (input.stream && !input.standardInput &&
@@ -126,7 +129,7 @@ void PlanOutputs(const Options& options, std::vector<Input>& inputs) {
             continue;
         }
         std::error_code error;
-        const std::string key = fs::absolute(base, error).lexically_normal().string();
+        const std::string key = (current / base).lexically_normal().string();
         const auto [owner, first] = owners.emplace(key, &input);
         // A file named twice writes the same outputs again: nothing is lost.
         if (first || (!input.stream && fs::equivalent(owner->second->source, input.source, error))) {
@@ -470,7 +473,7 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
 // The directory run over the files listed; in json, gnu and sarif its
 // findings go to standard output instead of the list of files.
 void AnalyzeDirectoryFiles(const Options& options, std::string directory, const OfxListing& listing,
-                           std::vector<Input>& inputs, const ParserStage& parse, Executor& executor,
+                           std::vector<Input>& inputs, const ParserStage& parse, Executor& executor, OutputRun& outputs,
                            RunOutput& output) {
     // Only the inputs that differ from the fallback below: a run writing no
     // parser output looks up none.
@@ -487,6 +490,7 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
     directoryOptions.filter = options.filtered ? &options.filter : nullptr;
     directoryOptions.listing = &listing;
     directoryOptions.writeReports = !options.noReports;
+    directoryOptions.outputs = &outputs;
     // Text lists no findings, so it needs only each file's outcome.
     directoryOptions.placeFindings = options.format != Format::Text;
     directoryOptions.findings = [&](FileFindings& findings) {
@@ -608,20 +612,23 @@ int Run(const Options& options) {
             bases.emplace(input.source, input.outputBase);
         }
     }
+    // The outputs of the whole invocation are one run's: each folder is
+    // looked at for leftovers once.
+    OutputRun outputs;
     // Read only while the jobs run.
-    const ParserStage parse = [&bases, &executor](const std::string& path, const SourceFile& source,
-                                                  std::string& report, ParserErrors& errors) {
+    const ParserStage parse = [&bases, &executor, &outputs](const std::string& path, const SourceFile& source,
+                                                            std::string& report, ParserErrors& errors) {
         const auto found = bases.find(path);
         bool outOfMemory = false;
         const bool passed = ParseAndReportAs(path, found != bases.end() ? found->second : std::string(), report, {},
-                                             &errors, &executor, &source, &outOfMemory);
+                                             &errors, &executor, &source, &outOfMemory, nullptr, nullptr, &outputs);
         if (outOfMemory) {
             throw std::bad_alloc();  // the run ends as one out of memory
         }
         return passed;
     };
     if (options.directory) {
-        AnalyzeDirectoryFiles(options, directory, listing, inputs, parse, executor, output);
+        AnalyzeDirectoryFiles(options, directory, listing, inputs, parse, executor, outputs, output);
     } else {
         AnalyzeFiles(options, inputs, parse, executor, output);
     }

@@ -7,29 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "io/ProcessGuard.h"
 
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-// Cleared when linking an unnamed file in failed for a reason of the system
-// (a sandbox's /proc, say): later files then take the named temporary file
-// from the start.
-std::atomic<bool> g_unnamedLinkWorks{true};
 constexpr std::size_t kWriteBackEvery = std::size_t{8} << 20;
 
 constexpr char kPartial[] = ".partial-";
@@ -66,15 +58,9 @@ std::string TargetPart(const std::string& name) {
 // "FOLDER/.NAME.partial-PID-XXXXXX" for a target FOLDER/NAME written by
 // process PID, the X random letters or digits: a later run that writes the
 // target knows the file as its leftover, and whether its writer still runs.
-std::string TemporaryName(const std::string& target, std::mt19937& random) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+std::string TemporaryName(const std::string& target, pid_t writer, const std::string& letters) {
     const auto [folder, name] = FolderAndName(target);
-    std::string temporary = folder + "." + TargetPart(name) + kPartial + std::to_string(::getpid()) + "-";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    for (int i = 0; i < 6; ++i) {
-        temporary += kLetters[pick(random)];
-    }
-    return temporary;
+    return folder + "." + TargetPart(name) + kPartial + std::to_string(writer) + "-" + letters;
 }
 
 // A temporary name's target part and writer, if name is one.
@@ -103,88 +89,123 @@ bool ReadTemporaryName(std::string_view name, std::string_view& targetPart, pid_
     return true;
 }
 
-// The leftovers of writers that are gone: for each folder the process
-// writes into, its temporary names by target part, read once, at the first
-// write there (a folder is listed once however many targets it gets).
-class Leftovers {
-public:
-    // Removes the leftovers of target whose writer is gone.
-    void RemoveFor(const std::string& target) {
-        const auto [folder, name] = FolderAndName(target);
-        std::vector<std::pair<std::string, pid_t>> names;
-        {
-            const std::lock_guard<std::mutex> held(m_lock);
-            auto [at, first] = m_folders.try_emplace(folder);
-            if (first) {
-                at->second = List(folder);
-            }
-            const auto found = at->second.find(TargetPart(name));
-            if (found == at->second.end()) {
-                return;
-            }
-            names = std::move(found->second);
-            at->second.erase(found);
-        }
-        for (const auto& [leftover, writer] : names) {
-            RemoveIfAbandoned(folder + leftover, writer);
-        }
-    }
+}  // namespace
 
-private:
-    using Names = std::unordered_map<std::string, std::vector<std::pair<std::string, pid_t>>>;
-
-    static Names List(const std::string& folder) {
-        Names names;
-        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-        if (listing == nullptr) {
-            return names;
-        }
-        while (const dirent* entry = ::readdir(listing)) {
-            std::string_view targetPart;
-            pid_t writer = 0;
-            if (ReadTemporaryName(entry->d_name, targetPart, writer) && writer != ::getpid()) {
-                names[std::string(targetPart)].emplace_back(entry->d_name, writer);
-            }
-        }
-        ::closedir(listing);
+// A folder's temporary names by target part, but for those of the process
+// itself (whose files are its own runs', alive).
+OutputRun::Leftovers OutputRun::ListLeftovers(const std::string& folder, pid_t self) {
+    Leftovers names;
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) {
         return names;
     }
-
-    // Removes the file only when no process has the writer's id and no
-    // process holds the file's lock (a writer in another process id space,
-    // or on another machine sharing the folder, holds it while it writes).
-    static void RemoveIfAbandoned(const std::string& path, pid_t writer) {
-        if (::kill(writer, 0) == 0 || errno != ESRCH) {
-            return;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string_view targetPart;
+        pid_t writer = 0;
+        if (ReadTemporaryName(entry->d_name, targetPart, writer) && writer != self) {
+            names[std::string(targetPart)].emplace_back(entry->d_name, writer);
         }
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) {
-            return;
-        }
-        struct stat opened {};
-        struct stat named {};
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &opened) == 0 &&
-            S_ISREG(opened.st_mode) && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino) {
-            ::unlink(path.c_str());
-        }
-        ::close(descriptor);
     }
+    ::closedir(listing);
+    return names;
+}
 
-    std::mutex m_lock;
-    std::unordered_map<std::string, Names> m_folders;
-};
+namespace {
 
-// Locks a temporary file until it is closed: a later run then sees it as
-// written by a live process whatever the process's id says there.
+// Removes the file only when no process has the writer's id and no
+// process holds the file's lock (a writer in another process id space,
+// or on another machine sharing the folder, holds it while it writes).
+void RemoveIfAbandoned(const std::string& path, pid_t writer) {
+    if (::kill(writer, 0) == 0 || errno != ESRCH) {
+        return;
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+}
+
+// Locks a temporary file while it is open under its name: a later run then
+// sees it as written by a live process whatever the process's id says there.
 void LockWhileOpen(int descriptor) { ::flock(descriptor, LOCK_EX | LOCK_NB); }
 
-Leftovers& ProcessLeftovers() {
-    static Leftovers* const leftovers = new Leftovers;
-    return *leftovers;
+// The umask as /proc/self/status gives it ("Umask:\t0022"): reading it
+// through umask(2) would set it for a moment under the other threads' files.
+bool ReadUmask(mode_t& umask) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            const unsigned long value = std::strtoul(line.c_str() + 6, nullptr, 8);
+            umask = static_cast<mode_t>(value & 0777);
+            return true;
+        }
+    }
+    return false;
+}
+
+// SplitMix64's output function: distinct counters give well-spread values.
+std::uint64_t Mix(std::uint64_t value) {
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9U;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebU;
+    return value ^ (value >> 31);
 }
 
 }  // namespace
+
+OutputRun::OutputRun() : m_pid(::getpid()) {
+    std::random_device device;
+    m_seed = (std::uint64_t{device()} << 32) ^ device();
+}
+
+void OutputRun::RemoveLeftovers(const std::string& target) {
+    const auto [folder, name] = FolderAndName(target);
+    std::vector<std::pair<std::string, pid_t>> names;
+    {
+        const std::lock_guard<std::mutex> held(m_lock);
+        auto [at, first] = m_folders.try_emplace(folder);
+        if (first) {
+            at->second = ListLeftovers(folder, m_pid);
+        }
+        const auto found = at->second.find(TargetPart(name));
+        if (found == at->second.end()) {
+            return;
+        }
+        names = std::move(found->second);
+        at->second.erase(found);
+    }
+    for (const auto& [leftover, writer] : names) {
+        RemoveIfAbandoned(folder + leftover, writer);
+    }
+}
+
+std::string OutputRun::RandomLetters() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::uint64_t kLetterCount = sizeof kLetters - 1;
+    std::uint64_t random = Mix(m_seed + m_names.fetch_add(1, std::memory_order_relaxed) * 0x9e3779b97f4a7c15U);
+    std::string letters(6, ' ');
+    for (char& letter : letters) {
+        letter = kLetters[random % kLetterCount];
+        random /= kLetterCount;
+    }
+    return letters;
+}
+
+mode_t OutputRun::Umask() {
+    std::call_once(m_umaskRead, [this] {
+        if (!ReadUmask(m_umask)) {
+            m_umask = kUnknownUmask;
+        }
+    });
+    return m_umask;
+}
 
 mode_t SourceMode(const std::string& path) {
     struct stat status {};
@@ -192,7 +213,14 @@ mode_t SourceMode(const std::string& path) {
 }
 
 ReplacingFile::ReplacingFile(std::string target, mode_t sourceMode, TemporaryKind temporaryKind)
-    : m_target(std::move(target)), m_sourceMode(sourceMode), m_temporaryKind(temporaryKind) {}
+    : m_ownRun(std::make_unique<OutputRun>()),
+      m_run(*m_ownRun),
+      m_target(std::move(target)),
+      m_sourceMode(sourceMode),
+      m_temporaryKind(temporaryKind) {}
+
+ReplacingFile::ReplacingFile(OutputRun& run, std::string target, mode_t sourceMode, TemporaryKind temporaryKind)
+    : m_run(run), m_target(std::move(target)), m_sourceMode(sourceMode), m_temporaryKind(temporaryKind) {}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
@@ -200,16 +228,18 @@ bool ReplacingFile::Open() {
     Discard();
     struct stat older {};
     m_replaces = ::lstat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode);
-    ProcessLeftovers().RemoveFor(m_target);
+    // A new file takes the source's read and write bits, less the umask; a
+    // replacing one the older file's bits, narrowed, which the umask must
+    // not narrow further: where it would, they are set again once made.
+    m_mode = m_replaces ? (older.st_mode & 0777) & ~(0444 & ~m_sourceMode) : m_sourceMode & 0666;
+    m_run.RemoveLeftovers(m_target);
     if (!OpenUnnamed() && !OpenNamed()) {
         return false;
     }
     m_written = 0;
     m_writtenBack = 0;
-    // A new file's mode was given at its creation (the source's read and
-    // write bits, less the umask); an older file's is kept, narrowed.
-    if (m_replaces) {
-        ::fchmod(m_descriptor, (older.st_mode & 0777) & ~(0444 & ~m_sourceMode));
+    if (m_replaces && (m_mode & m_run.Umask()) != 0) {
+        ::fchmod(m_descriptor, m_mode);
     }
     return true;
 }
@@ -217,26 +247,24 @@ bool ReplacingFile::Open() {
 bool ReplacingFile::OpenUnnamed() {
     // The file is linked in through its name under /proc/self/fd.
     static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-    if (m_temporaryKind != TemporaryKind::Unnamed || !linkable || !g_unnamedLinkWorks.load(std::memory_order_relaxed)) {
+    if (m_temporaryKind != TemporaryKind::Unnamed || !linkable ||
+        !m_run.m_unnamedLinkWorks.load(std::memory_order_relaxed)) {
         return false;
     }
     const std::size_t slash = m_target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
     // Fails where the file system has no unnamed files; the named temporary
-    // file then serves. Readable too, for CopyUnnamedToNamed.
-    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, CreationMode());
+    // file then serves. Readable too, for CopyUnnamedToNamed. It is locked
+    // once it takes a temporary name, the only one others could see.
+    m_descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, m_mode);
     m_unnamed = m_descriptor >= 0;
-    if (m_unnamed) {
-        LockWhileOpen(m_descriptor);
-    }
     return m_unnamed;
 }
 
 template <typename Make>
 bool ReplacingFile::TakeTemporaryName(Make make) {
-    std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = TemporaryName(m_target, random);
+        std::string name = TemporaryName(m_target, m_run.m_pid, m_run.RandomLetters());
         // Made and registered for removal before an interrupt can come.
         const InterruptHold held;
         if (!make(name.c_str())) {
@@ -254,7 +282,7 @@ bool ReplacingFile::TakeTemporaryName(Make make) {
 
 bool ReplacingFile::OpenNamed() {
     int descriptor = -1;
-    const mode_t mode = CreationMode();
+    const mode_t mode = m_mode;
     const bool named = TakeTemporaryName([&descriptor, mode](const char* name) {
         descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         return descriptor >= 0;
@@ -280,6 +308,7 @@ bool ReplacingFile::NameUnnamed() {
             return false;
         }
     }
+    LockWhileOpen(m_descriptor);
     return TakeTemporaryName(
         [&self](const char* name) { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0; });
 }
@@ -356,7 +385,7 @@ bool ReplacingFile::Commit() {
 }
 
 bool ReplacingFile::CopyUnnamedToNamed() {
-    g_unnamedLinkWorks.store(false, std::memory_order_relaxed);
+    m_run.m_unnamedLinkWorks.store(false, std::memory_order_relaxed);
     const int unnamed = std::exchange(m_descriptor, -1);
     const std::size_t bytes = m_written;
     m_unnamed = false;
@@ -390,6 +419,11 @@ void ReplacingFile::Discard() {
 }
 
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t sourceMode) {
-    ReplacingFile file(path, sourceMode);
+    OutputRun run;
+    return ReplaceFileWith(run, path, bytes, sourceMode);
+}
+
+bool ReplaceFileWith(OutputRun& run, const std::string& path, std::string_view bytes, mode_t sourceMode) {
+    ReplacingFile file(run, path, sourceMode);
     return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }

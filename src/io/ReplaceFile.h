@@ -1,9 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -16,11 +22,12 @@ class InterruptRemoval;
 // has no unnamed files, the bytes go to the temporary name from the start.
 // That name is ".NAME.partial-PID-XXXXXX" beside the target NAME (NAME cut,
 // with a hash of it, where the name would not fit), PID the writing
-// process's id; the file is locked (flock) while it is open. Opening a
-// target removes its leftovers: temporary files whose process is gone and
-// whose lock no process holds, as a SIGKILL or a power loss leaves them; a
-// live run's file is never removed. A file not committed is removed, also
-// when the process is ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE
+// process's id; the file is locked (flock) while it is open under that
+// name. Opening a target removes its leftovers: temporary files whose
+// process is gone and whose lock no process holds, as a SIGKILL or a power
+// loss leaves them; a live run's file is never removed. A folder is looked
+// at for leftovers once in each run (OutputRun), at the run's first write
+// there. A file not committed is removed, also when the process is ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE
 // (see PrepareProcess); an unnamed one goes with the process however it
 // ends. So a failed or interrupted write never leaves a truncated file where
 // a good one was, nor a partial one beside it. Each folder change locks the
@@ -39,15 +46,58 @@ inline constexpr mode_t kNoSourceMode = 0666;
 // the outputs made from it; 0600 when it cannot be looked at.
 mode_t SourceMode(const std::string& path);
 
+// What the writer keeps for one run (a command-line invocation, a dialog's
+// run, a library call), shared by the run's threads and dropped with it: the
+// process's id and umask, each read once; the source of temporary names;
+// whether unnamed files could be linked in; and for each folder the run
+// writes into, its leftovers, listed at the run's first write there. A later
+// run lists the folder again, and so sees leftovers made since. (A umask
+// changed during the run can only leave a replaced file narrower than its
+// mode, never wider.) A run does not outlive a fork: the child makes its own.
+class OutputRun {
+public:
+    OutputRun();
+    OutputRun(const OutputRun&) = delete;
+    OutputRun& operator=(const OutputRun&) = delete;
+
+private:
+    friend class ReplacingFile;
+    using Leftovers = std::unordered_map<std::string, std::vector<std::pair<std::string, pid_t>>>;
+
+    static Leftovers ListLeftovers(const std::string& folder, pid_t self);
+    // Removes the leftovers of target whose writer is gone.
+    void RemoveLeftovers(const std::string& target);
+    // Six letters or digits for a temporary name.
+    std::string RandomLetters();
+    // The umask, read once (from /proc/self/status); kUnknownUmask where it
+    // cannot be read.
+    mode_t Umask();
+
+    static constexpr mode_t kUnknownUmask = 0777;
+
+    pid_t m_pid;
+    std::uint64_t m_seed;
+    std::atomic<std::uint64_t> m_names{0};  // temporary names made
+    std::atomic<bool> m_unnamedLinkWorks{true};
+    std::once_flag m_umaskRead;
+    mode_t m_umask = kUnknownUmask;
+    std::mutex m_lock;  // over m_folders
+    std::unordered_map<std::string, Leftovers> m_folders;
+};
+
 class ReplacingFile {
 public:
     // Named: the named temporary file from the start, as where the file
     // system has no unnamed files.
     enum class TemporaryKind { Unnamed, Named };
 
-    // sourceMode: the source's mode (SourceMode), or kNoSourceMode.
+    // sourceMode: the source's mode (SourceMode), or kNoSourceMode. A file
+    // written in a run of its own (the first form) lists its folder for
+    // itself.
     explicit ReplacingFile(std::string target, mode_t sourceMode = kNoSourceMode,
                            TemporaryKind temporaryKind = TemporaryKind::Unnamed);
+    ReplacingFile(OutputRun& run, std::string target, mode_t sourceMode = kNoSourceMode,
+                  TemporaryKind temporaryKind = TemporaryKind::Unnamed);
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile();
@@ -83,11 +133,12 @@ private:
     template <typename Make>
     bool TakeTemporaryName(Make make);
     void StartWriteBack();
-    // The mode a file is created with, before the umask.
-    mode_t CreationMode() const { return m_sourceMode & 0666; }
 
+    std::unique_ptr<OutputRun> m_ownRun;  // the first constructor's run
+    OutputRun& m_run;
     std::string m_target;
     mode_t m_sourceMode;
+    mode_t m_mode = 0;  // the file's mode, given at its creation (less the umask)
     TemporaryKind m_temporaryKind;
     bool m_replaces = false;        // an older regular file is at the target
     bool m_unnamed = false;         // the open file has no name yet
@@ -103,3 +154,6 @@ private:
 // False when they could not be written in full or could not take the older
 // file's place; the older file is then left as it was.
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t sourceMode = kNoSourceMode);
+// The same as one of run's outputs.
+bool ReplaceFileWith(OutputRun& run, const std::string& path, std::string_view bytes,
+                     mode_t sourceMode = kNoSourceMode);

@@ -81,7 +81,8 @@ ParserErrorEntry DescribeParseError(const ParseError& error) {
     return entry;
 }
 
-HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace, mode_t sourceMode) {
+HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, std::string& trace, mode_t sourceMode,
+                        OutputRun* outputs) {
     trace.clear();
     try {
         std::string entries;
@@ -93,7 +94,12 @@ HRESULT WriteErrorTrace(const ParseError* errors, const std::string& tr1Name, st
         trace.clear();
         return E_OUTOFMEMORY;
     }
-    return tr1Name.empty() || ReplaceFileWith(tr1Name, trace, sourceMode) ? S_OK : E_FAIL;
+    if (tr1Name.empty()) {
+        return S_OK;
+    }
+    const bool written = outputs != nullptr ? ReplaceFileWith(*outputs, tr1Name, trace, sourceMode)
+                                            : ReplaceFileWith(tr1Name, trace, sourceMode);
+    return written ? S_OK : E_FAIL;
 }
 
 void FreeErrorList(ParseError** head) {

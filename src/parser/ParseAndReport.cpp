@@ -1,9 +1,11 @@
 #include "parser/ParseAndReport.h"
 
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "io/ReplaceFile.h"
 #include "parser/IOfxParser.h"
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
@@ -40,11 +42,13 @@ public:
 
 bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
 
-ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
-    return [folder = std::move(outputFolder), executor](const std::string& path, const SourceFile& source,
-                                                        std::string& report, ParserErrors& errors) {
+ParserStage ParserStageInto(std::string outputFolder, Executor* executor, OutputRun* outputs) {
+    std::shared_ptr<OutputRun> own = outputs != nullptr ? nullptr : std::make_shared<OutputRun>();
+    return [folder = std::move(outputFolder), executor, own, outputs = own ? own.get() : outputs](
+               const std::string& path, const SourceFile& source, std::string& report, ParserErrors& errors) {
         bool outOfMemory = false;
-        const bool passed = ParseAndReportInto(path, report, folder, {}, &errors, executor, &source, &outOfMemory);
+        const bool passed = ParseAndReportInto(path, report, folder, {}, &errors, executor, &source, &outOfMemory,
+                                               nullptr, nullptr, outputs);
         if (outOfMemory) {
             throw std::bad_alloc();
         }
@@ -54,7 +58,8 @@ ParserStage ParserStageInto(std::string outputFolder, Executor* executor) {
 
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress, ParserErrors* errors, Executor* executor,
-                        const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop, bool* stopped) {
+                        const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop, bool* stopped,
+                        OutputRun* outputs) {
     std::string base = ParserOutputBase(path);
     if (base.empty()) {
         if (errors != nullptr) {
@@ -66,12 +71,14 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
     if (!outputFolder.empty()) {
         base = (std::filesystem::path(outputFolder) / std::filesystem::path(base).filename()).string();
     }
-    return ParseAndReportAs(path, base, report, progress, errors, executor, source, outOfMemory, stop, stopped);
+    return ParseAndReportAs(path, base, report, progress, errors, executor, source, outOfMemory, stop, stopped,
+                            outputs);
 }
 
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
                       const ParserProgress& progress, ParserErrors* errors, Executor* executor,
-                      const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop, bool* stopped) {
+                      const SourceFile* source, bool* outOfMemory, const std::atomic<bool>* stop, bool* stopped,
+                      OutputRun* outputs) {
     if (errors != nullptr) {
         errors->clear();
     }
@@ -87,7 +94,7 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
         return false;
     }
     const LoadedParserScope loaded;
-    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor, source, stop);
+    ParserRun run = RunParser(path, or1Name, tr1Name, progress, executor, source, stop, outputs);
     report += run.errorText;
     if (errors != nullptr) {
         *errors = std::move(run.errors);

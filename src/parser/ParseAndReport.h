@@ -9,6 +9,7 @@
 #include "parser/ParserError.h"
 
 class Executor;
+class OutputRun;
 
 // The parser stage: passes the file through the OFX parser component, writes
 // its regenerated text beside the file (NAME.OR1) and, when the parse fails,
@@ -32,11 +33,12 @@ using ParserProgress = std::function<void(std::uint64_t written, std::uint64_t f
 // parser's or the .OR1 writer's); the report then says so.
 // stop, when given, is read between pieces of the parse: once it is true the
 // stage ends at once, sets stopped, writes nothing and adds nothing to the
-// report (RunParser).
+// report (RunParser). outputs, when given, is the run the outputs belong to
+// (RunParser).
 bool ParseAndReportInto(const std::string& path, std::string& report, const std::string& outputFolder,
                         const ParserProgress& progress = {}, ParserErrors* errors = nullptr,
                         Executor* executor = nullptr, const SourceFile* source = nullptr, bool* outOfMemory = nullptr,
-                        const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr);
+                        const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr, OutputRun* outputs = nullptr);
 
 // The same stage with its outputs named outputBase.OR1 and outputBase.TR1;
 // with an empty outputBase it writes nothing: the regenerated text is only
@@ -44,7 +46,7 @@ bool ParseAndReportInto(const std::string& path, std::string& report, const std:
 bool ParseAndReportAs(const std::string& path, const std::string& outputBase, std::string& report,
                       const ParserProgress& progress = {}, ParserErrors* errors = nullptr, Executor* executor = nullptr,
                       const SourceFile* source = nullptr, bool* outOfMemory = nullptr,
-                      const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr);
+                      const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr, OutputRun* outputs = nullptr);
 
 // The parser stage as the runs call it, giving its errors as values beside
 // the report; tests may stand in their own. source is the file as the run
@@ -56,5 +58,7 @@ using ParserStage =
 
 // The parser stage writing beside the file, or into outputFolder when that
 // is not empty; with executor (which must outlive the stage), as
-// ParseAndReportInto's.
-ParserStage ParserStageInto(std::string outputFolder, Executor* executor = nullptr);
+// ParseAndReportInto's. Its outputs are one run's (OutputRun): outputs when
+// given, which must outlive the stage, else the stage's own, shared by its
+// copies; a stage made for each run is then one run's.
+ParserStage ParserStageInto(std::string outputFolder, Executor* executor = nullptr, OutputRun* outputs = nullptr);

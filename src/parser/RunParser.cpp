@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "io/ReplaceFile.h"
@@ -117,7 +118,7 @@ std::size_t CountErrors(const ParseError* errors) {
 // Writes the trace of a failed parse, an empty one when there are no errors,
 // and keeps it in the run.
 void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr1Name, mode_t sourceMode,
-                 ParserRun& run) {
+                 OutputRun* outputs, ParserRun& run) {
     if (result == E_OUTOFMEMORY) {
         run.outcome = {Ending::OutOfMemory};
     } else {
@@ -133,7 +134,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
     } catch (const std::bad_alloc&) {
         run.errors.clear();
     }
-    const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText, sourceMode);
+    const HRESULT traced = WriteErrorTrace(errors, tr1Name, run.errorText, sourceMode, outputs);
     if (traced == E_OUTOFMEMORY) {
         run.outcome = {Ending::OutOfMemory};
     } else if (FAILED(traced)) {
@@ -145,7 +146,7 @@ void TraceErrors(const ParseError* errors, HRESULT result, const std::string& tr
 
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
                     const ParserProgress& progress, Executor* executor, const SourceFile* source,
-                    const std::atomic<bool>* stop) {
+                    const std::atomic<bool>* stop, OutputRun* outputs) {
     ParserRun run;
     IOfxParser* loaded = LoadedParser();
     void* interface = nullptr;
@@ -166,6 +167,10 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     // The outputs grant no more than the statement does; without outputs
     // the statement's mode is not asked for.
     const mode_t sourceMode = or1Name.empty() && tr1Name.empty() ? kNoSourceMode : SourceMode(path);
+    std::optional<OutputRun> ownOutputs;
+    if (outputs == nullptr && !(or1Name.empty() && tr1Name.empty())) {
+        outputs = &ownOutputs.emplace();  // the outputs are a run of their own
+    }
     ParseError* errors = nullptr;
     HRESULT result = S_OK;
     if (or1Name.empty()) {
@@ -176,12 +181,12 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         if (result == E_ABORT) {
             run.outcome = {Ending::Stopped};
         } else if (FAILED(result)) {
-            TraceErrors(errors, result, tr1Name, sourceMode, run);
+            TraceErrors(errors, result, tr1Name, sourceMode, outputs, run);
         }
         FreeErrorList(&errors);
         return run;
     }
-    ReplacingFile or1(or1Name, sourceMode);
+    ReplacingFile or1(*outputs, or1Name, sourceMode);
     OutputFileSink sink(or1, progress, source->text.size(), executor);
     result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
                                      &errors, kParseMode, stop);
@@ -192,7 +197,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         if (result == E_ABORT) {
             run.outcome = {Ending::Stopped};
         } else {
-            TraceErrors(errors, result, tr1Name, sourceMode, run);
+            TraceErrors(errors, result, tr1Name, sourceMode, outputs, run);
         }
     } else {
         if (!sink.Finish() || !or1.Commit()) {

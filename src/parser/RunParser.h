@@ -39,7 +39,9 @@ struct ParserRun {
 // it comes. source, when given, is the file as its run read it (the analysis
 // takes the same bytes); otherwise the file is read here. stop, when given,
 // is read between pieces of the parse: once true, the parse ends Stopped,
-// its .OR1 discarded and no .TR1 written.
+// its .OR1 discarded and no .TR1 written. outputs, when given, is the run the
+// outputs belong to (OutputRun); otherwise they are a run of their own.
 ParserRun RunParser(const std::string& path, const std::string& or1Name, const std::string& tr1Name,
                     const ParserProgress& progress = {}, Executor* executor = nullptr,
-                    const SourceFile* source = nullptr, const std::atomic<bool>* stop = nullptr);
+                    const SourceFile* source = nullptr, const std::atomic<bool>* stop = nullptr,
+                    OutputRun* outputs = nullptr);

@@ -221,6 +221,72 @@ TEST(ReplacingFile, WritingATargetRemovesItsAbandonedLeftovers) {
     EXPECT_EQ(ReadBytes(temp.Path() / "out.OR1"), "new");
 }
 
+// A run looks at a folder for leftovers at its first write there, once: a
+// leftover that turns up later in that folder waits for the next run, which
+// removes it, as a run of its own (a file written alone) does.
+TEST(OutputRun, ListsEachFolderOnceAndALaterRunAgain) {
+    TempDir temp;
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string leftover = ".later.OUT.partial-" + ended + "-AAAAAA";
+    {
+        OutputRun run;
+        ASSERT_TRUE(ReplaceFileWith(run, (temp.Path() / "first.OR1").string(), "first"));
+        WriteBytes(temp.Path() / leftover, "leftover");
+        ASSERT_TRUE(ReplaceFileWith(run, (temp.Path() / "later.OUT").string(), "later"));
+        EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{leftover, "first.OR1", "later.OUT"}));
+    }
+    OutputRun next;
+    ASSERT_TRUE(ReplaceFileWith(next, (temp.Path() / "later.OUT").string(), "again"));
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"first.OR1", "later.OUT"}));
+    WriteBytes(temp.Path() / leftover, "leftover");
+    ASSERT_TRUE(ReplaceFileWith((temp.Path() / "later.OUT").string(), "alone"));
+    EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"first.OR1", "later.OUT"}));
+}
+
+// A run reads the umask once and sets a replaced file's mode again only where
+// the umask took bits from it: the modes are those of a file written alone,
+// for both kinds of temporary file, for many files of one run.
+TEST(OutputRun, ReplacedFilesKeepTheirModesWhateverTheUmask) {
+    struct Row {
+        mode_t source;
+        mode_t umask;
+        mode_t older;
+        mode_t expected;
+    };
+    const Row rows[] = {
+        {0644, 022, 0644, 0644}, {0644, 022, 0666, 0666},  {0640, 022, 0666, 0662},
+        {0644, 077, 0640, 0640}, {0600, 022, 04755, 0711}, {0644, 0777, 0600, 0600},
+    };
+    for (const ReplacingFile::TemporaryKind kind :
+         {ReplacingFile::TemporaryKind::Unnamed, ReplacingFile::TemporaryKind::Named}) {
+        for (const Row& row : rows) {
+            TempDir temp;
+            const mode_t saved = ::umask(row.umask);
+            bool written = true;
+            {
+                OutputRun run;
+                for (int file = 0; file < 3; ++file) {
+                    const fs::path target = temp.Path() / ("out" + std::to_string(file));
+                    WriteBytes(target, "older");
+                    ::chmod(target.c_str(), row.older);
+                    ReplacingFile replacing(run, target.string(), row.source, kind);
+                    written = written && replacing.Open() && replacing.Write("newer", 5) && replacing.Commit();
+                }
+            }
+            ::umask(saved);
+            const std::string name = std::to_string(row.source) + " " + std::to_string(row.umask) + " " +
+                                     std::to_string(row.older) +
+                                     (kind == ReplacingFile::TemporaryKind::Named ? " named" : " unnamed");
+            ASSERT_TRUE(written) << name;
+            for (int file = 0; file < 3; ++file) {
+                const fs::path target = temp.Path() / ("out" + std::to_string(file));
+                EXPECT_EQ(ReadBytes(target), "newer") << name;
+                EXPECT_EQ(ModeOf(target), row.expected) << std::oct << ModeOf(target) << " for " << name;
+            }
+        }
+    }
+}
+
 // An unnamed file shows in the folder only once committed, as a new target
 // or in place of an older one (through the temporary name, so again with a
 // target's name of 255 bytes); one discarded never shows.
