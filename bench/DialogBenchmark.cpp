@@ -68,6 +68,12 @@ double Median(std::vector<double> values) {
 struct Window {
     explicit Window(const QString& field) : dialog(Bytes(field)) {
         dialog.show();
+        // Shown and painted before the user's click, as on a desktop.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         QObject::connect(&answerer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box != nullptr && box->isVisible()) {

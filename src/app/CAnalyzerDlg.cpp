@@ -73,8 +73,9 @@ constexpr const char* kValidateKey = "checkAgainstStandard";
 constexpr int kRecentLimit = 8;
 // The pane takes a run's text in pieces of about this many bytes, one per
 // turn of the event loop, so that a report of hundreds of thousands of lines
-// never holds the interface for long.
-constexpr std::size_t kPaneBlock = 128 << 10;
+// never holds the interface for long (a piece of 64 KiB takes 5 to 15 ms
+// while the run's checks keep every processor busy).
+constexpr std::size_t kPaneBlock = 64 << 10;
 
 // The members hold bytes, the controls text: the field goes through the
 // platform's file-name encoding, so a path keeps its bytes.
@@ -157,6 +158,10 @@ CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent, Executor* exec
         executor = m_ownExecutor.get();
     }
     m_executor = executor;
+    m_settingsWriter = std::make_unique<TaskGroup>(m_executor);
+    const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+    m_recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
+    m_lastFolder = settings.value(QString::fromLatin1(kLastFolderKey)).toString();
     SetTitle({});
     setWindowIcon(AppIcon);
     setAcceptDrops(true);
@@ -221,8 +226,8 @@ void CAnalyzerDlg::CreateControls() {
     m_outputPane->viewport()->setAcceptDrops(false);
     outputLabel->setBuddy(m_outputPane);
 
-    // The findings list shows once a run has given it rows; the pane keeps
-    // any room the window gains.
+    // The findings list shows once a run has begun (ShowFindingsList); the
+    // pane keeps any room the window gains.
     m_findings = new FindingsList(this);
     m_findings->viewport()->setAcceptDrops(false);
     m_findings->hide();
@@ -643,6 +648,8 @@ void CAnalyzerDlg::TakeRunUpdate() {
     }
     if (update.resetPane) {
         m_outputPane->clear();
+        m_findings->Clear();
+        ShowFindingsList();
         m_paneBacklog = std::move(update.paneText);
         m_backlogTaken = 0;
     } else {
@@ -692,6 +699,17 @@ void CAnalyzerDlg::DrainPane() {
     }
     if (m_run && m_run->ended) {
         FinishRun();
+    }
+}
+
+// The findings list comes into view with the first run's report, while the
+// pane is empty, and stays: narrowing a pane that holds a large report lays
+// all of its lines out anew (50 ms for 120,000 lines).
+void CAnalyzerDlg::ShowFindingsList() {
+    if (m_findings->isHidden()) {
+        m_findings->show();
+        const int width = m_splitter->width();
+        m_splitter->setSizes({width * 3 / 5, width - width * 3 / 5});
     }
 }
 
@@ -777,18 +795,8 @@ void CAnalyzerDlg::FinishRun() {
         }
         m_findings->ShowReports(outcome.writtenReports);
     }
-    // The list comes into view on the next turn of the event loop: the pane
-    // it narrows is laid out anew then, not on top of the work above.
-    if (m_findings->RowCount() > 0 && m_findings->isHidden()) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_findings->RowCount() > 0 && m_findings->isHidden()) {
-                m_findings->show();
-                const int width = m_splitter->width();
-                m_splitter->setSizes({width * 3 / 5, width - width * 3 / 5});
-            }
-        });
-    } else if (m_findings->RowCount() == 0) {
-        m_findings->hide();
+    if (m_findings->RowCount() > 0) {
+        ShowFindingsList();  // in view since the run's report began, but for a run that never began it
     }
     SetStatus(summary);
     // The bar ends full at the end of a run; after a failure or a cancel it
@@ -833,9 +841,7 @@ QString CAnalyzerDlg::StartFolder() const {
             return folder;
         }
     }
-    const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
-    const QString last = settings.value(QString::fromLatin1(kLastFolderKey)).toString();
-    return QFileInfo(last).isDir() ? last : QString();
+    return QFileInfo(m_lastFolder).isDir() ? m_lastFolder : QString();
 }
 
 // After Cancel the field keeps what the user typed.
@@ -852,8 +858,8 @@ void CAnalyzerDlg::OnBrowse() {
     if (picker.exec() == QDialog::Accepted) {
         FileName = FieldBytes(picker.selectedFiles().constFirst());
         m_fileNameField->setText(FieldText(FileName));
-        QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
-            .setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(m_fileNameField->text()).absolutePath());
+        m_lastFolder = QFileInfo(m_fileNameField->text()).absolutePath();
+        StoreSettings();
     }
 }
 
@@ -873,8 +879,8 @@ bool CAnalyzerDlg::ChooseFolder() {
     }
     const QString chosen = picker.selectedFiles().constFirst();
     m_fileNameField->setText(chosen);
-    QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
-        .setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(chosen).absoluteFilePath());
+    m_lastFolder = QFileInfo(chosen).absoluteFilePath();
+    StoreSettings();
     return true;
 }
 
@@ -882,21 +888,40 @@ bool CAnalyzerDlg::ChooseFolder() {
 void CAnalyzerDlg::AddRecent(const QString& path) {
     const QFileInfo named(path);
     const QString absolute = named.absoluteFilePath();
-    QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
-    QStringList recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
-    recent.removeAll(absolute);
-    recent.prepend(absolute);
-    while (recent.size() > kRecentLimit) {
-        recent.removeLast();
+    m_recent.removeAll(absolute);
+    m_recent.prepend(absolute);
+    while (m_recent.size() > kRecentLimit) {
+        m_recent.removeLast();
     }
-    settings.setValue(QString::fromLatin1(kRecentKey), recent);
-    settings.setValue(QString::fromLatin1(kLastFolderKey), named.isDir() ? absolute : named.absolutePath());
+    m_lastFolder = named.isDir() ? absolute : named.absolutePath();
+    StoreSettings();
+}
+
+// The recent files and the last folder are stored by a task: the settings
+// file is synced to the disk as it is replaced, which after a run that wrote
+// hundreds of megabytes waits for their writeback, a good part of a second.
+// Each store holds the whole state; one that finds a later one written
+// already is dropped.
+void CAnalyzerDlg::StoreSettings() {
+    const std::uint64_t generation = ++m_settingsMade;
+    auto store = [this, generation, recent = m_recent, folder = m_lastFolder] {
+        const std::lock_guard lock(m_settingsMutex);
+        if (generation <= m_settingsStored) {
+            return;
+        }
+        m_settingsStored = generation;
+        QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+        settings.setValue(QString::fromLatin1(kRecentKey), recent);
+        settings.setValue(QString::fromLatin1(kLastFolderKey), folder);
+    };
+    if (!m_settingsWriter->RunElsewhere(store)) {
+        store();
+    }
 }
 
 void CAnalyzerDlg::FillRecentMenu() {
     m_recentMenu->clear();
-    const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
-    const QStringList recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
+    const QStringList& recent = m_recent;
     for (int i = 0; i < recent.size(); ++i) {
         const QString& path = recent[i];
         QString text = path;

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 
 #include "analysis/AnalysisView.h"
 #include "parser/ParseAndReport.h"
 
 class Executor;
+class TaskGroup;
 class FindingsList;
 class QCheckBox;
 class QCloseEvent;
@@ -93,6 +97,7 @@ private:
     void TakeRunUpdate();
     void QueuePaneText(const std::string& bytes);
     void DrainPane();
+    void ShowFindingsList();
     void OnRunFinished();
     void FinishRun();
     void CancelRun();
@@ -109,6 +114,7 @@ private:
     void OnFindingActivated(const QModelIndex& index);
     void OpenPath(const QString& path);
     void AddRecent(const QString& path);
+    void StoreSettings();
     void FillRecentMenu();
     QMenu* CreateWindowMenu(QMenu* into);
     void ShowPaneMenu(const QPoint& position);
@@ -141,7 +147,13 @@ private:
     std::unique_ptr<Executor> m_ownExecutor;
     Executor* m_executor = nullptr;
     std::unique_ptr<Run> m_run;  // after the executor: it goes first
-    std::string m_paneBacklog;   // run text not yet in the pane, from m_backlogTaken on
+    QStringList m_recent;        // the recent files and folders, the latest first
+    QString m_lastFolder;
+    std::mutex m_settingsMutex;                   // one store at a time; guards m_settingsStored
+    std::uint64_t m_settingsMade = 0;             // stores handed over (interface thread)
+    std::uint64_t m_settingsStored = 0;           // the latest store written
+    std::unique_ptr<TaskGroup> m_settingsWriter;  // after the executor: waited for first
+    std::string m_paneBacklog;                    // run text not yet in the pane, from m_backlogTaken on
     std::size_t m_backlogTaken = 0;
     bool m_drainQueued = false;
     QTimer m_updateTimer;       // takes the run's updates while it goes on

@@ -27,6 +27,8 @@ public:
 
     void ShowFindings(const FileFindings& findings);
     void ShowReports(const std::vector<std::string>& reportPaths);
+    // No rows.
+    void Clear();
     int RowCount() const;
 
     // What a row points at: the file's path as bytes, the line the finding

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +23,15 @@ void ReportPane::AppendAtEnd(const QString& text) {
     end.movePosition(QTextCursor::End);
     end.insertText(text);
     if (followEnd) {
+        bar->setValue(bar->maximum());
+    }
+}
+
+void ReportPane::resizeEvent(QResizeEvent* event) {
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QPlainTextEdit::resizeEvent(event);
+    if (atEnd) {
         bar->setValue(bar->maximum());
     }
 }

@@ -26,4 +26,7 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    // A view at the end stays there as the pane's room changes (a list
+    // coming into view beside it, a scroll bar appearing).
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -706,6 +707,10 @@ void DialogTest::interfaceAnswersWhileARunIsHeld() {
     ticker.start(5);
     QTRY_VERIFY(ticks >= 5);
     QTRY_COMPARE(shown.StatusLine(), QStringLiteral("Running the parser"));
+    // The findings list is in view from the run's start, empty until its end.
+    auto* list = shown.dialog.findChild<QTreeView*>(QStringLiteral("findingsList"));
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->model()->rowCount(), 0);
     const QSize paneBefore = shown.Pane()->size();
     shown.dialog.resize(shown.dialog.size() + QSize(100, 100));
     QTRY_COMPARE(shown.Pane()->size(), paneBefore + QSize(100, 100));
@@ -1374,15 +1379,15 @@ void DialogTest::recentFilesReopenTheirRuns() {
     QTemporaryDir directory;
     const QString first = CopyInto(directory, kCleanStatement, QStringLiteral("first.ofx"));
     const QString second = CopyInto(directory, kCleanStatement, QStringLiteral("second.ofx"));
-    ShownDialog shown(first);
+    auto shown = std::make_unique<ShownDialog>(first);
     for (const QString& file : {first, second}) {
         BoxSeen seen;
-        ModalAnswers answers({AcceptBox(shown, seen)});
-        shown.Field()->setText(file);
-        QTest::mouseClick(shown.Button("analyzeButton"), Qt::LeftButton);
+        ModalAnswers answers({AcceptBox(*shown, seen)});
+        shown->Field()->setText(file);
+        QTest::mouseClick(shown->Button("analyzeButton"), Qt::LeftButton);
         QVERIFY(answers.Done());
     }
-    auto* recent = shown.dialog.findChild<QMenu*>(QStringLiteral("recentMenu"));
+    auto* recent = shown->dialog.findChild<QMenu*>(QStringLiteral("recentMenu"));
     emit recent->aboutToShow();
     QStringList items;
     for (const QAction* action : recent->actions()) {
@@ -1396,11 +1401,22 @@ void DialogTest::recentFilesReopenTheirRuns() {
                               QTest::keyClick(menu, Qt::Key_Down);
                               QTest::keyClick(menu, Qt::Key_Return);
                           },
-                          AcceptBox(shown, seen)});
-    shown.dialog.findChild<QAction*>(QStringLiteral("recentFilesAction"))->trigger();
+                          AcceptBox(*shown, seen)});
+    shown->dialog.findChild<QAction*>(QStringLiteral("recentFilesAction"))->trigger();
     QVERIFY(answers.Done());
-    QCOMPARE(shown.Field()->text(), first);
+    QCOMPARE(shown->Field()->text(), first);
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
+
+    // Stored for the next window, the latest first, once this one has gone.
+    shown.reset();
+    ShownDialog next(QString{});
+    auto* nextRecent = next.dialog.findChild<QMenu*>(QStringLiteral("recentMenu"));
+    emit nextRecent->aboutToShow();
+    QStringList nextItems;
+    for (const QAction* action : nextRecent->actions()) {
+        nextItems.append(action->text());
+    }
+    QCOMPARE(nextItems.mid(0, 2), (QStringList{QStringLiteral("&1 ") + first, QStringLiteral("&2 ") + second}));
 }
 
 void DialogTest::statusLineElidesAndShowsItsWholeText() {
@@ -1552,6 +1568,13 @@ void DialogTest::findingsOpenInTheViewerAndTheEditor() {
     QCOMPARE(list->model()->rowCount(), 4);
     for (int row = 1; row < list->model()->rowCount(); ++row) {  // in the order of their lines
         QVERIFY(Cell(list, row - 1, 0).toInt() <= Cell(list, row, 0).toInt());
+    }
+    // Line, check and severity are as wide as their widest cells and headings.
+    for (int column = 0; column < 3; ++column) {
+        QVERIFY(list->columnWidth(column) >= list->header()->sectionSizeHint(column));
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            QVERIFY(list->columnWidth(column) >= list->sizeHintForIndex(list->model()->index(row, column)).width());
+        }
     }
     const int line = Cell(list, 0, 0).toInt();
     QVERIFY(line > 0);
