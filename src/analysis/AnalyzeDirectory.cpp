@@ -226,8 +226,7 @@ public:
                     return;
                 }
                 m_view.Progress({RunStage::Files, index, names.size()});
-                const std::string& name = names[index];
-                Deliver(m_directory + name, m_directory + name.substr(0, name.rfind('.')) + ".OUT", file);
+                Deliver(names[index], file);
             });
         if (!m_outcome.cancelled) {
             m_view.Progress({RunStage::Files, names.size(), names.size()});
@@ -238,9 +237,12 @@ public:
     DirectoryOutcome& Outcome() { return m_outcome; }
 
 private:
-    void Deliver(const std::string& sourcePath, const std::string& outputPath, DirectoryFile& file) {
-        m_current = sourcePath;
-        m_pane += "\t" + sourcePath + "\r\n";
+    // Made on the thread that delivers every file, once for each: what it
+    // builds reuses the room of the file before.
+    void Deliver(const std::string& name, DirectoryFile& file) {
+        m_current.assign(m_directory).append(name);
+        const std::string& sourcePath = m_current;
+        m_pane.append("\t").append(sourcePath).append("\r\n");
         Refresh();
         if (file.unreadable) {
             m_outcome.unreadableFiles.push_back(sourcePath);
@@ -255,6 +257,7 @@ private:
             return;  // an earlier report of this name stays as it is
         }
         ++m_outcome.reports;
+        const std::string outputPath = m_directory + name.substr(0, name.rfind('.')) + ".OUT";
         if (m_options.writeReports && !WriteReportFile(outputPath, file.report, sourcePath, &m_outputs)) {
             m_outcome.unwrittenReports.push_back(outputPath);
             m_pane.append(kUnwrittenReport).append(outputPath).append("\r\n");

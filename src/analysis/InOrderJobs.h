@@ -15,8 +15,8 @@
 // Runs work(i) for i from 0 to count-1, up to jobs at once as tasks of the
 // executor, and hands each result to deliver(i, result) on the calling
 // thread, in the order of i, as soon as it and every one before it are done.
-// At most a few results wait for delivery at once, so memory stays bounded
-// by the jobs, not the count. Each work call owns everything it makes: the
+// At most a few dozen results a job wait for delivery at once, so memory
+// stays bounded by the jobs, not the count. Each work call owns everything it makes: the
 // calls share nothing. With one job, or no executor, everything runs on the
 // calling thread.
 //
@@ -36,7 +36,10 @@ void RunInOrder(Executor* executor, std::size_t count, unsigned jobs, const std:
         return;
     }
     const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(jobs, count));
-    const std::size_t window = std::size_t{jobs} * 4;
+    // Room for a few dozen results a job: a worker that the system stops
+    // for a while (other programs want the processors too) holds back the
+    // delivery of its file, and the others go on while the slots last.
+    const std::size_t window = std::min(std::size_t{jobs} * 32, count);
     constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
     struct Slot {
         std::atomic<bool> ready{false};
@@ -71,6 +74,7 @@ void RunInOrder(Executor* executor, std::size_t count, unsigned jobs, const std:
         while (claim(index)) {
             Slot& slot = slots[index % window];
             try {
+                // Replaces, and so frees, the result delivered from the slot before.
                 slot.result.emplace(work(index));
             } catch (...) {
                 // A result that could not be made ends the run for everyone.
@@ -132,7 +136,8 @@ void RunInOrder(Executor* executor, std::size_t count, unsigned jobs, const std:
             endRun();
             throw;
         }
-        slot.result.reset();
+        // What the result still holds goes with the worker that next fills
+        // the slot, not on this thread, through which every result passes.
         slot.ready.store(false);
         delivered.store(index + 1);
     }

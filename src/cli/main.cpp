@@ -493,9 +493,13 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
     directoryOptions.outputs = &outputs;
     // Text lists no findings, so it needs only each file's outcome.
     directoryOptions.placeFindings = options.format != Format::Text;
+    Input fallback;  // the file's input when it has no other, its room reused for the next
     directoryOptions.findings = [&](FileFindings& findings) {
         const auto found = bySource.find(findings.path);
-        const Input fallback = InputOf(findings.path, findings.path);
+        if (found == bySource.end()) {
+            fallback.shown = findings.path;
+            fallback.source = findings.path;
+        }
         const Input& input = found != bySource.end() ? *found->second : fallback;
         CompleteFindings(input, findings);
         output.File(input, findings, findings.hasFindings);
@@ -544,6 +548,11 @@ bool ListDirectory(const Options& options, std::string& directory, OfxListing& l
         }
         output.Say().Say("no " + (options.include.empty() ? std::string(".ofx") : kinds) + " files in " + shown);
         return false;
+    }
+    // The inputs plan the parser outputs: a run that writes none needs no
+    // input for each of its files, which the findings then name by path.
+    if (options.noParserOutput) {
+        return true;
     }
     inputs.reserve(listing.names.size());
     for (const std::string& name : listing.names) {
