@@ -367,6 +367,7 @@ void ReadSourceFile(const std::string& path, SourceFile& source, Executor* execu
     if (!source.read.Done()) {
         return;
     }
+    source.mode = status.st_mode & 07777;
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (executor != nullptr && executor->MostThreads() > 1 && size >= kReadInPartsFrom && size <= kLargestFileBytes &&
         MemoryAvailable() / kReadInPartsMemoryPerByte >= size) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "io/Executor.h"
 #include "io/LargeMemory.h"
 #include "io/Outcome.h"
@@ -53,6 +55,7 @@ Outcome ReadWholeFile(const std::string& path, LargeBlock& block, std::size_t& l
 struct SourceFile {
     Outcome read{Ending::CannotOpen};  // as ReadWholeFile's
     std::uint64_t fileBytes = 0;       // the file's size when it was opened
+    mode_t mode = 0600;                // its permission bits then, for the outputs made from it
     LargeBlock block;
     std::string_view text;    // every byte read, the OFX header too: what the parser takes
     std::string_view markup;  // from the first "<" on, empty without one: what the analysis takes

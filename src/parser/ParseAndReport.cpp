@@ -84,8 +84,7 @@ bool ParseAndReportAs(const std::string& path, const std::string& outputBase, st
     }
     const std::string or1Name = outputBase.empty() ? std::string() : outputBase + ".OR1";
     const std::string tr1Name = outputBase.empty() ? std::string() : outputBase + ".TR1";
-    if (!outputBase.empty() &&
-        (OutputWouldOverwriteSource(path, or1Name) || OutputWouldOverwriteSource(path, tr1Name))) {
+    if (!outputBase.empty() && OutputsWouldOverwriteSource(path, or1Name, tr1Name)) {
         report += kWouldOverwriteSource;
         return false;
     }

@@ -1,7 +1,6 @@
 #include "parser/ParserOutputNames.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
 std::string ParserOutputBase(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -14,10 +13,21 @@ std::string ParserOutputBase(const std::string& path) {
     return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
-bool OutputWouldOverwriteSource(const std::string& path, const std::string& outputName) {
-    if (path == outputName) {
+bool OutputsWouldOverwriteSource(const std::string& path, const std::string& or1Name, const std::string& tr1Name) {
+    if (path == or1Name || path == tr1Name) {
         return true;
     }
-    std::error_code error;
-    return std::filesystem::equivalent(path, outputName, error) && !error;
+    // One file under two names: the same device and inode (a FIFO, device
+    // or socket is never taken for one).
+    struct stat source {};
+    if (::stat(path.c_str(), &source) != 0 || !(S_ISREG(source.st_mode) || S_ISDIR(source.st_mode))) {
+        return false;
+    }
+    for (const std::string* name : {&or1Name, &tr1Name}) {
+        struct stat output {};
+        if (::stat(name->c_str(), &output) == 0 && output.st_dev == source.st_dev && output.st_ino == source.st_ino) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -8,6 +8,7 @@
 // path for a name without one. Empty for a path without a file name.
 std::string ParserOutputBase(const std::string& path);
 
-// True when an output name would be the source file itself, as for
-// "stmt.OR1" analysed again.
-bool OutputWouldOverwriteSource(const std::string& path, const std::string& outputName);
+// True when either output name (the .OR1's, the .TR1's) would be the source
+// file itself, as for "stmt.OR1" analysed again. The source is looked at
+// once.
+bool OutputsWouldOverwriteSource(const std::string& path, const std::string& or1Name, const std::string& tr1Name);

@@ -164,9 +164,8 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     if (!run.outcome.Done()) {
         return run;
     }
-    // The outputs grant no more than the statement does; without outputs
-    // the statement's mode is not asked for.
-    const mode_t sourceMode = or1Name.empty() && tr1Name.empty() ? kNoSourceMode : SourceMode(path);
+    // The outputs grant no more than the statement does, as it was read.
+    const mode_t sourceMode = source->mode;
     std::optional<OutputRun> ownOutputs;
     if (outputs == nullptr && !(or1Name.empty() && tr1Name.empty())) {
         outputs = &ownOutputs.emplace();  // the outputs are a run of their own

@@ -165,6 +165,38 @@ TEST(ParseAndReport, FailuresBeforeParsingGiveTheirLine) {
     EXPECT_FALSE(fs::exists(temp.Path() / "empty.TR1"));
 }
 
+// An output name that is the source under another name, a hard link or a
+// symbolic link to it, .OR1 or .TR1, is refused as the source's own name is,
+// and the source stays as it was.
+TEST(ParseAndReport, OutputThatIsTheSourceUnderAnotherNameIsRefused) {
+    TempDir temp;
+    const std::string kept = "<OFX><SIGNONMSGSRSV1></SIGNONMSGSRSV1></OFX>";
+    const struct {
+        const char* source;
+        const char* output;
+        bool hard;
+    } cases[] = {{"hard.ofx", "hard.OR1", true},
+                 {"soft.ofx", "soft.OR1", false},
+                 {"trace.ofx", "trace.TR1", true},
+                 {"linked.ofx", "linked.TR1", false}};
+    for (const auto& row : cases) {
+        const fs::path source = temp.Path() / row.source;
+        WriteBytes(source, kept);
+        if (row.hard) {
+            fs::create_hard_link(source, temp.Path() / row.output);
+        } else {
+            fs::create_symlink(source, temp.Path() / row.output);
+        }
+        const StageResult result = RunStage(source);
+        EXPECT_FALSE(result.passed) << row.output;
+        EXPECT_EQ(
+            result.report,
+            "ERROR -- Parser Output Would Overwrite The Source File (a .OR1 or .TR1 file cannot be parsed)\r\n\r\n")
+            << row.output;
+        EXPECT_EQ(ReadBytes(source), kept) << row.output;
+    }
+}
+
 // A named pipe is no file to read: the stage refuses it at once rather than
 // waiting for a writer.
 TEST(ParseAndReport, NamedPipeIsRefusedWithoutWaiting) {
