@@ -1,19 +1,32 @@
 #!/usr/bin/env python3
-"""The Python module's speed against the command line's.
+"""The Python module's speed against its two targets.
 
   large: analyze() from Python on a generated statement (10 MB unless told)
-         against the command line over the same file, both writing nothing
-         (--no-parser-output); target: at most 1.2 times the command line.
-  small: 8 Python threads over 1,000 small statements (about 5 KB) against
-         one thread; target: at least 5 times faster.
+         against the command line over the same file, both writing no parser
+         outputs. The yardstick is `ofx-analyzer --no-parser-output -q
+         --format=json FILE`: like analyze(), that run places every finding
+         in the file and gives it as data (analyze()'s Finding.as_dict() is
+         its JSON). The plain text run (`-q` alone, which places nothing) is
+         shown beside it. Target: at most 1.2 times the JSON run.
+  small: 8 Python threads over 1,000 small statements (about 7 KB) against
+         one thread doing the same; target: at least 5 times faster.
 
-The timed runs of each pair alternate, turn by turn, so that the machine's
-drift moves both; each figure is the median of the turns.
+Every figure is a median over turns, and each ratio the median of the
+ratios pair by pair: a turn times both sides one after the other, the first
+of them changing from turn to turn, so that the machine's drift moves both.
+The least and greatest ratio say how noisy the machine was.
+
+Beside the threads' ratio stands the same shape of work with nothing of this
+module in it: 8 threads against one over as many SHA-256 hashes, each taking
+about as long as one small file's analyze() and each releasing the lock of
+the interpreter as analyze() does. That ceiling is what this machine and
+this interpreter gave at the time; the module cannot beat it.
 
   PYTHONPATH=build/python /usr/bin/python3 bench/python_benchmark.py [--smoke] [--build build]
 """
 
 import argparse
+import hashlib
 import os
 import pathlib
 import shutil
@@ -31,13 +44,45 @@ def seconds(action):
     return time.perf_counter() - start
 
 
-def alternate(turns, first, second):
-    """The median seconds of first and of second, run turn by turn."""
-    firsts, seconds_ = [], []
-    for _ in range(turns):
-        firsts.append(seconds(first))
-        seconds_.append(seconds(second))
-    return statistics.median(firsts), statistics.median(seconds_)
+class Pairs:
+    """Times of a measured side and of its yardstick, taken turn by turn."""
+
+    def __init__(self, turns, measured, yardstick):
+        self.measured, self.yardstick = [], []
+        for turn in range(turns):
+            if turn % 2 == 0:
+                self.measured.append(seconds(measured))
+                self.yardstick.append(seconds(yardstick))
+            else:
+                self.yardstick.append(seconds(yardstick))
+                self.measured.append(seconds(measured))
+        self.ratios = [a / b for a, b in zip(self.measured, self.yardstick)]
+
+    def ratio(self):
+        return statistics.median(self.ratios)
+
+    def spread(self):
+        return f"{min(self.ratios):.2f} to {max(self.ratios):.2f}"
+
+
+def in_threads(count, items, action):
+    """Runs action over items on count threads (the calling thread when 1)."""
+    def each(part):
+        for item in part:
+            action(item)
+
+    if count == 1:
+        each(items)
+        return
+    threads = [threading.Thread(target=each, args=(items[index::count],)) for index in range(count)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+
+
+def verdict(met):
+    return "met" if met else "NOT met"
 
 
 def main():
@@ -46,7 +91,7 @@ def main():
     parser.add_argument("--smoke", action="store_true", help="one quick pass: 1 MB, 100 small files, 2 turns")
     parser.add_argument("--bytes", type=int, default=10_000_000, help="size of the large statement")
     parser.add_argument("--files", type=int, default=1000, help="number of small statements")
-    parser.add_argument("--turns", type=int, default=7)
+    parser.add_argument("--turns", type=int, default=11)
     arguments = parser.parse_args()
     if arguments.smoke:
         arguments.bytes, arguments.files, arguments.turns = 1_000_000, 100, 2
@@ -56,23 +101,30 @@ def main():
     binaries = pathlib.Path(arguments.build) / "bin"
     program = str(binaries / "ofx-analyzer")
     generate = str(binaries / "ofx-generate-statement")
+    processors = len(os.sched_getaffinity(0))
+    print(f"{processors} processors for this process; load average {os.getloadavg()[0]:.1f} at the start")
     folder = pathlib.Path(tempfile.mkdtemp(prefix="python-benchmark-"))
     try:
         large = folder / "large.ofx"
         subprocess.run([generate, str(arguments.bytes), str(large)], check=True, stdout=subprocess.DEVNULL)
-        command = [program, "--no-parser-output", "-q", str(large)]
         result = ofx_analyzer.analyze(large)
         assert result.status == "completed" and result.transactions, result.status
-        subprocess.run(command, stdout=subprocess.DEVNULL, check=False)
-        python, program_seconds = alternate(
-            arguments.turns,
-            lambda: ofx_analyzer.analyze(large),
-            lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=False))
-        ratio = python / program_seconds
         megabytes = large.stat().st_size / 1e6
-        print(f"large  {megabytes:.1f} MB, {len(result.transactions)} transactions: analyze() {python * 1e3:.1f} ms, "
-              f"command line {program_seconds * 1e3:.1f} ms: {ratio:.2f} times "
-              f"(target <= 1.2: {'met' if ratio <= 1.2 else 'NOT met'})")
+
+        def command_line(*options):
+            command = [program, "--no-parser-output", "-q", *options, str(large)]
+            return lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=False)
+
+        for run in (command_line("--format=json"), command_line(), lambda: ofx_analyzer.analyze(large)):
+            run()  # the file in the page cache, the program's libraries too
+        json = Pairs(arguments.turns, lambda: ofx_analyzer.analyze(large), command_line("--format=json"))
+        text = Pairs(arguments.turns, lambda: ofx_analyzer.analyze(large), command_line())
+        print(f"large  {megabytes:.1f} MB, {len(result.transactions)} transactions: "
+              f"analyze() {statistics.median(json.measured) * 1e3:.1f} ms, command line with --format=json "
+              f"{statistics.median(json.yardstick) * 1e3:.1f} ms: {json.ratio():.2f} times "
+              f"({json.spread()}; target <= 1.2: {verdict(json.ratio() <= 1.2)})")
+        print(f"       against the text run ({statistics.median(text.yardstick) * 1e3:.1f} ms): "
+              f"{text.ratio():.2f} times ({text.spread()})")
 
         small = folder / "small"
         small.mkdir()
@@ -84,24 +136,25 @@ def main():
             shutil.copyfile(template, path)
             files.append(path)
 
-        def one_thread():
-            for path in files:
-                ofx_analyzer.analyze(path)
+        in_threads(8, files, ofx_analyzer.analyze)
+        threads = Pairs(arguments.turns, lambda: in_threads(1, files, ofx_analyzer.analyze),
+                        lambda: in_threads(8, files, ofx_analyzer.analyze))
+        speedup = threads.ratio()
 
-        def eight_threads():
-            threads = [threading.Thread(target=lambda part: [ofx_analyzer.analyze(p) for p in part],
-                                        args=(files[index::8],)) for index in range(8)]
-            for thread in threads:
-                thread.start()
-            for thread in threads:
-                thread.join()
+        # Blocks that take about as long to hash as one file to analyse.
+        call = statistics.median(threads.measured) / len(files)
+        block = b"\0" * 100_000
+        per_block = min(seconds(lambda: hashlib.sha256(block)) for _ in range(20))
+        block = b"\0" * max(4096, int(len(block) * call / per_block))
+        blocks = [block] * len(files)
+        ceiling = Pairs(arguments.turns, lambda: in_threads(1, blocks, hashlib.sha256),
+                        lambda: in_threads(8, blocks, hashlib.sha256)).ratio()
 
-        one_thread()
-        one, eight = alternate(arguments.turns, one_thread, eight_threads)
-        speedup = one / eight
-        print(f"small  {arguments.files} files of {template.stat().st_size} bytes: 1 thread {one * 1e3:.0f} ms, "
-              f"8 threads {eight * 1e3:.0f} ms: {speedup:.2f} times faster "
-              f"(target >= 5: {'met' if speedup >= 5 else 'NOT met'}; {os.cpu_count()} processors)")
+        print(f"small  {arguments.files} files of {template.stat().st_size} bytes: "
+              f"1 thread {statistics.median(threads.measured) * 1e3:.0f} ms, "
+              f"8 threads {statistics.median(threads.yardstick) * 1e3:.0f} ms: {speedup:.2f} times faster "
+              f"({threads.spread()}; target >= 5: {verdict(speedup >= 5)})")
+        print(f"       the ceiling, 8 threads hashing as long as each call: {ceiling:.2f} times faster")
     finally:
         shutil.rmtree(folder)
     return 0

@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -160,14 +161,17 @@ std::vector<std::string> CheckList(const py::object& value, const char* name) {
     return ids;
 }
 
-PyResult AnalyzeObject(const py::object& source, bool validate, const py::object& select, const py::object& ignore,
-                       bool writeParserOutputs) {
+// The result is made, and the library's moved into it, while the lock is
+// released: threads that analyse small files at once queue for the lock
+// at every call, and each microsecond it is held is one they all wait.
+std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate, const py::object& select,
+                                        const py::object& ignore, bool writeParserOutputs) {
     ofxanalyzer::Options options;
     options.validate = validate;
     options.select = CheckList(select, "select");
     options.ignore = CheckList(ignore, "ignore");
     options.writeParserOutputs = writeParserOutputs;
-    ofxanalyzer::Result result;
+    std::unique_ptr<PyResult> made;
     if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
         py::isinstance<py::memoryview>(source)) {
         // A copy, so that the bytes cannot change while the lock is released.
@@ -175,7 +179,7 @@ PyResult AnalyzeObject(const py::object& source, bool validate, const py::object
         std::string bytes(static_cast<const char*>(buffer.ptr),
                           static_cast<std::size_t>(buffer.size * buffer.itemsize));
         const py::gil_scoped_release unlocked;
-        result = ofxanalyzer::AnalyzeBytes(bytes, options);
+        made = std::make_unique<PyResult>(ofxanalyzer::AnalyzeBytes(bytes, options));
     } else {
         const py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(source.ptr()));
         if (!path) {
@@ -186,12 +190,12 @@ PyResult AnalyzeObject(const py::object& source, bool validate, const py::object
         }
         const std::string name = path.cast<std::string>();
         const py::gil_scoped_release unlocked;
-        result = ofxanalyzer::Analyze(name, options);
+        made = std::make_unique<PyResult>(ofxanalyzer::Analyze(name, options));
     }
-    if (result.status == ofxanalyzer::Status::InvalidOptions) {
-        throw py::value_error(result.error);
+    if (made->Get().status == ofxanalyzer::Status::InvalidOptions) {
+        throw py::value_error(made->Get().error);
     }
-    return PyResult(std::move(result));
+    return made;
 }
 
 template <typename Type>
