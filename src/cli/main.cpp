@@ -603,6 +603,11 @@ int Run(const Options& options) {
         const ParserLibraryHold workerHold;
         loop();
     });
+    // Files analysed at once: the workers start while the folder is read
+    // and the inputs are taken.
+    if (many && options.jobs > 1) {
+        executor.StartThreads(options.jobs);
+    }
     std::vector<Input> inputs;
     std::vector<std::unique_ptr<StreamCopy>> copies;
     OfxListing listing;

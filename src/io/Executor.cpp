@@ -70,6 +70,26 @@ std::size_t Executor::StartedThreads() const {
     return m_threads.size();
 }
 
+void Executor::StartThreads(unsigned count) {
+    const std::lock_guard lock(m_mutex);
+    while (m_threads.size() < std::min(count, m_most) && StartOne()) {
+    }
+}
+
+// The only place the program's workers are made.
+bool Executor::StartOne() {
+    try {
+        m_threads.reserve(m_threads.size() + 1);
+        m_threads.emplace_back([this] { Work(); });
+        return true;
+    } catch (const std::system_error&) {
+        m_most = static_cast<unsigned>(m_threads.size());  // the system gives no more
+    } catch (const std::bad_alloc&) {
+        m_most = static_cast<unsigned>(m_threads.size());
+    }
+    return false;
+}
+
 bool Executor::Post(const std::shared_ptr<Group>& group) {
     const std::lock_guard lock(m_mutex);
     try {
@@ -77,17 +97,9 @@ bool Executor::Post(const std::shared_ptr<Group>& group) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // A worker more while the turns waiting outnumber the idle ones; this is
-    // the only place the program's workers are made.
+    // A worker more while the turns waiting outnumber the idle ones.
     if (m_turns.size() > m_idle && m_threads.size() < m_most) {
-        try {
-            m_threads.reserve(m_threads.size() + 1);
-            m_threads.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            m_most = static_cast<unsigned>(m_threads.size());  // the system gives no more
-        } catch (const std::bad_alloc&) {
-            m_most = static_cast<unsigned>(m_threads.size());
-        }
+        StartOne();
     }
     if (m_threads.empty()) {
         m_turns.pop_back();

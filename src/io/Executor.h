@@ -43,6 +43,10 @@ public:
     // The workers started so far (fewer than the most when work never asked
     // for more, or a thread could not be created).
     std::size_t StartedThreads() const;
+    // Starts workers now, up to count in all (and the most), for work about
+    // to come: a run that first reads a folder has them waiting when its
+    // files are handed out, instead of making each as the first come.
+    void StartThreads(unsigned count);
 
 private:
     friend class TaskGroup;
@@ -51,6 +55,8 @@ private:
     // Queues a turn for the group's next task; false when there is no worker
     // to take it (none could be created), and the caller runs it.
     bool Post(const std::shared_ptr<Group>& group);
+    // One worker more, under m_mutex; false when the system gives none.
+    bool StartOne();
     void Work();
 
     const unsigned m_size;

@@ -134,6 +134,24 @@ TEST(Executor, RunElsewhereNeverRunsOnTheCaller) {
 // Under a process limit that allows no more thread, the pool runs with the
 // threads it has, none here: every task runs on the caller, nothing ends the
 // process. Needs a user a limit applies to, so only when running as root.
+// Workers started ahead of the work are there, never past the pool's most,
+// and take the work when it comes without the pool making more.
+TEST(Executor, ThreadsStartedAheadTakeTheWorkThatComes) {
+    Executor executor(4);
+    executor.StartThreads(3);
+    EXPECT_EQ(executor.StartedThreads(), 3U);
+    executor.StartThreads(9);
+    EXPECT_EQ(executor.StartedThreads(), 4U);
+    std::atomic<int> ran{0};
+    TaskGroup group(&executor);
+    for (int i = 0; i < 50; ++i) {
+        group.Run([&ran] { ++ran; });
+    }
+    group.Wait();
+    EXPECT_EQ(ran.load(), 50);
+    EXPECT_EQ(executor.StartedThreads(), 4U);
+}
+
 TEST(Executor, APoolThatCannotMakeThreadsRunsWithThoseItHas) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to become a user the limit applies to";
