@@ -72,7 +72,10 @@ std::size_t Executor::StartedThreads() const {
 
 void Executor::StartThreads(unsigned count) {
     const std::lock_guard lock(m_mutex);
-    while (m_threads.size() < std::min(count, m_most) && StartOne()) {
+    m_ahead = std::max(m_ahead, count);
+    // Each worker makes the next (Work), so that the caller goes on at once.
+    if (!m_stop && m_threads.size() < std::min(m_ahead, m_most)) {
+        StartOne();
     }
 }
 
@@ -112,6 +115,9 @@ bool Executor::Post(const std::shared_ptr<Group>& group) {
 void Executor::Work() {
     const auto loop = [this] {
         std::unique_lock lock(m_mutex);
+        if (!m_stop && m_threads.size() < std::min(m_ahead, m_most)) {
+            StartOne();  // the next of those StartThreads asked for
+        }
         while (true) {
             ++m_idle;
             m_work.wait(lock, [this] { return m_stop || !m_turns.empty(); });

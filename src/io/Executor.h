@@ -45,7 +45,8 @@ public:
     std::size_t StartedThreads() const;
     // Starts workers now, up to count in all (and the most), for work about
     // to come: a run that first reads a folder has them waiting when its
-    // files are handed out, instead of making each as the first come.
+    // files are handed out, instead of making each as the first come. Each
+    // worker makes the next, so the caller goes on at once.
     void StartThreads(unsigned count);
 
 private:
@@ -60,7 +61,8 @@ private:
     void Work();
 
     const unsigned m_size;
-    unsigned m_most;  // less than m_size once the system gave no more
+    unsigned m_most;       // less than m_size once the system gave no more
+    unsigned m_ahead = 0;  // the workers StartThreads asked for
     AroundWorker m_around;
     mutable std::mutex m_mutex;
     std::condition_variable m_work;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <stdexcept>
 #include <thread>
@@ -137,11 +138,18 @@ TEST(Executor, RunElsewhereNeverRunsOnTheCaller) {
 // Workers started ahead of the work are there, never past the pool's most,
 // and take the work when it comes without the pool making more.
 TEST(Executor, ThreadsStartedAheadTakeTheWorkThatComes) {
+    // They come one after the other, each made by the one before.
+    const auto waitFor = [](const Executor& executor, std::size_t threads) {
+        for (int wait = 0; wait < 10000 && executor.StartedThreads() < threads; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return executor.StartedThreads();
+    };
     Executor executor(4);
     executor.StartThreads(3);
-    EXPECT_EQ(executor.StartedThreads(), 3U);
+    EXPECT_EQ(waitFor(executor, 3), 3U);
     executor.StartThreads(9);
-    EXPECT_EQ(executor.StartedThreads(), 4U);
+    EXPECT_EQ(waitFor(executor, 4), 4U);
     std::atomic<int> ran{0};
     TaskGroup group(&executor);
     for (int i = 0; i < 50; ++i) {
