@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -265,6 +266,20 @@ TEST(Formats, FourJobsGiveWhatOneGives) {
         EXPECT_EQ(dirByFour.output, dirByOne.output) << format;
         EXPECT_EQ(dirByFour.messages, dirByOne.messages) << format;
         EXPECT_EQ(dirByFour.status, dirByOne.status) << format;
+        // Writing nothing: the same again, and not a file more in the folder.
+        const auto entries = [&folder] {
+            return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+        };
+        const auto before = entries();
+        const ProgramResult bareByOne =
+            RunIn(temp.Path(), {format, "--dir", "statements", "--no-parser-output", "--no-reports", "-j1"});
+        const ProgramResult bareByFour =
+            RunIn(temp.Path(), {format, "--dir", "statements", "--no-parser-output", "--no-reports", "-j4"});
+        EXPECT_EQ(bareByFour.output, bareByOne.output) << format;
+        EXPECT_EQ(bareByFour.messages, bareByOne.messages) << format;
+        EXPECT_EQ(bareByFour.status, dirByOne.status) << format;
+        EXPECT_EQ(bareByOne.status, dirByOne.status) << format;
+        EXPECT_EQ(entries(), before) << format;
     }
 }
 
