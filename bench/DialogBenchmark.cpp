@@ -72,7 +72,7 @@ struct Window {
         QElapsedTimer shown;
         shown.start();
         while (shown.elapsed() < 200) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QObject::connect(&answerer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -101,9 +101,11 @@ struct Window {
         return double(boxAt >= 0 ? boxAt : clock.nsecsElapsed()) / 1e9;
     }
 
+    // Waits for events rather than polling, so that the benchmark's own loop
+    // takes no processor from the run (the answerer's timer wakes it).
     void WaitForTheEnd() {
         while (dialog.RunInProgress() || !Button("analyzeButton")->isEnabled()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
 
@@ -144,10 +146,13 @@ int FromEnvironment(const char* name, int fallback) {
 
 // Each pair: the command line's --dir over the folder, then the dialog's
 // Analyze Dir over it. The iteration's time is the dialog's; the counters
-// give both medians and the median of the pairs' ratios.
+// give both medians and the median of the pairs' ratios. With a share of
+// faults every file gets a .OUT report, which the dialog marks in its pane
+// and lists.
 void DirectoryRunBesideTheCommandLine(benchmark::State& state, int files) {
     QTemporaryDir directory;
-    const QString first = GenerateStatement(directory, QStringLiteral("s0000.ofx"), 5'000);
+    const double faultShare = double(state.range(1)) / 100;
+    const QString first = GenerateStatement(directory, QStringLiteral("s0000.ofx"), 5'000, faultShare);
     std::error_code error;
     for (int i = 1; i < files && !error; ++i) {
         std::filesystem::create_hard_link(
@@ -203,7 +208,7 @@ void CancelDuringTheParserStage(benchmark::State& state, int megabytes) {
         clock.start();
         window.Button("analyzeButton")->click();
         while (window.dialog.RunInProgress() && !(bar->maximum() == 100 && bar->value() >= 10)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         if (!window.dialog.RunInProgress()) {
             state.SkipWithError("the run ended before Cancel");
@@ -244,7 +249,7 @@ void InterfaceWaitWithManyFindings(benchmark::State& state, int megabytes) {
         QElapsedTimer after;
         after.start();
         while (after.elapsed() < 300) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         state.SetIterationTime(time);
         waits.push_back(double(meter.LongestMs()));
@@ -313,8 +318,11 @@ int main(int argc, char** argv) {
     const int cancelMegabytes = FromEnvironment("OFX_BENCH_CANCEL_MB", 2000);
     const int findingsMegabytes = FromEnvironment("OFX_BENCH_FINDINGS_MB", 400);
     const int reportLines = FromEnvironment("OFX_BENCH_REPORT_LINES", 400'000);
+    // The files, and the percentage of faulty transactions in each.
     benchmark::RegisterBenchmark("DirectoryRunBesideTheCommandLine", DirectoryRunBesideTheCommandLine, files)
-        ->Arg(files)
+        ->ArgNames({"files", "faults_percent"})
+        ->Args({files, 0})
+        ->Args({files, 20})
         ->Iterations(10)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
