@@ -44,6 +44,7 @@
 #include "app/CAboutBox.h"
 #include "app/CAnalyzerDlg.h"
 #include "app/DialogUnits.h"
+#include "app/ReportPane.h"
 #include "app/RunSummary.h"
 #include "app/StatementViewer.h"
 #include "app/StatusLine.h"
@@ -187,6 +188,8 @@ private slots:
     void findAndSaveTheReport();
     void aLargeReportFillsThePaneInPieces();
     void findingsOpenInTheViewerAndTheEditor();
+    void copyTakesTheSelectedText_data();
+    void copyTakesTheSelectedText();
     void checkAgainstTheStandardIsRemembered();
     void barFollowsTheParsersBytes();
 };
@@ -1549,6 +1552,47 @@ void DialogTest::aLargeReportFillsThePaneInPieces() {
     QVERIFY(answers.Done());
     QCOMPARE(seen.text, QStringLiteral("Completed Analyzing File."));
     QVERIFY(shown.Pane()->toPlainText().endsWith(QStringLiteral("\nDone Analyzing File\n")));
+}
+
+void DialogTest::copyTakesTheSelectedText_data() {
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("from");  // -1: Select All
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("copied");
+    const QString report = QStringLiteral("Running Data Through Parser\nERROR: a\u00a0b\tc\n\nDone");
+    QTest::newRow("the whole report") << report << -1 << 0 << report;
+    QTest::newRow("the whole report, ending in a line break")
+        << report + QStringLiteral("\n") << -1 << 0 << report + QStringLiteral("\n");
+    QTest::newRow("one line") << QStringLiteral("a\nb") << -1 << 0 << QStringLiteral("a\nb");
+    QTest::newRow("an empty pane") << QString{} << -1 << 0 << QString{};
+    QTest::newRow("a part across lines") << report << 20 << 36 << report.mid(20, 16);
+    QTest::newRow("all but the first character") << report << 1 << int(report.size()) << report.mid(1);
+}
+
+// Copy gives the selection's text as the pane shows it: plain line breaks,
+// the other characters as they are, the whole report or a part of it.
+void DialogTest::copyTakesTheSelectedText() {
+    QFETCH(QString, pane);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, copied);
+    ReportPane reportPane;
+    reportPane.setPlainText(pane);
+    if (from < 0) {
+        reportPane.selectAll();
+    } else {
+        QTextCursor selection(reportPane.document());
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        reportPane.setTextCursor(selection);
+    }
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    reportPane.copy();
+    if (pane.isEmpty()) {
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));  // nothing selected, nothing copied
+    } else {
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    }
 }
 
 // The findings list beside the report, from the run's findings with their
