@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -141,6 +142,10 @@ public:
             if (name == "." || name == "..") {
                 continue;
             }
+            const bool matches = Matches(entry->d_name, m_options);
+            if (!matches && !m_options.recursive) {
+                continue;
+            }
             std::string path = relative;
             if (!path.empty()) {
                 path.append("/");
@@ -148,10 +153,6 @@ public:
             path.append(name);
             const fs::file_type own = OwnType(descriptor, *entry);
             const bool link = own == fs::file_type::symlink;
-            const bool matches = Matches(entry->d_name, m_options);
-            if (!matches && !m_options.recursive) {
-                continue;
-            }
             const fs::file_type target = link ? TargetType(descriptor, entry->d_name) : own;
             if (link && !m_options.follow) {
                 if (matches || (m_options.recursive && target == fs::file_type::directory)) {
@@ -173,7 +174,7 @@ public:
                 continue;
             }
             if (target == fs::file_type::regular) {
-                m_listing.names.push_back(path);
+                m_listing.names.push_back(std::move(path));
             } else {
                 m_listing.leftOut.push_back({path, KindOf(target)});
             }
