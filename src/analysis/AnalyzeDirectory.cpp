@@ -32,6 +32,10 @@ constexpr std::string_view kUnwrittenReport = "\tERROR -- Unable To Write Report
 constexpr const char* kPaneIntroduction =
     "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
     "Files being processed:\r\n";
+// The same without the promise of .OUT files, for a run that writes none.
+constexpr const char* kPaneIntroductionWithoutReports =
+    "Analyze Dir only analyzes OFX files.\r\n\r\n"
+    "Files being processed:\r\n";
 
 // What one file of a directory gives: its report and what the outcome
 // learns of it. Made on any thread; handed on in the order of the files.
@@ -194,7 +198,7 @@ public:
           m_outputs(options.outputs != nullptr ? *options.outputs : m_ownOutputs.emplace()) {}
 
     void Run(const std::vector<std::string>& names) {
-        m_pane = kPaneIntroduction;
+        m_pane = m_options.writeReports ? kPaneIntroduction : kPaneIntroductionWithoutReports;
         m_feed.Restart();
         Refresh();
         m_outcome.files = names.size();

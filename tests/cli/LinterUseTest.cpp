@@ -119,7 +119,9 @@ TEST(CheckOnly, NoParserOutputWritesNothing) {
     EXPECT_EQ(Analyze(temp.Path(), {"--no-parser-output", "x.png"}).status, 2);
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.ofx", "x.png"}));
     WriteBytes(temp.Path() / "bad.ofx", kUnparsable);
-    EXPECT_EQ(Analyze(temp.Path(), {"--no-parser-output", "--no-reports", "--dir", "."}).status, 2);
+    const ProgramResult unreported = Analyze(temp.Path(), {"--no-parser-output", "--no-reports", "--dir", "."});
+    EXPECT_EQ(unreported.status, 2);
+    EXPECT_EQ(unreported.output.find(".OUT"), std::string::npos) << unreported.output;
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.ofx", "bad.ofx", "x.png"}));
     EXPECT_EQ(Analyze(temp.Path(), {"--no-parser-output", "--dir", "."}).status, 2);
     EXPECT_EQ(FilesIn(temp.Path()), (std::vector<std::string>{"a.OUT", "a.ofx", "bad.OUT", "bad.ofx", "x.png"}));
