@@ -64,8 +64,9 @@ bool Unreadable(const SourceFile& source) {
 class DirectoryFileRun {
 public:
     DirectoryFileRun(const ParserStage& parse, bool collect, std::uint64_t analyseAheadFrom,
-                     const DirectoryOptions& options)
+                     const DirectoryOptions& options, const std::atomic<bool>* cancel)
         : m_parse(parse),
+          m_cancel(cancel),
           m_collect(collect),
           m_place(collect && options.placeFindings),
           m_aheadFrom(analyseAheadFrom),
@@ -100,6 +101,12 @@ private:
         ReadSourceFile(sourcePath, m_source, m_executor);
         AnalysisAhead ahead(m_source, m_aheadFrom, m_executor, {m_validate, m_filter});
         const bool passed = m_parse(sourcePath, m_source, checkText, errors);
+        // A cancel that stopped the parser stage leaves the file as one not
+        // begun (a stage that stops writes nothing).
+        if (!passed && m_cancel != nullptr && m_cancel->load(std::memory_order_relaxed)) {
+            file.cancelled = true;
+            return;
+        }
         if (m_collect) {
             CollectParserStage(file.findings, passed, checkText, errors);
         }
@@ -172,8 +179,9 @@ private:
     }
 
     const ParserStage& m_parse;
-    bool m_collect;  // the callback is told each file's outcome
-    bool m_place;    // and its findings with their places
+    const std::atomic<bool>* m_cancel;  // the view's cancel flag, when it has one
+    bool m_collect;                     // the callback is told each file's outcome
+    bool m_place;                       // and its findings with their places
     std::uint64_t m_aheadFrom;
     bool m_validate;
     const CheckFilter* m_filter;
@@ -218,10 +226,13 @@ public:
                     skipped.cancelled = true;
                     return skipped;
                 }
-                return DirectoryFileRun(m_parse, collect, analyseAheadFrom, m_options).Run(m_directory + names[index]);
+                return DirectoryFileRun(m_parse, collect, analyseAheadFrom, m_options, m_view.CancelFlag())
+                    .Run(m_directory + names[index]);
             },
             [&](std::size_t index, DirectoryFile& file) {
-                if (file.cancelled) {
+                // After a file the cancel stopped, none is delivered, though
+                // another job may have finished it.
+                if (file.cancelled || m_outcome.cancelled) {
                     if (!m_outcome.cancelled) {
                         m_outcome.cancelled = true;
                         m_pane.append(kRunCancelledLine);

@@ -587,8 +587,9 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     // A file run's own parser stage (an empty one) tells how far it has come.
     // A directory run's outputs, .OR1 and .OUT alike, are one run's.
     auto outputRun = std::make_shared<OutputRun>();
-    const ParserStage parse =
-        m_parserStage || kind == RunKind::File ? m_parserStage : ParserStageInto({}, m_executor, outputRun.get());
+    const ParserStage parse = m_parserStage || kind == RunKind::File
+                                  ? m_parserStage
+                                  : ParserStageInto({}, m_executor, outputRun.get(), run.view->CancelFlag());
     const bool validate = m_validateBox->isChecked();
     StartWorker([&run, field, parse, validate, executor = m_executor, outputRun] {
         if (run.kind == RunKind::File) {

@@ -42,13 +42,14 @@ public:
 
 bool ParseAndReport(const std::string& path, std::string& report) { return ParseAndReportInto(path, report, {}); }
 
-ParserStage ParserStageInto(std::string outputFolder, Executor* executor, OutputRun* outputs) {
+ParserStage ParserStageInto(std::string outputFolder, Executor* executor, OutputRun* outputs,
+                            const std::atomic<bool>* stop) {
     std::shared_ptr<OutputRun> own = outputs != nullptr ? nullptr : std::make_shared<OutputRun>();
-    return [folder = std::move(outputFolder), executor, own, outputs = own ? own.get() : outputs](
+    return [folder = std::move(outputFolder), executor, own, outputs = own ? own.get() : outputs, stop](
                const std::string& path, const SourceFile& source, std::string& report, ParserErrors& errors) {
         bool outOfMemory = false;
-        const bool passed = ParseAndReportInto(path, report, folder, {}, &errors, executor, &source, &outOfMemory,
-                                               nullptr, nullptr, outputs);
+        const bool passed = ParseAndReportInto(path, report, folder, {}, &errors, executor, &source, &outOfMemory, stop,
+                                               nullptr, outputs);
         if (outOfMemory) {
             throw std::bad_alloc();
         }

@@ -60,5 +60,8 @@ using ParserStage =
 // is not empty; with executor (which must outlive the stage), as
 // ParseAndReportInto's. Its outputs are one run's (OutputRun): outputs when
 // given, which must outlive the stage, else the stage's own, shared by its
-// copies; a stage made for each run is then one run's.
-ParserStage ParserStageInto(std::string outputFolder, Executor* executor = nullptr, OutputRun* outputs = nullptr);
+// copies; a stage made for each run is then one run's. stop, when given
+// (it must outlive the stage), stops the parse once it is true: the stage
+// then fails, writing nothing and adding nothing to the report.
+ParserStage ParserStageInto(std::string outputFolder, Executor* executor = nullptr, OutputRun* outputs = nullptr,
+                            const std::atomic<bool>* stop = nullptr);

@@ -164,6 +164,7 @@ public:
             m_cancel = true;
         }
     }
+    void Cancel() { m_cancel = true; }
     std::vector<RunProgress> progressSeen;
 
 private:
@@ -233,6 +234,53 @@ TEST(CancelDirectoryRun, StopsAtEachFileBoundary) {
         for (const std::string& entry : FilesIn(temp.Path())) {
             EXPECT_NE(entry.front(), '.') << "a temporary file stayed: " << entry;
         }
+    }
+}
+
+// A cancel as a file's parser stage begins stops that stage through the
+// view's flag: the file is left as one not begun (no .OR1, no .TR1, no
+// .OUT, not listed), the files before it keep their reports and no later
+// one is begun.
+TEST(CancelDirectoryRun, CancelInTheParserStageLeavesTheFileNotBegun) {
+    const std::vector<std::string> names = {"broken.ofx", "clean_a.ofx", "duplicate_fitid.ofx"};
+    for (std::size_t stopped = 0; stopped < 2; ++stopped) {
+        SCOPED_TRACE("stopped in " + names[stopped]);
+        TempDir temp;
+        for (const std::string& name : names) {
+            fs::copy_file(kDirectoryFixtures / name, temp.Path() / name);
+        }
+        CancelInParserView view;
+        view.fieldText = temp.Path().string() + "/";
+        std::string fileName = view.fieldText;
+        std::string pane;
+        const ParserStage real = ParserStageInto({}, &TestPool(), nullptr, view.CancelFlag());
+        const std::string stoppedPath = view.fieldText + names[stopped];
+        const ParserStage parse = [&](const std::string& path, const SourceFile& source, std::string& report,
+                                      ParserErrors& errors) {
+            if (path == stoppedPath) {
+                view.Cancel();
+            }
+            return real(path, source, report, errors);
+        };
+        DirectoryOptions options;
+        options.executor = &TestPool();
+        const DirectoryOutcome outcome = AnalyzeDirectory(fileName, pane, view, parse, options);
+
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_TRUE(view.messages.empty());
+        ASSERT_GE(pane.size(), kCancelled.size());
+        EXPECT_EQ(pane.substr(pane.size() - kCancelled.size()), kCancelled);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool listed = pane.find("\t" + view.fieldText + names[i] + "\r\n") != std::string::npos;
+            EXPECT_EQ(listed, i < stopped) << names[i];
+        }
+        const bool brokenDone = stopped > 0;
+        EXPECT_EQ(outcome.failedParse, brokenDone ? 1u : 0u);
+        std::vector<std::string> expected = {"broken.ofx", "clean_a.ofx", "duplicate_fitid.ofx"};
+        if (brokenDone) {
+            expected = {"broken.OUT", "broken.TR1", "broken.ofx", "clean_a.ofx", "duplicate_fitid.ofx"};
+        }
+        EXPECT_EQ(FilesIn(temp.Path()), expected);
     }
 }
 
