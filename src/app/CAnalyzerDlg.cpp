@@ -778,7 +778,7 @@ void CAnalyzerDlg::FinishRun() {
         }
         // The files that got a .OUT stand out in the pane's list, and the
         // findings list holds their reports, to be opened.
-        // One edit of the document for all of them: an edit a line had the
+        // One edit of the pane's text for all of them: an edit a line had the
         // pane lay itself out anew for each (150 ms for 5,000 reports).
         QSet<QString> written;
         written.reserve(qsizetype(outcome.writtenReports.size()));

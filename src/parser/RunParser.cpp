@@ -185,7 +185,7 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         FreeErrorList(&errors);
         return run;
     }
-    ReplacingFile or1(*outputs, or1Name, sourceMode);
+    ReplacingFile or1(outputs != nullptr ? *outputs : ownOutputs.emplace(), or1Name, sourceMode);
     OutputFileSink sink(or1, progress, source->text.size(), executor);
     result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
                                      &errors, kParseMode, stop);
