@@ -46,13 +46,7 @@ QString GenerateStatement(const QTemporaryDir& directory, const QString& name, s
     options.targetBytes = bytes;
     options.faultShare = faultShare;
     const QString path = directory.filePath(name);
-    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (out == nullptr) {
-        return {};
-    }
-    WriteStatement(options, out);
-    std::fclose(out);
-    return path;
+    return WriteStatementFile(options, QFile::encodeName(path).toStdString()) ? path : QString();
 }
 
 double Median(std::vector<double> values) {

@@ -352,12 +352,9 @@ const fs::path& SmallStatementFolder(int files) {
             options.targetBytes = 5000;
             options.seed = static_cast<std::uint64_t>(file) + 1;
             options.faultShare = 0.01;
-            std::FILE* out = std::fopen((path / ("statement" + std::to_string(file) + ".ofx")).c_str(), "wb");
-            if (out == nullptr) {
+            if (!WriteStatementFile(options, path / ("statement" + std::to_string(file) + ".ofx"))) {
                 throw std::runtime_error("cannot write the folder of statements");
             }
-            WriteStatement(options, out);
-            std::fclose(out);
         }
         return path;
     }();

@@ -656,6 +656,20 @@ StatementSummary WriteStatement(const StatementOptions& options, std::FILE* out)
     return StatementWriter(options, out).Write();
 }
 
+bool WriteStatementFile(const StatementOptions& options, const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    bool written = true;
+    try {
+        WriteStatement(options, out);
+    } catch (const std::runtime_error&) {
+        written = false;
+    }
+    return std::fclose(out) == 0 && written;
+}
+
 bool ParseLayout(std::string_view name, StatementLayout& layout) {
     static constexpr std::array<std::pair<std::string_view, StatementLayout>, 3> kNames = {{
         {"lines", StatementLayout::Lines},

@@ -39,6 +39,10 @@ struct StatementSummary {
 // Writes the statement to out; throws std::runtime_error when a write fails.
 StatementSummary WriteStatement(const StatementOptions& options, std::FILE* out);
 
+// Writes the statement to a new file at path; false when the file cannot be
+// created, written or closed.
+bool WriteStatementFile(const StatementOptions& options, const std::string& path);
+
 // The layout named "lines", "dense" or "oneline"; false for any other name.
 bool ParseLayout(std::string_view name, StatementLayout& layout);
 

@@ -661,13 +661,7 @@ QString GenerateStatement(const QTemporaryDir& directory, const QString& name, s
     options.targetBytes = bytes;
     options.faultShare = faultShare;
     const QString path = directory.filePath(name);
-    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (out == nullptr) {
-        return {};
-    }
-    WriteStatement(options, out);
-    std::fclose(out);
-    return path;
+    return WriteStatementFile(options, QFile::encodeName(path).toStdString()) ? path : QString();
 }
 
 // Fills a folder with files s0001.ofx, s0002.ofx ... up to count files in
