@@ -166,10 +166,6 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     }
     // The outputs grant no more than the statement does, as it was read.
     const mode_t sourceMode = source->mode;
-    std::optional<OutputRun> ownOutputs;
-    if (outputs == nullptr && !(or1Name.empty() && tr1Name.empty())) {
-        outputs = &ownOutputs.emplace();  // the outputs are a run of their own
-    }
     ParseError* errors = nullptr;
     HRESULT result = S_OK;
     if (or1Name.empty()) {
@@ -185,7 +181,11 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
         FreeErrorList(&errors);
         return run;
     }
-    ReplacingFile or1(outputs != nullptr ? *outputs : ownOutputs.emplace(), or1Name, sourceMode);
+    // Without a run given, the .OR1 and a .TR1 make one of their own.
+    std::optional<OutputRun> ownOutputs;
+    OutputRun& or1Outputs = outputs != nullptr ? *outputs : ownOutputs.emplace();
+    outputs = &or1Outputs;
+    ReplacingFile or1(or1Outputs, or1Name, sourceMode);
     OutputFileSink sink(or1, progress, source->text.size(), executor);
     result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
                                      &errors, kParseMode, stop);
