@@ -146,6 +146,7 @@ private:
                 file.report.append(kStandardStageLine);
                 AppendFindingsText(file.report, found);
             }
+            Count(found, file);
             file.findings.hasFindings = file.findings.hasFindings || CountsAsFinding(found);
             KeepFindings(found);
         }
@@ -163,11 +164,18 @@ private:
             ahead.Check(step, m_records, FindingSink(found));
             KeepAllowed(found, m_filter);
             file.findings.hasFindings = file.findings.hasFindings || !found.empty();
+            Count(found, file);
             if (!found.empty()) {
                 fileReport.append(kCheckSequence[step].heading);
                 AppendFindingsText(fileReport, found);
             }
             KeepFindings(found);
+        }
+    }
+
+    static void Count(const std::vector<Finding>& found, DirectoryFile& file) {
+        for (const Finding& finding : found) {
+            file.findings.severities.Add(finding.severity);
         }
     }
 

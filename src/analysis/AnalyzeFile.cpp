@@ -16,7 +16,7 @@
 
 namespace {
 
-RunOutcome Ended(Ending status, bool findings = false) { return {{status}, findings}; }
+RunOutcome Ended(Ending status, bool findings = false) { return {{status}, findings, {}}; }
 
 // One run over one file: the report grows line by line and the pane is
 // refreshed after nearly every step, since the run holds the thread.
@@ -78,7 +78,7 @@ public:
         }
         if (!loaded.Done()) {
             Report(LoadFailureLine(loaded.status));
-            return {loaded, false};
+            return {loaded, false, {}};
         }
         if (Stopped()) {
             return Ended(Ending::Stopped);
@@ -92,19 +92,20 @@ public:
             const TextOrigin origin = TextOriginOf(m_source.text, m_source.markup);
             if (m_collect != nullptr) {
                 PlaceFindings(origin, m_findings, m_records.source, *m_collect);
+                m_collect->severities = m_severities;
             }
             if (m_readRecords) {
                 m_readRecords(m_records, origin);
             }
         }
         if (m_cancelled) {
-            return Ended(Ending::Stopped, findings);
+            return Counted(Ended(Ending::Stopped, findings));
         }
         Say("Done Analyzing File\r\n");
         if (!m_quiet) {
             Message("Completed Analyzing File.");
         }
-        return Ended(Ending::Done, findings);
+        return Counted(Ended(Ending::Done, findings));
     }
 
     void FreeRecords() {
@@ -113,6 +114,12 @@ public:
     }
 
 private:
+    // The outcome with the counts of the findings written.
+    RunOutcome Counted(RunOutcome outcome) const {
+        outcome.severities = m_severities;
+        return outcome;
+    }
+
     bool RunChecks(AnalysisAhead& ahead) {
         bool findings = false;
         for (std::size_t i = 0; i < kCheckSequence.size(); ++i) {
@@ -146,6 +153,9 @@ private:
     // Writes the findings into the report, and keeps them for the other
     // forms of output when they are collected.
     void Keep(std::vector<Finding>& found) {
+        for (const Finding& finding : found) {
+            m_severities.Add(finding.severity);
+        }
         AppendFindingsText(m_report, found);
         if (m_collect != nullptr) {
             FindingSink(m_findings).Append(found);
@@ -213,6 +223,7 @@ private:
     std::vector<Finding> m_findings;
     SourceFile m_source;  // the file as read once for the run, which the records view
     StatementRecords m_records;
+    SeverityCounts m_severities;  // of the findings written so far
     bool m_cancelled = false;
     bool m_parserStopped = false;  // a cancel ended the parser stage
 };

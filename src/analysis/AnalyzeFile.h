@@ -20,7 +20,8 @@ struct StatementRecords;
 // read into the analysis (CannotOpen, ReadFailed, TooLarge, with the read's
 // offset and error number); OutOfMemory; Stopped when cancelled.
 struct RunOutcome : Outcome {
-    bool findings = false;  // a check wrote something
+    bool findings = false;      // a check wrote something
+    SeverityCounts severities;  // of what the checks wrote
 };
 
 // The single-file analysis started by the Analyze button: every stage of the

@@ -210,6 +210,7 @@ void CompleteFromReport(const Input& input, const RunOutcome& outcome, std::stri
                         FileFindings& findings) {
     findings.status = RunStatusName(outcome.status);
     findings.parserOutcome = outcome.status == Ending::ParserFailed ? "failed" : "passed";
+    findings.severities = outcome.severities;
     // Only the lines of this file's own outputs, each at a line's start, so
     // that a value in the report cannot pass for one.
     const std::string& base = input.outputBase;
@@ -240,32 +241,25 @@ struct Tally {
             ++failed;
         }
         withFindings += anyFinding ? 1 : 0;
-        for (const LocatedFinding& finding : findings.findings) {
-            if (finding.severity == "WARNING") {
-                ++warnings;
-            } else if (finding.severity == "NOTE") {
-                ++notes;
-            } else {
-                ++errors;
-            }
-        }
+        errors += findings.severities.errors;
+        warnings += findings.severities.warnings;
+        notes += findings.severities.notes;
     }
 
-    // "3 files, 2 with findings (5 errors, 1 warning), 1 failed"; the counts
-    // in brackets where the findings were listed.
-    std::string Line(bool listed) const {
+    // "3 files, 2 with findings (5 errors, 1 warning), 1 failed".
+    std::string Line() const {
         const auto counted = [](std::size_t count, const char* one, const char* many) {
             return Grouped(count) + " " + (count == 1 ? one : many);
         };
         std::string line = counted(files, "file", "files") + ", " + Grouped(withFindings) + " with findings";
         std::vector<std::string> kinds;
-        if (listed && errors != 0) {
+        if (errors != 0) {
             kinds.push_back(counted(errors, "error", "errors"));
         }
-        if (listed && warnings != 0) {
+        if (warnings != 0) {
             kinds.push_back(counted(warnings, "warning", "warnings"));
         }
-        if (listed && notes != 0) {
+        if (notes != 0) {
             kinds.push_back(counted(notes, "note", "notes"));
         }
         for (std::size_t index = 0; index < kinds.size(); ++index) {
@@ -340,7 +334,7 @@ public:
             WriteAndFlush(stdout, m_sarif.Finish());
         }
         if (!m_options.quiet && summary) {
-            WriteAndFlush(stderr, m_tally.Line(m_options.format != Format::Text) + "\n");
+            WriteAndFlush(stderr, m_tally.Line() + "\n");
         }
         return m_worst;
     }

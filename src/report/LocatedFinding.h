@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A place in a file as an editor shows it: lines counted from the first
@@ -59,6 +60,25 @@ struct OutputFile {
     std::string reason;  // why not
 };
 
+// How many findings of each severity a file's run gave, whether or not
+// they were listed: the summary line's counts.
+struct SeverityCounts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+
+    // Counts one finding by its severity word; any other word is an error.
+    void Add(std::string_view severity) {
+        if (severity == "WARNING") {
+            ++warnings;
+        } else if (severity == "NOTE") {
+            ++notes;
+        } else {
+            ++errors;
+        }
+    }
+};
+
 // What one file's run gives a program that reads findings.
 struct FileFindings {
     std::string path;
@@ -72,4 +92,5 @@ struct FileFindings {
     std::vector<LocatedFinding> findings;
     std::vector<OutputFile> outputs;  // the .OR1 or .TR1 the parser stage meant to write
     bool hasFindings = false;         // a finding that counts for the exit status, listed or not
+    SeverityCounts severities;        // of every finding, listed or not
 };

@@ -1030,7 +1030,7 @@ void DialogTest::summaryTexts_data() {
     cancelled.cancelled = true;
     row("cancelled directory", DirectoryRunSummary(cancelled, 822),
         "Cancelled after 822 of 5,000 files; 4 got a .OUT report");
-    row("parser output not written", FileRunSummary({{Ending::Done}, true}, "", {}, {"a.OR1"}, "Permission denied"),
+    row("parser output not written", FileRunSummary({{Ending::Done}, true, {}}, "", {}, {"a.OR1"}, "Permission denied"),
         "No findings; could not write a.OR1 (Permission denied)");
     row(
         "unwritten outputs named by the parser stage",
@@ -1058,12 +1058,12 @@ void DialogTest::summaryTexts_data() {
     row("bar by files", bar({RunStage::Files, 1203, 5001}), "1203 of 5001");
     row("ungrouped", GroupedCount(999), "999");
     row("one finding",
-        FileRunSummary({{Ending::Done}, true},
+        FileRunSummary({{Ending::Done}, true, {}},
                        "Running Data Through Parser\r\nERROR -- not a finding\r\nAnalyzing Data\r\n"
                        "Verifying Other\r\nWARNING: Position skipped\r\n\t<ERROR>\r\n",
                        {"a.OR1", "a.TR1"}),
         "1 finding; wrote a.OR1 and a.TR1");
-    row("read failure", FileRunSummary({{Ending::CannotOpen}, false}, "", {}), "The file could not be read");
+    row("read failure", FileRunSummary({{Ending::CannotOpen}, false, {}}, "", {}), "The file could not be read");
 }
 
 void DialogTest::summaryTexts() {

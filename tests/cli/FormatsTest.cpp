@@ -294,7 +294,7 @@ TEST(Formats, SeveralFilesInTextAreHeadedByTheirNames) {
     EXPECT_EQ(both.messages,
               "ofx-analyzer: a.ofx: Completed Analyzing File.\n"
               "ofx-analyzer: b.ofx: Completed Analyzing File.\n"
-              "2 files, 1 with findings\n");
+              "2 files, 1 with findings (6 errors, 1 warning)\n");
     EXPECT_EQ(both.status, 1);
 }
 

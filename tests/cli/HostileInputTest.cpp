@@ -208,7 +208,7 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                                    "ofx-analyzer: " +
                                    (folder / "statement.ofx").string() +
                                    ": statement.OR1 was not written: Permission denied\n"
-                                   "1 file, 1 with findings\n");
+                                   "1 file, 1 with findings (1 error)\n");
     // The report names the .OR1 file; its temporary folder is written FOLDER.
     std::string singleOutput = single.output;
     for (std::size_t at = singleOutput.find(folder.string()); at != std::string::npos;
@@ -233,7 +233,7 @@ TEST(ReadOnlyFolder, RunsSayWhatCouldNotBeWritten) {
                                       "ofx-analyzer: " +
                                       report +
                                       ": could not be written\n"
-                                      "1 file, 1 with findings\n");
+                                      "1 file, 1 with findings (1 error)\n");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"statement.ofx"}));
 }
 
