@@ -71,6 +71,7 @@ struct Finding {
     std::string message;
     std::string text;  // the report's own text of the finding
     std::string hint;  // how to mend it, where the check gives one
+    std::string trntype;  // the record's TRNTYPE, where it has one
     std::vector<RelatedPlace> related;
     Place place;         // the record's start tag
     Place elementPlace;  // the element's start tag, where there is one
@@ -150,6 +151,7 @@ enum class Status {
     OutOfMemory,
     InvalidOptions,  // the options name a check that does not exist (see error)
     Failed,          // the analysis could not start (see error)
+    Cancelled,       // a run's observer stopped it (RunFile, RunDirectory)
 };
 
 // Everything one analysis gives. It owns all its memory and refers to
@@ -157,14 +159,30 @@ enum class Status {
 struct Result {
     Status status = Status::Failed;
     std::string error;  // why the analysis failed to start, when status is Failed
+    std::string path;   // the file as the run named it (RunFile, RunDirectory)
     bool parserPassed = false;
+    // "passed", "failed" or "not-run", and the parser stage's own text of
+    // the report.
+    std::string parserOutcome = "not-run";
+    std::string parserReport;
     std::vector<ParserError> parserErrors;
+    // "read", "unreadable", "too-large" or "not-run": whether the analysis
+    // could read the file.
+    std::string readOutcome = "not-run";
     std::string charset;  // the header's CHARSET, where it gives one
     std::vector<Finding> findings;
     std::vector<Statement> statements;
     std::vector<Transaction> transactions;
     std::vector<Security> securities;
     std::vector<Position> positions;
+    // A finding that counts for a program's exit status (a note alone does
+    // not), whether or not the findings were placed.
+    bool hasFindings = false;
+    // A run's whole report (RunFile); empty from Analyze and for each file
+    // of a directory run, whose report went to its .OUT.
+    std::string report;
+    // The parser outputs a file run wrote (their paths: NAME.OR1, NAME.TR1).
+    std::vector<std::string> writtenOutputs;
 
     // The file passed the parser and every stage ran with no finding of
     // severity ERROR.

@@ -18,12 +18,12 @@
 
 #include "analysis/AnalyzeFile.h"
 #include "analysis/CheckFilter.h"
+#include "api/FileResult.h"
 #include "api/StatementView.h"
 #include "io/Executor.h"
 #include "model/StatementRecords.h"
 #include "parser/ParserSession.h"
 #include "report/Locate.h"
-#include "report/OutputText.h"
 
 namespace ofxanalyzer {
 
@@ -66,61 +66,6 @@ public:
 private:
     std::string m_path;
 };
-
-Place PlaceOf(const FilePlace& place) { return {place.line, place.column}; }
-
-Status StatusOf(Ending run) {
-    switch (run) {
-    case Ending::Done: return Status::Completed;
-    case Ending::ParserFaulty:
-    case Ending::ParserFailed: return Status::FailedParse;
-    case Ending::CannotOpen:
-    case Ending::ReadFailed:
-    case Ending::TooLarge: return Status::FailedRead;
-    case Ending::OutOfMemory: return Status::OutOfMemory;
-    case Ending::Stopped: return Status::Failed;
-    }
-    return Status::Failed;
-}
-
-// The run's findings as the library gives them, texts decoded as the JSON
-// form decodes them.
-void CopyFindings(const FileFindings& found, Result& out) {
-    const auto text = [&found](std::string_view bytes) { return OutputText(bytes, found.charset); };
-    out.charset = found.charset;
-    out.parserPassed = found.parserOutcome == "passed";
-    out.parserErrors.reserve(found.parserErrors.size());
-    for (const ParserFinding& error : found.parserErrors) {
-        out.parserErrors.push_back(
-            {error.code, error.severity, error.type, text(error.message), text(error.otherInfo), PlaceOf(error.place)});
-    }
-    out.findings.reserve(found.findings.size());
-    for (const LocatedFinding& finding : found.findings) {
-        Finding& copy = out.findings.emplace_back();
-        copy.check = finding.check;
-        copy.severity = finding.severity;
-        copy.aggregate = finding.aggregate;
-        if (finding.hasFitid) {
-            copy.fitid = text(finding.fitid);
-        }
-        if (finding.hasUniqueid) {
-            copy.uniqueid = text(finding.uniqueid);
-        }
-        if (finding.hasValue) {
-            copy.element = finding.element;
-            copy.value = text(finding.value);
-        }
-        copy.calculated = finding.calculated;
-        copy.message = text(finding.message);
-        copy.text = text(finding.text);
-        copy.hint = text(finding.hint);
-        for (const ::RelatedPlace& related : finding.related) {
-            copy.related.push_back({text(related.message), PlaceOf(related.place)});
-        }
-        copy.place = PlaceOf(finding.place);
-        copy.elementPlace = PlaceOf(finding.elementPlace);
-    }
-}
 
 // The threads of a call: a pool of its own, so that calls on several
 // threads share nothing, and only for a file large enough that a stage
@@ -178,16 +123,8 @@ Result Failure(Status status, std::string error) {
 
 Result Run(std::string path, std::uint64_t fileBytes, const Options& options, bool writeOutputs) {
     CheckFilter filter;
-    for (const auto* list : {&options.select, &options.ignore}) {
-        for (const std::string& id : *list) {
-            std::vector<std::string> ids;
-            const std::string unknown = ParseCheckList(id, ids);
-            if (!unknown.empty()) {
-                return Failure(Status::InvalidOptions, "unknown check: " + unknown);
-            }
-            auto& into = list == &options.select ? filter.select : filter.ignore;
-            into.insert(into.end(), ids.begin(), ids.end());
-        }
+    if (const std::string unknown = FilterOf(options, filter); !unknown.empty()) {
+        return Failure(Status::InvalidOptions, "unknown check: " + unknown);
     }
     Result result;
     FileFindings found;
@@ -209,7 +146,7 @@ Result Run(std::string path, std::uint64_t fileBytes, const Options& options, bo
         result.error =
             outcome.status == Ending::TooLarge ? "the file is too large to analyse" : "the file cannot be read";
     }
-    CopyFindings(found, result);
+    TakeFindings(found, result, false);
     return result;
 }
 
@@ -309,6 +246,7 @@ const char* StatusName(Status status) {
     case Status::OutOfMemory: return "out-of-memory";
     case Status::InvalidOptions: return "invalid-options";
     case Status::Failed: return "failed";
+    case Status::Cancelled: return "cancelled";
     }
     return "";
 }

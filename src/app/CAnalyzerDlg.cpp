@@ -50,6 +50,7 @@
 #include "app/DialogAnalysisView.h"
 #include "app/DialogUnits.h"
 #include "app/FindingsList.h"
+#include "app/MessageCaption.h"
 #include "app/ReportPane.h"
 #include "app/RunSummary.h"
 #include "app/StatementViewer.h"

@@ -15,7 +15,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "analysis/AnalysisView.h"
+#include "app/MessageCaption.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ofx-analyzer/ofx-analyzer.h"
+#include "ofx-analyzer/Run.h"
 
 namespace {
 
@@ -295,6 +297,48 @@ TEST(Analyze, NamesItsChecksAndVersion) {
     const std::vector<std::string> ids = CheckIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "fitid-uniqueness"), ids.end());
     EXPECT_STRNE(Version(), "");
+}
+
+// The runs of the shells, through the shared library: its pool, a task on
+// it, and an observer of the program's own told the report as it grows.
+class ReportObserver : public RunObserver {
+public:
+    void ReportRestarted() override { report.clear(); }
+    void ReportAppended(std::string_view text) override { report.append(text); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void Progress(const RunProgress& progress) override { stages.push_back(progress.stage); }
+    std::string report;
+    std::vector<std::string> messages;
+    std::vector<RunStage> stages;
+};
+
+TEST(Run, FileRunOnThePoolTellsItsReportAsItGrows) {
+    ThreadPool pool(2);
+    EXPECT_EQ(pool.Threads(), 2U);
+    RunOptions options;
+    options.pool = &pool;
+    options.parserOutputs = ParserOutputs::None;
+    options.readStatements = true;
+    ReportObserver observer;
+    Result result;
+    TaskGroup worker(&pool);
+    ASSERT_TRUE(worker.RunElsewhere([&] { result = RunFile(kSample, observer, options); }));
+    worker.Wait();
+    ASSERT_EQ(result.status, Status::Completed) << result.error;
+    EXPECT_EQ(observer.report, result.report);
+    EXPECT_TRUE(result.report.starts_with("Running Data Through Parser\r\nNo Parse Errors\r\n")) << result.report;
+    EXPECT_TRUE(result.writtenOutputs.empty());
+    EXPECT_FALSE(result.statements.empty());
+    EXPECT_EQ(result.statements.size(), Analyze(kSample).statements.size());
+    ASSERT_FALSE(observer.stages.empty());
+    EXPECT_EQ(std::count(observer.stages.begin(), observer.stages.end(), RunStage::Checks),
+              static_cast<std::ptrdiff_t>(CheckSteps()));
+    EXPECT_EQ(observer.messages.size(), 1U);  // the box of a completed run
+}
+
+TEST(Run, OfxFilesAreListedInNameOrder) {
+    EXPECT_EQ(OfxFilesIn(kFixtures), (std::vector<std::string>{"bank.ofx", "broken.ofx", "duplicate.ofx"}));
+    EXPECT_FALSE(OfxFilesIn(kFixtures + "/no-such-folder").has_value());
 }
 
 }  // namespace
