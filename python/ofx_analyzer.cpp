@@ -96,12 +96,35 @@ py::dict FindingDict(const ofxanalyzer::Finding& finding) {
     return out;
 }
 
+// A small result dropped on a thread is kept until that thread's next call
+// frees it while the lock of the interpreter is released: freeing its few
+// dozen blocks takes about as long as all the rest of a call's work under
+// the lock, and threads that analyse small files at once wait for that lock
+// at every call. A larger one is freed at once, its analysis outweighing its
+// freeing by far; so is one dropped while another waits. A thread thus holds
+// at most one (a few kilobytes), freed at the latest when the thread ends.
+constexpr std::size_t kDropLaterItems = 256;
+thread_local ofxanalyzer::Result droppedResult;
+
+void Drop(ofxanalyzer::Result&& result) {
+    const std::size_t items = result.parserErrors.size() + result.findings.size() + result.statements.size() +
+                              result.transactions.size() + result.securities.size() + result.positions.size();
+    if (items <= kDropLaterItems) {
+        droppedResult = std::move(result);  // frees the one that waited, if any
+    }
+}
+
+void FreeDropped() { droppedResult = ofxanalyzer::Result(); }
+
 // What analyze() gives: the library's result, each of its lists made into
 // Python objects when first asked for (a caller that only asks .ok pays for
 // none), and kept.
 class PyResult {
 public:
     explicit PyResult(ofxanalyzer::Result result) : m_result(std::move(result)), m_ok(m_result.Ok()) {}
+    ~PyResult() { Drop(std::move(m_result)); }
+    PyResult(const PyResult&) = delete;
+    PyResult& operator=(const PyResult&) = delete;
 
     bool Ok() const { return m_ok; }
     const ofxanalyzer::Result& Get() const { return m_result; }
@@ -179,6 +202,7 @@ std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate,
         std::string bytes(static_cast<const char*>(buffer.ptr),
                           static_cast<std::size_t>(buffer.size * buffer.itemsize));
         const py::gil_scoped_release unlocked;
+        FreeDropped();
         made = std::make_unique<PyResult>(ofxanalyzer::AnalyzeBytes(bytes, options));
     } else {
         const py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(source.ptr()));
@@ -190,6 +214,7 @@ std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate,
         }
         const std::string name = path.cast<std::string>();
         const py::gil_scoped_release unlocked;
+        FreeDropped();
         made = std::make_unique<PyResult>(ofxanalyzer::Analyze(name, options));
     }
     if (made->Get().status == ofxanalyzer::Status::InvalidOptions) {
@@ -202,6 +227,99 @@ template <typename Type>
 std::string Repr(const char* name, const Type& value, std::size_t line) {
     return std::string("<ofx_analyzer.") + name + " " + value + " line " + std::to_string(line) + ">";
 }
+
+// The interpreter's lock is held from the call until the lock is released,
+// and again from the analysis's end until the result is returned: threads
+// that analyse small files at once wait for the lock at every call, and the
+// shorter it is held the less each waits. analyze() is therefore a function
+// of the interpreter's own fast calling convention (arguments as an array,
+// keywords by name), with no tuple, dict or overload resolution made for the
+// call; its arguments are read as pybind11 would read them.
+
+constexpr const char* kAnalyzeNames[] = {"source", "validate", "select", "ignore", "write_parser_outputs"};
+constexpr Py_ssize_t kAnalyzeArguments = 5;
+
+// validate= and write_parser_outputs=: True, False, None (False), or an
+// object the interpreter can take as a truth value through its number
+// protocol (a numpy.bool_, an int), as pybind11 converts a bool argument.
+bool FlagOf(PyObject* value, const char* name) {
+    if (value == nullptr || value == Py_False || value == Py_None) {
+        return false;
+    }
+    if (value == Py_True) {
+        return true;
+    }
+    if (const PyNumberMethods* number = Py_TYPE(value)->tp_as_number; number != nullptr && number->nb_bool) {
+        const int truth = number->nb_bool(value);
+        if (truth == 0 || truth == 1) {
+            return truth == 1;
+        }
+        PyErr_Clear();
+    }
+    throw py::type_error(std::string("analyze(): ") + name + " must be a bool");
+}
+
+PyObject* AnalyzeCall(PyObject*, PyObject* const* arguments, Py_ssize_t positional, PyObject* keywordNames) {
+    try {
+        if (positional > 1) {
+            throw py::type_error("analyze() takes 1 positional argument but " + std::to_string(positional) +
+                                 " were given");
+        }
+        PyObject* given[kAnalyzeArguments] = {positional == 1 ? arguments[0] : nullptr};
+        const Py_ssize_t keywords = keywordNames == nullptr ? 0 : PyTuple_GET_SIZE(keywordNames);
+        for (Py_ssize_t k = 0; k < keywords; ++k) {
+            PyObject* name = PyTuple_GET_ITEM(keywordNames, k);
+            Py_ssize_t index = 0;
+            while (index < kAnalyzeArguments && PyUnicode_CompareWithASCIIString(name, kAnalyzeNames[index]) != 0) {
+                ++index;
+            }
+            if (index == kAnalyzeArguments) {
+                throw py::type_error("analyze() got an unexpected keyword argument '" +
+                                     py::reinterpret_borrow<py::str>(name).cast<std::string>() + "'");
+            }
+            if (given[index] != nullptr) {
+                throw py::type_error(std::string("analyze() got multiple values for argument '") +
+                                     kAnalyzeNames[index] + "'");
+            }
+            given[index] = arguments[positional + k];
+        }
+        if (given[0] == nullptr) {
+            throw py::type_error("analyze() missing required argument 'source'");
+        }
+        const auto object = [](PyObject* value) {
+            return value == nullptr ? py::object(py::none()) : py::reinterpret_borrow<py::object>(value);
+        };
+        std::unique_ptr<PyResult> made =
+            AnalyzeObject(object(given[0]), FlagOf(given[1], "validate"), object(given[2]), object(given[3]),
+                          FlagOf(given[4], "write_parser_outputs"));
+        return py::cast(std::move(made)).release().ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (const py::builtin_exception& error) {
+        error.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
+}
+
+constexpr const char kAnalyzeDoc[] =
+    "analyze(source, *, validate=False, select=None, ignore=None, write_parser_outputs=False)\n--\n\n"
+    "Analyses an OFX file and returns its Result.\n\n"
+    "source: the file's path (str or os.PathLike), or its content (bytes,\n"
+    "bytearray or memoryview). validate: also check the file against the OFX\n"
+    "standard. select, ignore: the checks to make or leave out, by id or family\n"
+    "(a list of strings, or one string of them separated by commas). \n"
+    "write_parser_outputs: write the parser's NAME.OR1 and NAME.TR1 beside a\n"
+    "file given by path, as the command line does (off: nothing is written).\n\n"
+    "A file that cannot be read or fails the parser gives a Result that says so;\n"
+    "an unknown check id raises ValueError. The lock of the interpreter is\n"
+    "released while the file is analysed, so threads analyse files in parallel.";
+
+PyMethodDef analyzeDefinition = {"analyze", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&AnalyzeCall)),
+                                 METH_FASTCALL | METH_KEYWORDS, kAnalyzeDoc};
 
 }  // namespace
 
@@ -379,18 +497,12 @@ PYBIND11_MODULE(ofx_analyzer, module) {
                    (r.Ok() ? " ok" : " not ok") + ">";
         });
 
-    module.def("analyze", &AnalyzeObject, "source"_a, py::kw_only(), "validate"_a = false, "select"_a = py::none(),
-               "ignore"_a = py::none(), "write_parser_outputs"_a = false,
-               "Analyses an OFX file and returns its Result.\n\n"
-               "source: the file's path (str or os.PathLike), or its content (bytes,\n"
-               "bytearray or memoryview). validate: also check the file against the OFX\n"
-               "standard. select, ignore: the checks to make or leave out, by id or family\n"
-               "(a list of strings, or one string of them separated by commas). \n"
-               "write_parser_outputs: write the parser's NAME.OR1 and NAME.TR1 beside a\n"
-               "file given by path, as the command line does (off: nothing is written).\n\n"
-               "A file that cannot be read or fails the parser gives a Result that says so;\n"
-               "an unknown check id raises ValueError. The lock of the interpreter is\n"
-               "released while the file is analysed, so threads analyse files in parallel.");
+    const py::object analyze = py::reinterpret_steal<py::object>(
+        PyCFunction_NewEx(&analyzeDefinition, nullptr, module.attr("__name__").ptr()));
+    if (!analyze) {
+        throw py::error_already_set();
+    }
+    module.add_object("analyze", analyze);
     module.def("check_ids", &ofxanalyzer::CheckIds, "Every check id an analysis can give.");
     module.attr("__version__") = ofxanalyzer::Version();
 }

@@ -4,6 +4,7 @@ path, failures, validation, the command line's JSON form, and threads."""
 import concurrent.futures
 import datetime
 import decimal
+import inspect
 import json
 import subprocess
 
@@ -82,6 +83,42 @@ def test_failures_are_results_and_bad_options_raise(tmp_path):
         ofx_analyzer.analyze(42)
     with pytest.raises(TypeError):
         ofx_analyzer.analyze(SAMPLE, ignore=[1])
+
+
+@pytest.mark.parametrize("arguments, keywords", [
+    ((), {}),
+    ((SAMPLE, True), {}),
+    ((SAMPLE,), {"validated": True}),
+    ((SAMPLE,), {"source": SAMPLE}),
+    ((SAMPLE,), {"validate": "yes"}),
+    ((SAMPLE,), {"write_parser_outputs": []}),
+], ids=["no-source", "two-positional", "unknown-keyword", "source-twice", "validate-a-string", "outputs-a-list"])
+def test_arguments_the_call_refuses(arguments, keywords):
+    with pytest.raises(TypeError):
+        ofx_analyzer.analyze(*arguments, **keywords)
+
+
+def test_arguments_are_read_by_name_and_as_truth_values():
+    bank = FIXTURES / "bank.ofx"
+    validated, plain_run = dump(ofx_analyzer.analyze(bank, validate=True)), dump(ofx_analyzer.analyze(bank))
+    assert validated != plain_run
+    assert dump(ofx_analyzer.analyze(source=bank, validate=1)) == validated
+    assert dump(ofx_analyzer.analyze(bank, validate=None, select=None, ignore=None)) == plain_run
+    assert str(inspect.signature(ofx_analyzer.analyze)) == (
+        "(source, *, validate=False, select=None, ignore=None, write_parser_outputs=False)")
+
+
+def test_results_dropped_on_any_thread_leave_the_others_whole():
+    expected = dump(ofx_analyzer.analyze(SAMPLE))
+    kept = ofx_analyzer.analyze(SAMPLE)  # its lists not made yet: the library's result stays in it
+    sources = [SAMPLE, FIXTURES / "bank.ofx", (FIXTURES / "broken.ofx").read_bytes()] * 20
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        made_elsewhere = [pool.submit(ofx_analyzer.analyze, source).result() for source in sources]
+        for source in sources:
+            ofx_analyzer.analyze(source)  # each dropped at once
+        del made_elsewhere  # dropped on this thread
+        assert all(pool.map(lambda source: ofx_analyzer.analyze(source).status != "failed", sources))
+    assert dump(kept) == expected
 
 
 def test_validation_gives_findings_with_hints():
