@@ -253,9 +253,37 @@ void InterfaceWaitWithManyFindings(benchmark::State& state, int megabytes) {
     state.counters["findings_rows"] = rows;
 }
 
-// A run whose report has that many lines (a stand-in parser stage gives
-// them): the longest wait of the interface until the run's end, then Select
-// All + Copy and a resize of the full pane.
+// The run's events handed on to the dialog's observer, the report gaining
+// that many lines once the parser stage has passed.
+class LongReport : public ofxanalyzer::RunObserver {
+public:
+    LongReport(ofxanalyzer::RunObserver& to, int lines) : m_to(to), m_lines(lines) {}
+    void RunBegun() override { m_to.RunBegun(); }
+    void RunEnded() override { m_to.RunEnded(); }
+    void FileNameChanged(const std::string& fileName) override { m_to.FileNameChanged(fileName); }
+    void ReportRestarted() override { m_to.ReportRestarted(); }
+    void ReportAppended(std::string_view text) override { m_to.ReportAppended(text); }
+    void ShowMessage(const std::string& text) override { m_to.ShowMessage(text); }
+    bool CancelRequested() override { return m_to.CancelRequested(); }
+    const std::atomic<bool>* CancelFlag() const override { return m_to.CancelFlag(); }
+    void Progress(const ofxanalyzer::RunProgress& progress) override {
+        if (progress.stage == ofxanalyzer::RunStage::Records) {
+            std::string text;
+            for (int line = 0; line < m_lines; ++line) {
+                text += "ERROR: Duplicate FITID in <STMTTRN>: line " + std::to_string(line) + "\r\n";
+            }
+            m_to.ReportAppended(text);
+        }
+        m_to.Progress(progress);
+    }
+
+private:
+    ofxanalyzer::RunObserver& m_to;
+    int m_lines;
+};
+
+// A run whose report has that many lines (a stand-in observer gives them): the longest wait of the interface until the
+// run's end, then Select All + Copy and a resize of the full pane.
 void LargeReportWaits(benchmark::State& state, int lines) {
     QTemporaryDir directory;
     const QString statement = GenerateStatement(directory, QStringLiteral("a.ofx"), 2'000);
@@ -264,14 +292,11 @@ void LargeReportWaits(benchmark::State& state, int lines) {
     std::vector<double> resizes;
     for (auto _ : state) {
         Window window(statement);
-        window.dialog.SetParserStage(
-            [lines](const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
-                report += "No Parse Errors\r\n\r\n";
-                for (int line = 0; line < lines; ++line) {
-                    report += "ERROR: Duplicate FITID in <STMTTRN>: line " + std::to_string(line) + "\r\n";
-                }
-                return true;
-            });
+        window.dialog.SetFileRun([lines](const std::string& path, ofxanalyzer::RunObserver& observer,
+                                         const ofxanalyzer::RunOptions& options) {
+            LongReport longReport(observer, lines);
+            return ofxanalyzer::RunFile(path, longReport, options);
+        });
         double time = 0;
         {
             const WaitMeter meter;

@@ -69,8 +69,8 @@ struct Finding {
     std::optional<std::string> value;    // that element's text
     std::string calculated;              // a total the amounts give, where the check computes one
     std::string message;
-    std::string text;  // the report's own text of the finding
-    std::string hint;  // how to mend it, where the check gives one
+    std::string text;     // the report's own text of the finding
+    std::string hint;     // how to mend it, where the check gives one
     std::string trntype;  // the record's TRNTYPE, where it has one
     std::vector<RelatedPlace> related;
     Place place;         // the record's start tag

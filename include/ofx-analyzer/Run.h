@@ -134,12 +134,12 @@ struct DirectoryResult {
     std::string path;    // the directory as the run named it, with its "/"
     std::string report;  // the run's own report: the list of the files processed
     bool searched = false;
-    std::size_t files = 0;         // .ofx files found
-    std::size_t reports = 0;       // files that got a .OUT report
-    std::size_t failedParse = 0;   // files that failed the parser stage
-    std::size_t withFindings = 0;  // files with a finding that counts (no note alone)
-    bool outOfMemory = false;      // memory gave out on a file or ended the run
-    bool cancelled = false;        // the observer stopped the run before its last file
+    std::size_t files = 0;                      // .ofx files found
+    std::size_t reports = 0;                    // files that got a .OUT report
+    std::size_t failedParse = 0;                // files that failed the parser stage
+    std::size_t withFindings = 0;               // files with a finding that counts (no note alone)
+    bool outOfMemory = false;                   // memory gave out on a file or ended the run
+    bool cancelled = false;                     // the observer stopped the run before its last file
     std::vector<std::string> unreadableFiles;   // in file order
     std::vector<std::string> unwrittenReports;  // .OUT files that could not be written whole
     std::vector<std::string> writtenReports;    // .OUT files written, in file order

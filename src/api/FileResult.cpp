@@ -22,8 +22,8 @@ Status StatusOf(Ending ending) {
 }
 
 Status StatusNamed(std::string_view name) {
-    for (const Status status : {Status::Completed, Status::FailedParse, Status::FailedRead, Status::OutOfMemory,
-                                Status::Cancelled}) {
+    for (const Status status :
+         {Status::Completed, Status::FailedParse, Status::FailedRead, Status::OutOfMemory, Status::Cancelled}) {
         if (name == ofxanalyzer::StatusName(status)) {
             return status;
         }

@@ -69,12 +69,11 @@ std::string OutputBaseOf(const RunOptions& options, const std::string& path) {
     return ::ParserOutputBase(path);
 }
 
-// The parser stage writing where the options say. Beside the file it is the
-// runs' own (a directory's reading stop between pieces of the parse); a
-// stage of another base reads no stop, so that a file run it is part of
-// sees a cancel at the stage's end.
-ParserStage StageFor(const RunOptions& options, Executor* executor, OutputRun* outputs,
-                     const std::atomic<bool>* stop) {
+// The parser stage writing where the options say. Beside the file or into
+// a folder it is the runs' own, which reads stop between pieces of the
+// parse; a stage with bases of the caller's reads none, and a cancel is
+// then seen at the stage's end.
+ParserStage StageFor(const RunOptions& options, Executor* executor, OutputRun* outputs, const std::atomic<bool>* stop) {
     if (!options.outputBase && options.parserOutputs != ParserOutputs::None) {
         const std::string folder = options.parserOutputs == ParserOutputs::IntoFolder ? options.outputFolder : "";
         return ParserStageInto(folder, executor, outputs, stop);
@@ -82,8 +81,8 @@ ParserStage StageFor(const RunOptions& options, Executor* executor, OutputRun* o
     return [&options, executor, outputs](const std::string& path, const SourceFile& source, std::string& report,
                                          ParserErrors& errors) {
         bool outOfMemory = false;
-        const bool passed = ParseAndReportAs(path, OutputBaseOf(options, path), report, {}, &errors, executor,
-                                             &source, &outOfMemory, nullptr, nullptr, outputs);
+        const bool passed = ParseAndReportAs(path, OutputBaseOf(options, path), report, {}, &errors, executor, &source,
+                                             &outOfMemory, nullptr, nullptr, outputs);
         if (outOfMemory) {
             throw std::bad_alloc();  // the run ends as one out of memory
         }

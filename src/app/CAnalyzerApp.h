@@ -4,7 +4,9 @@
 
 #include <QApplication>
 
-class Executor;
+namespace ofxanalyzer {
+class ThreadPool;
+}
 
 // The application object: shows the main dialog modally and lets the program
 // end when it closes.
@@ -14,12 +16,12 @@ class CAnalyzerApp : public QApplication {
 public:
     // Qt takes its own options out of argc and argv; what is left is the
     // program's command line.
-    // The dialog's runs are tasks of executor, the program's pool.
-    CAnalyzerApp(int& argc, char** argv, Executor& executor);
+    // The dialog's runs are tasks of pool, the program's.
+    CAnalyzerApp(int& argc, char** argv, ofxanalyzer::ThreadPool& pool);
 
     void InitInstance();
 
 private:
-    Executor& m_executor;
+    ofxanalyzer::ThreadPool& m_pool;
     std::string m_fileToOpen;  // the file named on the command line, if any
 };

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,8 +41,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "analysis/AnalyzeDirectory.h"
-#include "analysis/AnalyzeFile.h"
 #include "app/AppIcon.h"
 #include "app/CAboutBox.h"
 #include "app/DialogAnalysisView.h"
@@ -55,9 +51,7 @@
 #include "app/RunSummary.h"
 #include "app/StatementViewer.h"
 #include "app/StatusLine.h"
-#include "io/Executor.h"
-#include "io/ReplaceFile.h"
-#include "parser/ParserOutputNames.h"
+#include "ofx-analyzer/Run.h"
 
 namespace {
 
@@ -106,31 +100,6 @@ std::string PaneBytes(const QString& paneText) {
     return text.toUtf8().toStdString();
 }
 
-// A parser output file as it stood before a run: a file replaced or created
-// by the run has another inode or modification time afterwards.
-struct OutputFileState {
-    std::string path;
-    bool exists = false;
-    struct stat status {};
-};
-
-OutputFileState OutputFileNow(const std::string& path) {
-    OutputFileState state;
-    state.path = path;
-    state.exists = ::stat(path.c_str(), &state.status) == 0;
-    return state;
-}
-
-bool ChangedSince(const OutputFileState& before) {
-    const OutputFileState now = OutputFileNow(before.path);
-    if (!now.exists) {
-        return false;
-    }
-    return !before.exists || now.status.st_ino != before.status.st_ino ||
-           now.status.st_mtim.tv_sec != before.status.st_mtim.tv_sec ||
-           now.status.st_mtim.tv_nsec != before.status.st_mtim.tv_nsec;
-}
-
 }  // namespace
 
 // One run: its worker, its view and its own members, which the dialog takes
@@ -138,28 +107,26 @@ bool ChangedSince(const OutputFileState& before) {
 struct CAnalyzerDlg::Run {
     RunKind kind = RunKind::File;
     std::unique_ptr<DialogAnalysisView> view;
-    std::unique_ptr<TaskGroup> worker;
+    std::unique_ptr<ofxanalyzer::TaskGroup> worker;
     bool ended = false;  // the worker has ended; the pane may still be taking its text
     std::string fileName;
     std::string reportText;
-    RunOutcome fileOutcome;
-    FileFindings findings;
-    DirectoryOutcome directoryOutcome;
-    std::vector<std::string> writtenFiles;  // the parser outputs a file run wrote
-    std::string failure;                    // what ended the run unexpectedly
+    ofxanalyzer::Result fileResult;
+    ofxanalyzer::DirectoryResult directoryResult;
+    std::string failure;  // what ended the run unexpectedly
 };
 
-CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent, Executor* executor)
+CAnalyzerDlg::CAnalyzerDlg(std::string fileName, QWidget* parent, ofxanalyzer::ThreadPool* pool)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       FileName(std::move(fileName)),
       AppIcon(LoadAppIcon()) {
-    if (executor == nullptr) {
-        m_ownExecutor = std::make_unique<Executor>(ProcessorsAvailable());
-        executor = m_ownExecutor.get();
+    if (pool == nullptr) {
+        m_ownPool = std::make_unique<ofxanalyzer::ThreadPool>();
+        pool = m_ownPool.get();
     }
-    m_executor = executor;
-    m_settingsWriter = std::make_unique<TaskGroup>(m_executor);
+    m_pool = pool;
+    m_settingsWriter = std::make_unique<ofxanalyzer::TaskGroup>(m_pool);
     const QSettings settings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
     m_recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
     m_lastFolder = settings.value(QString::fromLatin1(kLastFolderKey)).toString();
@@ -585,43 +552,32 @@ void CAnalyzerDlg::StartRun(RunKind kind) {
     SetStatus({});
     m_updateTimer.start();
 
-    // A file run's own parser stage (an empty one) tells how far it has come.
-    // A directory run's outputs, .OR1 and .OUT alike, are one run's.
-    auto outputRun = std::make_shared<OutputRun>();
-    const ParserStage parse = m_parserStage || kind == RunKind::File
-                                  ? m_parserStage
-                                  : ParserStageInto({}, m_executor, outputRun.get(), run.view->CancelFlag());
-    const bool validate = m_validateBox->isChecked();
-    StartWorker([&run, field, parse, validate, executor = m_executor, outputRun] {
+    // The texts of the findings list are the file's bytes, shown as the
+    // report shows them.
+    ofxanalyzer::RunOptions options;
+    options.analysis.validate = m_validateBox->isChecked();
+    options.pool = m_pool;
+    options.textsAsInFile = true;
+    StartWorker([&run, options, fileRun = m_fileRun] {
         if (run.kind == RunKind::File) {
-            const std::string base = ParserOutputBase(field);
-            std::vector<OutputFileState> outputs;
-            if (!base.empty()) {
-                outputs = {OutputFileNow(base + ".OR1"), OutputFileNow(base + ".TR1")};
-            }
-            FileRunOptions options;
-            options.collect = &run.findings;
-            options.validate = validate;
-            options.executor = executor;
-            run.fileOutcome = AnalyzeFile(run.fileName, run.reportText, *run.view, parse, options);
-            for (const OutputFileState& output : outputs) {
-                if (ChangedSince(output)) {
-                    run.writtenFiles.push_back(output.path.substr(output.path.rfind('/') + 1));
-                }
+            run.fileResult = fileRun(run.fileName, *run.view, options);
+            run.fileName = run.fileResult.path;
+            run.reportText = std::move(run.fileResult.report);
+            if (run.fileResult.status == ofxanalyzer::Status::Failed) {
+                run.failure = run.fileResult.error;
             }
         } else {
-            DirectoryOptions options;
-            options.validate = validate;
-            options.executor = executor;
-            options.outputs = outputRun.get();
-            run.directoryOutcome = AnalyzeDirectory(run.fileName, run.reportText, *run.view, parse, options);
+            run.directoryResult = ofxanalyzer::RunDirectory(run.fileName, *run.view, options);
+            run.fileName = run.directoryResult.path;
+            run.reportText = std::move(run.directoryResult.report);
+            run.failure = run.directoryResult.error;
         }
     });
 }
 
 void CAnalyzerDlg::StartWorker(std::function<void()> work) {
     Run& run = *m_run;
-    run.worker = std::make_unique<TaskGroup>(m_executor);
+    run.worker = std::make_unique<ofxanalyzer::TaskGroup>(m_pool);
     const bool started = run.worker->RunElsewhere([this, &run, work = std::move(work)] {
         try {
             work();
@@ -745,35 +701,39 @@ void CAnalyzerDlg::FinishRun() {
     } else if (run->kind == RunKind::File) {
         FileName = run->fileName;
         ReportText = run->reportText;
-        const std::vector<std::string> unwritten = UnwrittenParserOutputs(run->findings.parserReport);
-        std::vector<std::string> unwrittenNames;
-        unwrittenNames.reserve(unwritten.size());
-        for (const std::string& path : unwritten) {
-            unwrittenNames.push_back(path.substr(path.rfind('/') + 1));
-        }
-        summary = FileRunSummary(run->fileOutcome, ReportText, run->writtenFiles, unwrittenNames,
+        const ofxanalyzer::Result& result = run->fileResult;
+        const std::vector<std::string> unwritten = UnwrittenParserOutputs(result.parserReport);
+        const auto fileNames = [](const std::vector<std::string>& paths) {
+            std::vector<std::string> names;
+            names.reserve(paths.size());
+            for (const std::string& path : paths) {
+                names.push_back(path.substr(path.rfind('/') + 1));
+            }
+            return names;
+        };
+        summary = FileRunSummary(result.status, ReportText, fileNames(result.writtenOutputs), fileNames(unwritten),
                                  unwritten.empty() ? std::string() : WriteProblem(unwritten.front()));
-        const Ending status = run->fileOutcome.status;
-        completed = status == Ending::Done;
+        const ofxanalyzer::Status status = result.status;
+        completed = status == ofxanalyzer::Status::Completed;
         warning = !completed || !unwritten.empty();
-        if (FailedRead(status) && box.empty()) {
+        if (status == ofxanalyzer::Status::FailedRead && box.empty()) {
             box = summary;
         } else if (!unwritten.empty()) {
             box += "\n\n" + summary;
         }
-        if (status == Ending::Stopped) {
+        if (status == ofxanalyzer::Status::Cancelled) {
             box.clear();
         }
-        m_findings->ShowFindings(run->findings);
+        m_findings->ShowFindings(result);
     } else {
         FileName = run->fileName;
         ReportText = run->reportText;
-        const DirectoryOutcome& outcome = run->directoryOutcome;
+        const ofxanalyzer::DirectoryResult& outcome = run->directoryResult;
         summary = DirectoryRunSummary(
             outcome, run->view->FilesDelivered(),
             outcome.unwrittenReports.empty() ? std::string() : WriteProblem(outcome.unwrittenReports.front()));
         completed = !outcome.cancelled;
-        warning = !outcome.unwrittenReports.empty() || outcome.AnyUnreadable() || outcome.outOfMemory;
+        warning = !outcome.unwrittenReports.empty() || !outcome.unreadableFiles.empty() || outcome.outOfMemory;
         if (warning && !box.empty()) {
             box += "\n\n" + summary;
         }

@@ -12,11 +12,8 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "analysis/AnalysisView.h"
-#include "parser/ParseAndReport.h"
+#include "ofx-analyzer/Run.h"
 
-class Executor;
-class TaskGroup;
 class FindingsList;
 class QCheckBox;
 class QCloseEvent;
@@ -45,9 +42,9 @@ class CAnalyzerDlg : public QDialog {
 
 public:
     // fileName is what the filename field starts with (empty, or the file the
-    // program was started on). The runs are tasks of executor (the
-    // program's pool); without one the dialog makes its own.
-    explicit CAnalyzerDlg(std::string fileName, QWidget* parent = nullptr, Executor* executor = nullptr);
+    // program was started on). The runs are tasks of pool (the program's);
+    // without one the dialog makes its own.
+    explicit CAnalyzerDlg(std::string fileName, QWidget* parent = nullptr, ofxanalyzer::ThreadPool* pool = nullptr);
     // A run still going is cancelled and waited for, so that it leaves no
     // temporary file behind.
     ~CAnalyzerDlg() override;
@@ -57,9 +54,12 @@ public:
 
     // Called on the run's thread as each stage, check or file of a later run
     // begins; a test holds a run at a known point with it.
-    void SetRunGate(std::function<void(const RunProgress&)> gate) { m_runGate = std::move(gate); }
-    // The parser stage of later runs in place of the parser component's; for tests.
-    void SetParserStage(ParserStage stage) { m_parserStage = std::move(stage); }
+    void SetRunGate(std::function<void(const ofxanalyzer::RunProgress&)> gate) { m_runGate = std::move(gate); }
+    // The library's file run for later runs of the Analyze button, or one
+    // that stands in for it (a test's, around the library's).
+    using FileRun = std::function<ofxanalyzer::Result(const std::string& path, ofxanalyzer::RunObserver& observer,
+                                                      const ofxanalyzer::RunOptions& options)>;
+    void SetFileRun(FileRun run) { m_fileRun = std::move(run); }
 
     // The Exit button and the window's Close. During a run: cancel, and
     // close once the run has stopped.
@@ -142,18 +142,18 @@ private:
     QMenu* m_recentMenu = nullptr;
     StatementViewer* m_viewer = nullptr;
 
-    std::function<void(const RunProgress&)> m_runGate;
-    ParserStage m_parserStage;
-    std::unique_ptr<Executor> m_ownExecutor;
-    Executor* m_executor = nullptr;
-    std::unique_ptr<Run> m_run;  // after the executor: it goes first
+    std::function<void(const ofxanalyzer::RunProgress&)> m_runGate;
+    FileRun m_fileRun = ofxanalyzer::RunFile;
+    std::unique_ptr<ofxanalyzer::ThreadPool> m_ownPool;
+    ofxanalyzer::ThreadPool* m_pool = nullptr;
+    std::unique_ptr<Run> m_run;  // after the pool: it goes first
     QStringList m_recent;        // the recent files and folders, the latest first
     QString m_lastFolder;
-    std::mutex m_settingsMutex;                   // one store at a time; guards m_settingsStored
-    std::uint64_t m_settingsMade = 0;             // stores handed over (interface thread)
-    std::uint64_t m_settingsStored = 0;           // the latest store written
-    std::unique_ptr<TaskGroup> m_settingsWriter;  // after the executor: waited for first
-    std::string m_paneBacklog;                    // run text not yet in the pane, from m_backlogTaken on
+    std::mutex m_settingsMutex;                                // one store at a time; guards m_settingsStored
+    std::uint64_t m_settingsMade = 0;                          // stores handed over (interface thread)
+    std::uint64_t m_settingsStored = 0;                        // the latest store written
+    std::unique_ptr<ofxanalyzer::TaskGroup> m_settingsWriter;  // after the pool: waited for first
+    std::string m_paneBacklog;                                 // run text not yet in the pane, from m_backlogTaken on
     std::size_t m_backlogTaken = 0;
     bool m_drainQueued = false;
     QTimer m_updateTimer;       // takes the run's updates while it goes on

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/AnalysisView.h"
+#include "ofx-analyzer/RunObserver.h"
+
+using ofxanalyzer::RunProgress;
+using ofxanalyzer::RunStage;
 
 // The runs' view of the main dialog, called on the run's worker thread.
 // The pane's growth, the field and the progress wait here until the dialog
@@ -20,7 +23,7 @@
 // RunEnded need nothing here). The run's
 // messages are kept, and the dialog shows them in its end box, once the run
 // has ended, with what the run came to.
-class DialogAnalysisView : public AnalysisView {
+class DialogAnalysisView : public ofxanalyzer::RunObserver {
 public:
     // What the run showed since the dialog last took it.
     struct Update {

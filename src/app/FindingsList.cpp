@@ -151,14 +151,14 @@ FindingsList::FindingsList(QWidget* parent) : QTreeView(parent), m_model(new Fin
 
 FindingsList::~FindingsList() = default;
 
-void FindingsList::ShowFindings(const FileFindings& findings) {
+void FindingsList::ShowFindings(const ofxanalyzer::Result& findings) {
     std::vector<Row> rows;
     rows.reserve(findings.parserErrors.size() + findings.findings.size());
-    for (const ParserFinding& error : findings.parserErrors) {
+    for (const ofxanalyzer::ParserError& error : findings.parserErrors) {
         rows.push_back(
             {error.place.line, error.place.line, "parser", error.severity == "F" ? "fatal" : "error", error.message});
     }
-    for (const LocatedFinding& finding : findings.findings) {
+    for (const ofxanalyzer::Finding& finding : findings.findings) {
         const std::size_t line = finding.elementPlace.line != 0 ? finding.elementPlace.line : finding.place.line;
         rows.push_back({line, finding.place.line == 0 ? line : finding.place.line, finding.check, finding.severity,
                         finding.message});

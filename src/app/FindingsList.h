@@ -7,7 +7,7 @@
 
 #include <QTreeView>
 
-#include "report/LocatedFinding.h"
+#include "ofx-analyzer/Result.h"
 
 class FindingsModel;
 
@@ -25,7 +25,7 @@ public:
     explicit FindingsList(QWidget* parent = nullptr);
     ~FindingsList() override;
 
-    void ShowFindings(const FileFindings& findings);
+    void ShowFindings(const ofxanalyzer::Result& findings);
     void ShowReports(const std::vector<std::string>& reportPaths);
     // No rows.
     void Clear();

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "checks/CheckSequence.h"
-#include "analysis/FindOfxFiles.h"
+using ofxanalyzer::RunProgress;
+using ofxanalyzer::RunStage;
 
 namespace {
 
@@ -50,7 +50,7 @@ ProgressBarSteps ProgressBarFor(const RunProgress& progress) {
         // first of them are told.
         return progress.total == 0 ? ProgressBarSteps{0, 0}
                                    : ProgressBarSteps{progress.done * 100 / progress.total, 100};
-    case RunStage::Records: return {0, kStepsBeforeChecks + kCheckSequence.size()};
+    case RunStage::Records: return {0, kStepsBeforeChecks + ofxanalyzer::CheckSteps()};
     case RunStage::Checks: return {kStepsBeforeChecks + progress.done, kStepsBeforeChecks + progress.total};
     case RunStage::Files: break;
     }
@@ -75,23 +75,23 @@ std::size_t CountFindings(std::string_view report) {
     return findings;
 }
 
-std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
+std::string FileRunSummary(ofxanalyzer::Status status, std::string_view report,
                            const std::vector<std::string>& writtenFiles, const std::vector<std::string>& unwrittenFiles,
                            const std::string& unwrittenReason) {
     std::string summary;
-    switch (outcome.status) {
-    case Ending::Done: {
+    using ofxanalyzer::Status;
+    switch (status) {
+    case Status::Completed: {
         const std::size_t findings = CountFindings(report);
         summary = findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
         break;
     }
-    case Ending::ParserFaulty:
-    case Ending::ParserFailed: summary = "The file failed the parser"; break;
-    case Ending::CannotOpen:
-    case Ending::ReadFailed:
-    case Ending::TooLarge: summary = "The file could not be read"; break;
-    case Ending::OutOfMemory: summary = "The memory ran out"; break;
-    case Ending::Stopped: summary = "Cancelled"; break;
+    case Status::FailedParse: summary = "The file failed the parser"; break;
+    case Status::FailedRead: summary = "The file could not be read"; break;
+    case Status::OutOfMemory: summary = "The memory ran out"; break;
+    case Status::Cancelled: summary = "Cancelled"; break;
+    case Status::InvalidOptions:
+    case Status::Failed: summary = "The run failed"; break;
     }
     for (std::size_t i = 0; i < writtenFiles.size(); ++i) {
         summary += i == 0 ? "; wrote " : " and ";
@@ -107,7 +107,7 @@ std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
     return summary;
 }
 
-std::string DirectoryRunSummary(const DirectoryOutcome& outcome, std::size_t delivered,
+std::string DirectoryRunSummary(const ofxanalyzer::DirectoryResult& outcome, std::size_t delivered,
                                 const std::string& unwrittenReason) {
     const std::size_t unwritten = outcome.unwrittenReports.size();
     const std::size_t written = outcome.reports > unwritten ? outcome.reports - unwritten : 0;
@@ -201,7 +201,7 @@ std::string FolderProblem(const std::string& folder) {
     if (!error && status.type() != fs::file_type::directory) {
         return "Not a folder: " + named;
     }
-    const auto names = FindOfxFiles(folder);
+    const auto names = ofxanalyzer::OfxFilesIn(folder);
     if (!names) {
         fs::directory_iterator probe(folder, error);
         return "Folder cannot be searched: " + folder + (error ? " (" + error.message() + ")" : "");

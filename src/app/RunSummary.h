@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/AnalysisView.h"
-#include "analysis/AnalyzeDirectory.h"
-#include "analysis/AnalyzeFile.h"
+#include "ofx-analyzer/Result.h"
+#include "ofx-analyzer/Run.h"
+#include "ofx-analyzer/RunObserver.h"
 
 // The texts of the dialog's status line: where a run stands while it goes
 // on, and what it came to once it has ended. They are the dialog's own and
@@ -17,7 +17,7 @@
 std::string GroupedCount(std::size_t count);
 
 // "Running the parser", "Check 3 of 7", "file 1,204 of 5,001".
-std::string ProgressText(const RunProgress& progress);
+std::string ProgressText(const ofxanalyzer::RunProgress& progress);
 
 // Where the progress bar stands, as value of maximum: a directory run by
 // files; a file run by stages, the records one step and each check one,
@@ -26,7 +26,7 @@ struct ProgressBarSteps {
     std::size_t value = 0;
     std::size_t maximum = 0;
 };
-ProgressBarSteps ProgressBarFor(const RunProgress& progress);
+ProgressBarSteps ProgressBarFor(const ofxanalyzer::RunProgress& progress);
 
 // The findings of a completed single-file report: its lines after the
 // parser and reading stages that begin with ERROR or WARNING.
@@ -35,7 +35,7 @@ std::size_t CountFindings(std::string_view report);
 // "No findings", "3 findings", or what stopped the run, followed by the
 // parser's output files that the run wrote and those it could not write
 // (their file names), with the reason where one is known.
-std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
+std::string FileRunSummary(ofxanalyzer::Status status, std::string_view report,
                            const std::vector<std::string>& writtenFiles,
                            const std::vector<std::string>& unwrittenFiles = {},
                            const std::string& unwrittenReason = {});
@@ -44,7 +44,7 @@ std::string FileRunSummary(const RunOutcome& outcome, std::string_view report,
 // went wrong; a cancelled run says how many files it analysed (delivered)
 // before it stopped. Reports that could not be written are not counted as
 // got.
-std::string DirectoryRunSummary(const DirectoryOutcome& outcome, std::size_t delivered = 0,
+std::string DirectoryRunSummary(const ofxanalyzer::DirectoryResult& outcome, std::size_t delivered = 0,
                                 const std::string& unwrittenReason = {});
 
 // The parser outputs that the parser stage's text says it could not write

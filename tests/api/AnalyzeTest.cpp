@@ -113,8 +113,7 @@ TEST(Analyze, AStatementsAccountIsOfItsOwnKindFirst) {
         std::string accountId;
     };
     const Case cases[] = {
-        {"another kind before its own", sample.substr(0, own) + bank + sample.substr(own), "INVACCTFROM",
-         "123456789"},
+        {"another kind before its own", sample.substr(0, own) + bank + sample.substr(own), "INVACCTFROM", "123456789"},
         {"only another kind", sample.substr(0, own) + bank + sample.substr(ownEnd), "BANKACCTFROM", "B2"},
     };
     for (const Case& c : cases) {

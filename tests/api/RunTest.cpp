@@ -102,8 +102,9 @@ void RunBoth(const std::string& fixture, BothRuns& runs, const RunOptions& optio
 }
 
 TEST(RunFile, ReportAndOutputsAreTheAnalysisRunsOwn) {
-    for (const std::string& fixture : {kSample, kFixtures + "/broken.ofx", kFixtures + "/duplicate.ofx",
-                                       std::string(OFX_TEST_DIR) + "/analysis/fixtures/no_aggregates.ofx", kDirectoryFixtures + "/clean_a.ofx"}) {
+    for (const std::string& fixture :
+         {kSample, kFixtures + "/broken.ofx", kFixtures + "/duplicate.ofx",
+          std::string(OFX_TEST_DIR) + "/analysis/fixtures/no_aggregates.ofx", kDirectoryFixtures + "/clean_a.ofx"}) {
         SCOPED_TRACE(fixture);
         for (const bool validate : {false, true}) {
             BothRuns runs;
@@ -223,8 +224,8 @@ TEST(RunDirectory, ReportOutcomeAndFilesInOrderAreTheAnalysisRunsOwn) {
     DirectoryOptions internal;
     internal.executor = &executor;
     internal.jobs = 3;
-    const DirectoryOutcome expected = AnalyzeDirectory(internalName, internalReport, view,
-                                                       ParserStageInto({}, &executor), internal);
+    const DirectoryOutcome expected =
+        AnalyzeDirectory(internalName, internalReport, view, ParserStageInto({}, &executor), internal);
     const std::vector<std::string> internalFiles = FilesIn(directory);
     std::vector<std::string> internalOuts;
     for (const std::string& name : internalFiles) {
@@ -261,8 +262,8 @@ TEST(RunDirectory, ReportOutcomeAndFilesInOrderAreTheAnalysisRunsOwn) {
     }
     EXPECT_EQ(outs, internalOuts);
     EXPECT_EQ(order, inputs);
-    EXPECT_EQ(statuses, (std::vector<Status>{Status::FailedParse, Status::Completed, Status::Completed,
-                                             Status::Completed}));
+    EXPECT_EQ(statuses,
+              (std::vector<Status>{Status::FailedParse, Status::Completed, Status::Completed, Status::Completed}));
     EXPECT_TRUE(result.searched);
     EXPECT_EQ(result.files, expected.files);
     EXPECT_EQ(result.reports, expected.reports);
@@ -291,10 +292,10 @@ TEST(RunDirectory, CancelBeforeTheSecondFileStopsTheRun) {
     EXPECT_EQ(result.files, 3U);
     EXPECT_EQ(delivered, 1U);
     EXPECT_EQ(observer.report, result.report);
-    EXPECT_EQ(result.report, "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
-                             "Files being processed:\r\n\t" +
-                                 (directory / "clean_a.ofx").string() +
-                                 "\r\nAnalysis Cancelled By The User\r\n");
+    EXPECT_EQ(result.report,
+              "Analyze Dir only analyzes OFX files.\r\nOutput for each file is in .OUT file.\r\n\r\n"
+              "Files being processed:\r\n\t" +
+                  (directory / "clean_a.ofx").string() + "\r\nAnalysis Cancelled By The User\r\n");
 }
 
 TEST(RunDirectory, ListedFilesAloneAreRun) {

@@ -84,6 +84,25 @@ QStringList EntriesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Hands every event of a run on to the dialog's observer, for a test to
+// change one on the way.
+class ForwardingObserver : public ofxanalyzer::RunObserver {
+public:
+    explicit ForwardingObserver(ofxanalyzer::RunObserver& to) : m_to(to) {}
+    void RunBegun() override { m_to.RunBegun(); }
+    void RunEnded() override { m_to.RunEnded(); }
+    void FileNameChanged(const std::string& fileName) override { m_to.FileNameChanged(fileName); }
+    void ReportRestarted() override { m_to.ReportRestarted(); }
+    void ReportAppended(std::string_view text) override { m_to.ReportAppended(text); }
+    void ShowMessage(const std::string& text) override { m_to.ShowMessage(text); }
+    bool CancelRequested() override { return m_to.CancelRequested(); }
+    const std::atomic<bool>* CancelFlag() const override { return m_to.CancelFlag(); }
+    void Progress(const ofxanalyzer::RunProgress& progress) override { m_to.Progress(progress); }
+
+protected:
+    ofxanalyzer::RunObserver& m_to;
+};
+
 // The dialog shown, as the application shows it, with the field filled.
 struct ShownDialog {
     explicit ShownDialog(const QString& fileName) : dialog(QFile::encodeName(fileName).toStdString()) {
@@ -802,7 +821,17 @@ void DialogTest::closingDuringARunCancelsItAndThenCloses() {
                                                 QStringLiteral("big.ofx"))
                                      : GenerateStatement(directory, QStringLiteral("big.ofx"), 1'000'000));
     if (failsTheParser) {
-        shown.dialog.SetParserStage(ParserStageInto({}));
+        // A cancel is seen between stages only.
+        class BetweenStages : public ForwardingObserver {
+        public:
+            using ForwardingObserver::ForwardingObserver;
+            const std::atomic<bool>* CancelFlag() const override { return nullptr; }
+        };
+        shown.dialog.SetFileRun(
+            [](const std::string& path, ofxanalyzer::RunObserver& observer, const ofxanalyzer::RunOptions& options) {
+                BetweenStages betweenStages(observer);
+                return ofxanalyzer::RunFile(path, betweenStages, options);
+            });
     }
     RunGate gate(AtParserStage);
     shown.dialog.SetRunGate(gate.Hook());
@@ -1007,30 +1036,31 @@ void DialogTest::summaryTexts_data() {
     const auto row = [](const char* name, const std::string& actual, const char* expected) {
         QTest::newRow(name) << QString::fromStdString(actual) << QString::fromLatin1(expected);
     };
-    DirectoryOutcome many;
+    ofxanalyzer::DirectoryResult many;
     many.files = 5001;
     many.reports = 1;
     many.failedParse = 2;
     row("directory", DirectoryRunSummary(many), "1 of 5,001 files got a .OUT report; 2 failed the parser");
-    DirectoryOutcome one;
+    ofxanalyzer::DirectoryResult one;
     one.files = 1;
     one.unwrittenReports = {"/x/a.OUT"};
     one.outOfMemory = true;
     row("one file", DirectoryRunSummary(one),
         "0 of 1 file got a .OUT report; 1 report could not be written; the memory ran out");
-    DirectoryOutcome unwritten;
+    ofxanalyzer::DirectoryResult unwritten;
     unwritten.files = 2;
     unwritten.reports = 2;
     unwritten.unwrittenReports = {"/x/a.OUT", "/x/b.OUT"};
     row("reports not written", DirectoryRunSummary(unwritten, 2, "Permission denied"),
         "0 of 2 files got a .OUT report; 2 reports could not be written (Permission denied)");
-    DirectoryOutcome cancelled;
+    ofxanalyzer::DirectoryResult cancelled;
     cancelled.files = 5000;
     cancelled.reports = 4;
     cancelled.cancelled = true;
     row("cancelled directory", DirectoryRunSummary(cancelled, 822),
         "Cancelled after 822 of 5,000 files; 4 got a .OUT report");
-    row("parser output not written", FileRunSummary({{Ending::Done}, true, {}}, "", {}, {"a.OR1"}, "Permission denied"),
+    row("parser output not written",
+        FileRunSummary(ofxanalyzer::Status::Completed, "", {}, {"a.OR1"}, "Permission denied"),
         "No findings; could not write a.OR1 (Permission denied)");
     row(
         "unwritten outputs named by the parser stage",
@@ -1058,12 +1088,12 @@ void DialogTest::summaryTexts_data() {
     row("bar by files", bar({RunStage::Files, 1203, 5001}), "1203 of 5001");
     row("ungrouped", GroupedCount(999), "999");
     row("one finding",
-        FileRunSummary({{Ending::Done}, true, {}},
+        FileRunSummary(ofxanalyzer::Status::Completed,
                        "Running Data Through Parser\r\nERROR -- not a finding\r\nAnalyzing Data\r\n"
                        "Verifying Other\r\nWARNING: Position skipped\r\n\t<ERROR>\r\n",
                        {"a.OR1", "a.TR1"}),
         "1 finding; wrote a.OR1 and a.TR1");
-    row("read failure", FileRunSummary({{Ending::CannotOpen}, false, {}}, "", {}), "The file could not be read");
+    row("read failure", FileRunSummary(ofxanalyzer::Status::FailedRead, "", {}), "The file could not be read");
 }
 
 void DialogTest::summaryTexts() {
@@ -1504,14 +1534,26 @@ void DialogTest::aLargeReportFillsThePaneInPieces() {
     constexpr int kLines = 400'000;
     QTemporaryDir directory;
     ShownDialog shown(CopyInto(directory, kCleanStatement, QStringLiteral("a.ofx")));
-    // The parser stage of a passing file, with a long text of its own.
-    shown.dialog.SetParserStage([](const std::string&, const SourceFile&, std::string& report, ParserErrors&) {
-        report += "No Parse Errors\r\n\r\n";
-        for (int line = 0; line < kLines; ++line) {
-            report += "\tline " + std::to_string(line) + " of the parser stage's text\r\n";
+    // The report of a passing file gains a long text after its parser stage.
+    class LongText : public ForwardingObserver {
+    public:
+        using ForwardingObserver::ForwardingObserver;
+        void Progress(const ofxanalyzer::RunProgress& progress) override {
+            if (progress.stage == RunStage::Records) {
+                std::string text;
+                for (int line = 0; line < kLines; ++line) {
+                    text += "\tline " + std::to_string(line) + " of the parser stage's text\r\n";
+                }
+                m_to.ReportAppended(text);
+            }
+            m_to.Progress(progress);
         }
-        return true;
-    });
+    };
+    shown.dialog.SetFileRun(
+        [](const std::string& path, ofxanalyzer::RunObserver& observer, const ofxanalyzer::RunOptions& options) {
+            LongText longText(observer);
+            return ofxanalyzer::RunFile(path, longText, options);
+        });
     RunGate gate([](const RunProgress& progress) { return progress.stage == RunStage::Records; });
     shown.dialog.SetRunGate(gate.Hook());
     BoxSeen seen;

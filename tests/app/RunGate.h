@@ -5,7 +5,10 @@
 #include <memory>
 #include <mutex>
 
-#include "analysis/AnalysisView.h"
+#include "ofx-analyzer/RunObserver.h"
+
+using ofxanalyzer::RunProgress;
+using ofxanalyzer::RunStage;
 
 // Holds a dialog's run at a known point: the first stage, check or file for
 // which holdAt answers true. The run waits there, on its own thread, until
