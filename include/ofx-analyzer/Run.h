@@ -129,6 +129,16 @@ struct RunOptions {
 // options ask, its findings with their places. Never throws.
 OFX_ANALYZER_API Result RunFile(const std::string& path, RunObserver& observer, const RunOptions& options = {});
 
+// Several named files, each as RunFile runs it, up to options.jobs at once
+// on options.pool (a file among several then goes through its stages on one
+// thread). Each file's Result, with its report, and the texts of the
+// message boxes its run showed are given to eachFile on the calling thread,
+// in the order of paths, as soon as it and every one before it are done.
+// What eachFile throws ends the run and comes out of it.
+OFX_ANALYZER_API void RunFiles(
+    const std::vector<std::string>& paths, const RunOptions& options,
+    const std::function<void(std::size_t index, Result& result, std::vector<std::string>& messages)>& eachFile);
+
 // What a directory run came to.
 struct DirectoryResult {
     std::string path;    // the directory as the run named it, with its "/"

@@ -13,6 +13,7 @@
 #include "analysis/AnalyzeFile.h"
 #include "analysis/CheckFilter.h"
 #include "analysis/FindOfxFiles.h"
+#include "analysis/InOrderJobs.h"
 #include "api/FileResult.h"
 #include "api/StatementView.h"
 #include "checks/CheckSequence.h"
@@ -126,6 +127,20 @@ std::string EndingError(Ending ending) {
     }
 }
 
+// The observer of one file among several: the report is in the file's
+// Result, the message boxes are kept for the caller.
+class KeptMessages final : public RunObserver {
+public:
+    void ReportAppended(std::string_view) override {}
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+struct FileOfMany {
+    Result result;
+    std::vector<std::string> messages;
+};
+
 template <typename Value, typename Function>
 Value Guarded(Function&& f, Value& failed) noexcept {
     try {
@@ -215,6 +230,28 @@ Result RunFile(const std::string& path, RunObserver& observer, const RunOptions&
             return result;
         },
         failed);
+}
+
+void RunFiles(
+    const std::vector<std::string>& paths, const RunOptions& options,
+    const std::function<void(std::size_t index, Result& result, std::vector<std::string>& messages)>& eachFile) {
+    RunOptions each = options;
+    if (options.jobs > 1 && paths.size() > 1) {
+        // Jobs at once keep the processors busy already.
+        each.analyseAheadFrom = UINT64_MAX;
+    }
+    const auto run = [&](std::size_t index) {
+        FileOfMany file;
+        KeptMessages observer;
+        file.result = RunFile(paths[index], observer, each);
+        file.messages = std::move(observer.messages);
+        return file;
+    };
+    const auto deliver = [&eachFile](std::size_t index, FileOfMany& file) {
+        eachFile(index, file.result, file.messages);
+    };
+    HoldParserLibrary();
+    RunInOrder<FileOfMany>(ExecutorOf(options), paths.size(), std::max(options.jobs, 1U), run, deliver);
 }
 
 DirectoryResult RunDirectory(const std::string& path, RunObserver& observer, const RunOptions& options,
