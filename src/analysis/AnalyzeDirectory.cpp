@@ -1,9 +1,13 @@
 #include "analysis/AnalyzeDirectory.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "analysis/AnalysisAhead.h"
@@ -199,6 +203,116 @@ private:
     StatementRecords m_records;
 };
 
+// Analyses the files of a listing still being read, in the order the folder
+// gives them, on the executor's threads while the caller reads on; the run
+// then takes each result in its turn instead of analysing the file. The
+// listing of a large folder takes as long as many small files' analyses,
+// which would otherwise wait for it. At most kHeldAJob results a job, and
+// reports of kHeldBytes in all, are held, so memory stays bounded; a file
+// not begun by the end of the listing is analysed in its turn.
+class EarlyFiles {
+public:
+    using Work = std::function<DirectoryFile(const std::string&)>;
+
+    EarlyFiles(Executor* executor, unsigned jobs, Work work)
+        : m_group(executor), m_jobs(jobs), m_work(std::move(work)) {}
+    EarlyFiles(const EarlyFiles&) = delete;
+    EarlyFiles& operator=(const EarlyFiles&) = delete;
+    ~EarlyFiles() { Finish(); }
+
+    // A file the listing found: the next idle worker takes it.
+    void Found(const std::string& name) {
+        bool sleeping = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_closed) {
+                return;
+            }
+            m_waiting.push_back(name);
+            sleeping = m_sleeping != 0;
+        }
+        if (m_started < m_jobs) {
+            // Never on this thread, which goes on reading the listing.
+            if (m_group.RunElsewhere([this] { Take(); })) {
+                ++m_started;
+                return;
+            }
+            m_started = m_jobs;  // no worker to be had: the run does it all in turn
+        }
+        // The names come far faster than files are analysed: a worker
+        // sleeps only at the start, and waking costs a system call.
+        if (sleeping) {
+            m_wake.notify_one();
+        }
+    }
+
+    // Ends the early work once the workers end their files; gives the
+    // results by name.
+    std::unordered_map<std::string, DirectoryFile> Finish() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_waiting.clear();
+        }
+        m_wake.notify_all();
+        m_group.Wait();
+        return std::move(m_done);
+    }
+
+private:
+    static constexpr std::size_t kHeldAJob = 256;
+    static constexpr std::size_t kHeldBytes = std::size_t{64} << 20;
+
+    void Take() {
+        for (;;) {
+            std::string name;
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_sleeping;
+                m_wake.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+                --m_sleeping;
+                if (m_closed) {
+                    return;
+                }
+                name = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            std::optional<DirectoryFile> file;
+            try {
+                file.emplace(m_work(name));
+            } catch (...) {
+                return;  // analysed again in its turn, where a failure counts
+            }
+            const std::lock_guard lock(m_mutex);
+            if (file->cancelled) {
+                m_closed = true;
+            } else {
+                m_heldBytes += file->report.size();
+                m_done.emplace(std::move(name), std::move(*file));
+            }
+            if (m_done.size() >= kHeldAJob * m_jobs || m_heldBytes >= kHeldBytes) {
+                m_closed = true;
+            }
+            if (m_closed) {
+                m_waiting.clear();
+                m_wake.notify_all();
+            }
+        }
+    }
+
+    TaskGroup m_group;
+    const unsigned m_jobs;
+    const Work m_work;
+    unsigned m_started = 0;  // workers handed to the executor, by the listing's thread
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::string> m_waiting;  // found and not yet taken
+    std::unordered_map<std::string, DirectoryFile> m_done;
+    std::size_t m_heldBytes = 0;
+    unsigned m_sleeping = 0;  // workers waiting for a name
+    bool m_closed = false;    // no file is taken any more
+};
+
 // One run over a directory: the pane lists the files, each file's findings
 // go to its own report file.
 class DirectoryRun {
@@ -227,15 +341,12 @@ public:
         RunInOrder<DirectoryFile>(
             m_options.executor, names.size(), m_options.jobs,
             [&](std::size_t index) {
-                // A cancel stops the run at the next file not yet begun.
-                if (m_cancelAsked.load() || m_view.CancelRequested()) {
-                    m_cancelAsked = true;
-                    DirectoryFile skipped;
-                    skipped.cancelled = true;
-                    return skipped;
+                // Taken from the files analysed while the folder was read;
+                // the map is not changed while the jobs run.
+                if (const auto early = m_early.find(names[index]); early != m_early.end()) {
+                    return std::move(early->second);
                 }
-                return DirectoryFileRun(m_parse, collect, analyseAheadFrom, m_options, m_view.CancelFlag())
-                    .Run(m_directory + names[index]);
+                return Analysed(names[index], collect, analyseAheadFrom);
             },
             [&](std::size_t index, DirectoryFile& file) {
                 // After a file the cancel stopped, none is delivered, though
@@ -256,10 +367,40 @@ public:
         }
     }
 
+    // The directory's files as the options choose them; with several jobs
+    // and analyseWhileListing, the files are analysed as they are found.
+    OfxListing List() {
+        ListingOptions choice = m_options.listingOptions != nullptr ? *m_options.listingOptions : ListingOptions{};
+        if (!m_options.analyseWhileListing || m_options.executor == nullptr || m_options.jobs <= 1) {
+            return ListOfxFiles(m_directory, choice);
+        }
+        const bool collect = static_cast<bool>(m_options.findings);
+        // One job fewer: the listing keeps a processor of its own.
+        EarlyFiles early(m_options.executor, m_options.jobs - 1,
+                         [&](const std::string& name) { return Analysed(name, collect, UINT64_MAX); });
+        choice.found = [&early](const std::string& name) { early.Found(name); };
+        OfxListing listing = ListOfxFiles(m_directory, choice);
+        m_early = early.Finish();
+        return listing;
+    }
+
     const std::string& CurrentFile() const { return m_current; }
     DirectoryOutcome& Outcome() { return m_outcome; }
 
 private:
+    // One file's stages; a cancel stops the run at the next file not yet
+    // begun.
+    DirectoryFile Analysed(const std::string& name, bool collect, std::uint64_t analyseAheadFrom) {
+        if (m_cancelAsked.load() || m_view.CancelRequested()) {
+            m_cancelAsked = true;
+            DirectoryFile skipped;
+            skipped.cancelled = true;
+            return skipped;
+        }
+        return DirectoryFileRun(m_parse, collect, analyseAheadFrom, m_options, m_view.CancelFlag())
+            .Run(m_directory + name);
+    }
+
     // Made on the thread that delivers every file, once for each: what it
     // builds reuses the room of the file before.
     void Deliver(const std::string& name, DirectoryFile& file) {
@@ -303,6 +444,7 @@ private:
     std::string m_current;
     DirectoryOutcome m_outcome;
     std::atomic<bool> m_cancelAsked{false};
+    std::unordered_map<std::string, DirectoryFile> m_early;  // files analysed while the folder was read
 };
 
 }  // namespace
@@ -315,11 +457,13 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
         view.FileNameChanged(fileName);
     }
     DirectoryRun run(fileName, reportText, view, parse, options);
+    bool go = true;  // the caller took the listing
     try {
-        const OfxListing listing = options.listing != nullptr ? OfxListing{} : ListOfxFiles(fileName);
+        const OfxListing listing = options.listing != nullptr ? OfxListing{} : run.List();
         const OfxListing& chosen = options.listing != nullptr ? *options.listing : listing;
         run.Outcome().searched = chosen.searched;
-        if (chosen.searched && !chosen.names.empty()) {
+        go = options.listing != nullptr || !options.listed || options.listed(chosen);
+        if (go && chosen.searched && !chosen.names.empty()) {
             run.Run(chosen.names);
         }
     } catch (const std::bad_alloc&) {
@@ -327,7 +471,7 @@ DirectoryOutcome AnalyzeDirectory(std::string& fileName, std::string& reportText
         ShowOutOfMemory(view, run.CurrentFile().empty() ? fileName : run.CurrentFile());
     }
     view.RunEnded();
-    if (!run.Outcome().cancelled) {
+    if (go && !run.Outcome().cancelled) {
         view.ShowMessage("Completed Analyzing Directory.");
     }
     return run.Outcome();

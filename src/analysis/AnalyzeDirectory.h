@@ -48,9 +48,18 @@ struct DirectoryOptions {
     // Runs the jobs, and the analysis ahead with one; without one, the
     // files go one after the other on the calling thread.
     Executor* executor = nullptr;
-    // The files to analyse, listed beforehand; the directory's *.ofx files
-    // when null.
+    // The files to analyse, listed beforehand; when null, the run lists the
+    // directory as listingOptions say (its *.ofx files when null too).
     const OfxListing* listing = nullptr;
+    const ListingOptions* listingOptions = nullptr;
+    // Shown the run's own listing before its first file: false ends the run
+    // there, with no file analysed.
+    std::function<bool(const OfxListing&)> listed;
+    // With several jobs, files are analysed while the run's own listing is
+    // still read, in the order the folder gives them, and each result is
+    // kept for its turn. Only for a run whose parser stage writes nothing:
+    // the parser's outputs are named in the sorted order of the files.
+    bool analyseWhileListing = false;
     bool writeReports = true;  // false: no .OUT is written, though counted
     // The run the .OUT files belong to (OutputRun); the directory run's own
     // when null.

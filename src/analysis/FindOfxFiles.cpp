@@ -174,6 +174,9 @@ public:
                 continue;
             }
             if (target == fs::file_type::regular) {
+                if (m_options.found) {
+                    m_options.found(path);
+                }
                 m_listing.names.push_back(std::move(path));
             } else {
                 m_listing.leftOut.push_back({path, KindOf(target)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@ struct ListingOptions {
     bool follow = false;     // symbolic links are followed (to files and, recursively, folders)
     // Globs a file name must match, any of them; "*.ofx" in any case when empty.
     std::vector<std::string> include;
+    // Told each file to analyse as the search finds it, in the folder's own
+    // order, before the names are sorted.
+    std::function<void(const std::string& name)> found;
 };
 
 // An entry of the directory that matched but is not analysed, and why.

@@ -464,25 +464,44 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
         });
 }
 
+ListingOptions ListingOptionsOf(const Options& options) {
+    ListingOptions listingOptions;
+    listingOptions.recursive = options.recursive;
+    listingOptions.follow = options.follow;
+    listingOptions.include = options.include;
+    return listingOptions;
+}
+
 // The directory run over the files listed; in json, gnu and sarif its
 // findings go to standard output instead of the list of files.
-void AnalyzeDirectoryFiles(const Options& options, std::string directory, const OfxListing& listing,
-                           std::vector<Input>& inputs, const ParserStage& parse, Executor& executor, OutputRun& outputs,
-                           RunOutput& output) {
+// listed: takes the run's listing and plans its inputs before the first
+// file, false when there is nothing to analyse.
+bool AnalyzeDirectoryFiles(const Options& options, std::string directory,
+                           const std::function<bool(const OfxListing&)>& listed, std::vector<Input>& inputs,
+                           const ParserStage& parse, Executor& executor, OutputRun& outputs, RunOutput& output) {
     // Only the inputs that differ from the fallback below: a run writing no
     // parser output looks up none.
     std::unordered_map<std::string, const Input*> bySource;
-    for (const Input& input : inputs) {
-        if (!input.outputBase.empty() || !input.wouldBe.empty() || input.shown != input.source) {
-            bySource.emplace(input.source, &input);
-        }
-    }
+    bool taken = false;
+    const ListingOptions listingOptions = ListingOptionsOf(options);
     DirectoryOptions directoryOptions;
     directoryOptions.jobs = options.jobs;
     directoryOptions.executor = &executor;
     directoryOptions.validate = options.validate;
     directoryOptions.filter = options.filtered ? &options.filter : nullptr;
-    directoryOptions.listing = &listing;
+    directoryOptions.listingOptions = &listingOptions;
+    directoryOptions.listed = [&](const OfxListing& listing) {
+        taken = listed(listing);
+        for (const Input& input : inputs) {
+            if (!input.outputBase.empty() || !input.wouldBe.empty() || input.shown != input.source) {
+                bySource.emplace(input.source, &input);
+            }
+        }
+        return taken;
+    };
+    // A file's parser outputs are named in the order of the sorted listing,
+    // so files are analysed before it is sorted only when none is written.
+    directoryOptions.analyseWhileListing = options.noParserOutput;
     directoryOptions.writeReports = !options.noReports;
     directoryOptions.outputs = &outputs;
     // Text lists no findings, so it needs only each file's outcome.
@@ -501,6 +520,9 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
     std::string reportText;
     DirectoryView view(output, *options.directory, options.format == Format::Text && !options.quiet);
     const DirectoryOutcome outcome = AnalyzeDirectory(directory, reportText, view, parse, directoryOptions);
+    if (!taken) {
+        return false;
+    }
     for (const std::string& path : outcome.unwrittenReports) {
         output.Say().Say(PrintableName(path) + ": could not be written");
     }
@@ -510,19 +532,12 @@ void AnalyzeDirectoryFiles(const Options& options, std::string directory, const 
         output.Status(kExitFailed);
     }
     output.Status(outcome.withFindings != 0 ? kExitFindings : kExitClean);
+    return true;
 }
 
 // The inputs of a directory run: its listing, each entry left out named.
-bool ListDirectory(const Options& options, std::string& directory, OfxListing& listing, RunOutput& output,
-                   std::vector<Input>& inputs) {
-    if (directory.back() != '/') {
-        directory += '/';
-    }
-    ListingOptions listingOptions;
-    listingOptions.recursive = options.recursive;
-    listingOptions.follow = options.follow;
-    listingOptions.include = options.include;
-    listing = ListOfxFiles(directory, listingOptions);
+bool TakeListing(const Options& options, const std::string& directory, const OfxListing& listing, RunOutput& output,
+                 std::vector<Input>& inputs) {
     const std::string shown = PrintableName(*options.directory);
     if (!listing.searched) {
         output.Say().Say(shown + ": cannot search: " + listing.reason);
@@ -603,23 +618,16 @@ int Run(const Options& options) {
         executor.StartThreads(options.jobs);
     }
     std::vector<Input> inputs;
-    std::vector<std::unique_ptr<StreamCopy>> copies;
-    OfxListing listing;
-    std::string directory = options.directory.value_or("");
-    const bool listed = options.directory ? ListDirectory(options, directory, listing, output, inputs)
-                                          : TakeInputs(options, copies, output, inputs);
-    if (!listed) {
-        output.Status(kExitFailed);
-        return output.Finish(false);
-    }
-    PlanOutputs(options, inputs);
     // The inputs that write parser outputs; the others are not looked up.
     std::unordered_map<std::string, std::string> bases;
-    for (const Input& input : inputs) {
-        if (!input.outputBase.empty()) {
-            bases.emplace(input.source, input.outputBase);
+    const auto planOutputs = [&options, &inputs, &bases] {
+        PlanOutputs(options, inputs);
+        for (const Input& input : inputs) {
+            if (!input.outputBase.empty()) {
+                bases.emplace(input.source, input.outputBase);
+            }
         }
-    }
+    };
     // The outputs of the whole invocation are one run's: each folder is
     // looked at for leftovers once.
     OutputRun outputs;
@@ -635,10 +643,31 @@ int Run(const Options& options) {
         }
         return passed;
     };
+    bool taken = false;
     if (options.directory) {
-        AnalyzeDirectoryFiles(options, directory, listing, inputs, parse, executor, outputs, output);
+        std::string directory = *options.directory;
+        if (directory.back() != '/') {
+            directory += '/';
+        }
+        const auto listed = [&](const OfxListing& listing) {
+            if (!TakeListing(options, directory, listing, output, inputs)) {
+                return false;
+            }
+            planOutputs();
+            return true;
+        };
+        taken = AnalyzeDirectoryFiles(options, directory, listed, inputs, parse, executor, outputs, output);
     } else {
-        AnalyzeFiles(options, inputs, parse, executor, output);
+        std::vector<std::unique_ptr<StreamCopy>> copies;
+        taken = TakeInputs(options, copies, output, inputs);
+        if (taken) {
+            planOutputs();
+            AnalyzeFiles(options, inputs, parse, executor, output);
+        }
+    }
+    if (!taken) {
+        output.Status(kExitFailed);
+        return output.Finish(false);
     }
     return output.Finish();
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -280,6 +281,28 @@ TEST(Formats, FourJobsGiveWhatOneGives) {
         EXPECT_EQ(bareByFour.status, dirByOne.status) << format;
         EXPECT_EQ(bareByOne.status, dirByOne.status) << format;
         EXPECT_EQ(entries(), before) << format;
+        // Reports without parser outputs: files are analysed while the
+        // folder is read, and the reports are the same as one job writes.
+        const auto reports = [&folder] {
+            std::map<std::string, std::string> found;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().extension() == ".OUT") {
+                    found.emplace(entry.path().filename().string(), ReadBytes(entry.path()));
+                    fs::remove(entry.path());
+                }
+            }
+            return found;
+        };
+        const ProgramResult reportsByOne =
+            RunIn(temp.Path(), {format, "--dir", "statements", "--no-parser-output", "-j1"});
+        const auto writtenByOne = reports();
+        const ProgramResult reportsByFour =
+            RunIn(temp.Path(), {format, "--dir", "statements", "--no-parser-output", "-j4"});
+        EXPECT_EQ(reports(), writtenByOne) << format;
+        EXPECT_EQ(writtenByOne.size(), outs.size()) << format;
+        EXPECT_EQ(reportsByFour.output, reportsByOne.output) << format;
+        EXPECT_EQ(reportsByFour.messages, reportsByOne.messages) << format;
+        EXPECT_EQ(reportsByFour.status, dirByOne.status) << format;
     }
 }
 
