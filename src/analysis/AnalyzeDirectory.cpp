@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -207,110 +206,134 @@ private:
 // gives them, on the executor's threads while the caller reads on; the run
 // then takes each result in its turn instead of analysing the file. The
 // listing of a large folder takes as long as many small files' analyses,
-// which would otherwise wait for it. At most kHeldAJob results a job, and
-// reports of kHeldBytes in all, are held, so memory stays bounded; a file
-// not begun by the end of the listing is analysed in its turn.
+// which would otherwise wait for it. The first kHeldAJob files a job are
+// taken, and no more once their reports pass kHeldBytes, so memory stays
+// bounded; a file not begun by the end of the listing is analysed in its
+// turn.
+//
+// The listing's thread only writes each name into its slot and publishes the
+// count; the workers claim slots with an atomic counter and write each result
+// into its own slot, so neither side takes a lock for a file: a lock taken
+// for every name slowed the listing threefold.
 class EarlyFiles {
 public:
     using Work = std::function<DirectoryFile(const std::string&)>;
 
     EarlyFiles(Executor* executor, unsigned jobs, Work work)
-        : m_group(executor), m_jobs(jobs), m_work(std::move(work)) {}
+        : m_group(executor),
+          m_jobs(jobs),
+          m_most(std::size_t{kHeldAJob} * jobs),
+          m_blocks(jobs),
+          m_work(std::move(work)) {}
     EarlyFiles(const EarlyFiles&) = delete;
     EarlyFiles& operator=(const EarlyFiles&) = delete;
-    ~EarlyFiles() { Finish(); }
+    ~EarlyFiles() { Close(); }
 
-    // A file the listing found: the next idle worker takes it.
+    // A file the listing found.
     void Found(const std::string& name) {
-        bool sleeping = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_closed) {
-                return;
-            }
-            m_waiting.push_back(name);
-            sleeping = m_sleeping != 0;
+        if (m_closed.load() || m_found == m_most) {
+            return;
         }
+        std::unique_ptr<Slot[]>& block = m_blocks[m_found / kHeldAJob];
+        if (!block) {
+            block = std::make_unique<Slot[]>(kHeldAJob);
+        }
+        block[m_found % kHeldAJob].name = name;
+        m_published.store(++m_found);
         if (m_started < m_jobs) {
             // Never on this thread, which goes on reading the listing.
-            if (m_group.RunElsewhere([this] { Take(); })) {
-                ++m_started;
-                return;
-            }
-            m_started = m_jobs;  // no worker to be had: the run does it all in turn
+            m_started = m_group.RunElsewhere([this] { Take(); }) ? m_started + 1 : m_jobs;
         }
-        // The names come far faster than files are analysed: a worker
-        // sleeps only at the start, and waking costs a system call.
-        if (sleeping) {
-            m_wake.notify_one();
+        if (m_sleeping.load() != 0) {
+            const std::lock_guard lock(m_mutex);
+            m_wake.notify_all();
         }
     }
 
     // Ends the early work once the workers end their files; gives the
     // results by name.
     std::unordered_map<std::string, DirectoryFile> Finish() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closed = true;
-            m_waiting.clear();
+        Close();
+        std::unordered_map<std::string, DirectoryFile> done;
+        for (std::size_t index = 0; index < m_found; ++index) {
+            Slot& slot = m_blocks[index / kHeldAJob][index % kHeldAJob];
+            if (slot.file && !slot.file->cancelled) {
+                done.emplace(std::move(slot.name), std::move(*slot.file));
+            }
         }
-        m_wake.notify_all();
-        m_group.Wait();
-        return std::move(m_done);
+        return done;
     }
 
 private:
     static constexpr std::size_t kHeldAJob = 256;
     static constexpr std::size_t kHeldBytes = std::size_t{64} << 20;
 
+    // Small, since the listing's thread makes the slots: a result is made
+    // by its worker.
+    struct Slot {
+        std::string name;
+        std::unique_ptr<DirectoryFile> file;
+    };
+
+    void Close() {
+        m_closed.store(true);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_wake.notify_all();
+        }
+        m_group.Wait();
+    }
+
+    // Waits until the slot at index is published; false once closed.
+    bool Published(std::size_t index) {
+        while (index >= m_published.load()) {
+            if (m_closed.load()) {
+                return false;
+            }
+            std::unique_lock lock(m_mutex);
+            m_sleeping.fetch_add(1);
+            m_wake.wait(lock, [&] { return m_closed.load() || index < m_published.load(); });
+            m_sleeping.fetch_sub(1);
+        }
+        return !m_closed.load();
+    }
+
     void Take() {
         for (;;) {
-            std::string name;
-            {
-                std::unique_lock lock(m_mutex);
-                ++m_sleeping;
-                m_wake.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
-                --m_sleeping;
-                if (m_closed) {
-                    return;
-                }
-                name = std::move(m_waiting.front());
-                m_waiting.pop_front();
+            const std::size_t index = m_next.fetch_add(1);
+            if (index >= m_most || !Published(index)) {
+                return;
             }
-            std::optional<DirectoryFile> file;
+            Slot& slot = m_blocks[index / kHeldAJob][index % kHeldAJob];
             try {
-                file.emplace(m_work(name));
+                slot.file = std::make_unique<DirectoryFile>(m_work(slot.name));
             } catch (...) {
+                slot.file.reset();
                 return;  // analysed again in its turn, where a failure counts
             }
-            const std::lock_guard lock(m_mutex);
-            if (file->cancelled) {
-                m_closed = true;
-            } else {
-                m_heldBytes += file->report.size();
-                m_done.emplace(std::move(name), std::move(*file));
-            }
-            if (m_done.size() >= kHeldAJob * m_jobs || m_heldBytes >= kHeldBytes) {
-                m_closed = true;
-            }
-            if (m_closed) {
-                m_waiting.clear();
-                m_wake.notify_all();
+            if (slot.file->cancelled || m_heldBytes.fetch_add(slot.file->report.size()) >= kHeldBytes) {
+                m_closed.store(true);
+                return;
             }
         }
     }
 
     TaskGroup m_group;
     const unsigned m_jobs;
+    const std::size_t m_most;  // files taken at most
+    // Blocks of slots, made by the listing's thread as it needs them; the
+    // table itself never grows.
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
     const Work m_work;
-    unsigned m_started = 0;  // workers handed to the executor, by the listing's thread
-    std::mutex m_mutex;
+    std::size_t m_found = 0;                  // slots written, by the listing's thread
+    unsigned m_started = 0;                   // workers handed to the executor, by the listing's thread
+    std::atomic<std::size_t> m_published{0};  // slots the workers may read
+    std::atomic<std::size_t> m_next{0};       // the next slot to claim
+    std::atomic<std::size_t> m_heldBytes{0};
+    std::atomic<bool> m_closed{false};  // no file is taken any more
+    std::atomic<unsigned> m_sleeping{0};
+    std::mutex m_mutex;  // only for a worker's sleep
     std::condition_variable m_wake;
-    std::deque<std::string> m_waiting;  // found and not yet taken
-    std::unordered_map<std::string, DirectoryFile> m_done;
-    std::size_t m_heldBytes = 0;
-    unsigned m_sleeping = 0;  // workers waiting for a name
-    bool m_closed = false;    // no file is taken any more
 };
 
 // One run over a directory: the pane lists the files, each file's findings
