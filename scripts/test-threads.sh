@@ -45,6 +45,16 @@ if [ "$status" -gt 2 ]; then
   echo "test-threads: -j 8 --dir ended with status $status" >&2
   exit 1
 fi
+# Writing no parser output, files are analysed while the folder is read.
+for i in $(seq 41 400); do
+  build-tsan/bin/ofx-generate-statement --seed "$i" --faults 0.01 5K "$folder/small$i.ofx" >/dev/null
+done
+status=0
+build-tsan/bin/ofx-analyzer -j 8 --no-parser-output --format=json --dir "$folder" >/dev/null || status=$?
+if [ "$status" -gt 2 ]; then
+  echo "test-threads: -j 8 --no-parser-output --dir ended with status $status" >&2
+  exit 1
+fi
 build-tsan/bin/ofx-generate-statement --layout dense 40M "$folder/whole.ofx" >/dev/null
 status=0
 build-tsan/bin/ofx-analyzer -q "$folder/whole.ofx" >/dev/null || status=$?
