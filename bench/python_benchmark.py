@@ -9,7 +9,9 @@
          its JSON). The plain text run (`-q` alone, which places nothing) is
          shown beside it. Target: at most 1.2 times the JSON run.
   small: 8 Python threads over 1,000 small statements (about 7 KB) against
-         one thread doing the same; target: at least 5 times faster.
+         one thread doing the same; target: at least 5 times faster. Each
+         call reads what an importer reads first, the result's .ok and its
+         number of findings, so that the work done for them is measured.
 
 Every figure is a median over turns, and each ratio the median of the
 ratios pair by pair: a turn times both sides one after the other, the first
@@ -136,9 +138,12 @@ def main():
             shutil.copyfile(template, path)
             files.append(path)
 
-        in_threads(8, files, ofx_analyzer.analyze)
-        threads = Pairs(arguments.turns, lambda: in_threads(1, files, ofx_analyzer.analyze),
-                        lambda: in_threads(8, files, ofx_analyzer.analyze))
+        def check(path):
+            result = ofx_analyzer.analyze(path)
+            return result.ok, len(result.findings)
+
+        in_threads(8, files, check)
+        threads = Pairs(arguments.turns, lambda: in_threads(1, files, check), lambda: in_threads(8, files, check))
         speedup = threads.ratio()
 
         # Blocks that take about as long to hash as one file to analyse.
