@@ -102,7 +102,8 @@ py::dict FindingDict(const ofxanalyzer::Finding& finding) {
 // the lock, and threads that analyse small files at once wait for that lock
 // at every call. A larger one is freed at once, its analysis outweighing its
 // freeing by far; so is one dropped while another waits. A thread thus holds
-// at most one (a few kilobytes), freed at the latest when the thread ends.
+// at most one (some kilobytes, tens at most), freed at the latest when the
+// thread ends.
 constexpr std::size_t kDropLaterItems = 256;
 thread_local ofxanalyzer::Result droppedResult;
 
