@@ -97,9 +97,11 @@ struct RunOptions {
     // Only findings and failures in a file's report: no progress lines, no
     // "No Parse Errors" and no message of a completed run.
     bool quiet = false;
-    // The findings with their places, the parser's errors and what the file
-    // holds go into each file's Result; false: only its status, report and
-    // parser stage (all a text report needs).
+    // The findings with their places and the parser stage (its outcome,
+    // text and errors) go into each file's Result; false: a file run's
+    // Result holds only its status, report, parserPassed and hasFindings
+    // (all a text report needs), a directory run's files their status and
+    // parser stage.
     bool placeFindings = true;
     // The texts of findings and parser errors as the file has them, in its
     // CHARSET, rather than decoded to UTF-8 (for a printer that decodes
