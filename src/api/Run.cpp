@@ -175,7 +175,11 @@ void TaskGroup::Run(std::function<void()> task) { m_impl->group.Run(std::move(ta
 bool TaskGroup::RunElsewhere(std::function<void()> task) { return m_impl->group.RunElsewhere(std::move(task)); }
 void TaskGroup::Wait() { m_impl->group.Wait(); }
 
-Result RunFile(const std::string& path, RunObserver& observer, const RunOptions& options) {
+namespace {
+
+// A file run; its parser outputs belong to shared when given (the run of
+// several files), else to a run of its own.
+Result RunFileOf(const std::string& path, RunObserver& observer, const RunOptions& options, OutputRun* shared) {
     Result failed;
     failed.path = path;
     return Guarded(
@@ -205,9 +209,14 @@ Result RunFile(const std::string& path, RunObserver& observer, const RunOptions&
             }
             // Beside the file the run's own parser stage tells how far it
             // has come and stops within itself at a cancel.
-            const bool ownStage = !options.outputBase && options.parserOutputs == ParserOutputs::BesideFile;
-            OutputRun outputs;
-            const ParserStage parse = ownStage ? ParserStage() : StageFor(options, executor, &outputs, nullptr);
+            const bool ownStage =
+                shared == nullptr && !options.outputBase && options.parserOutputs == ParserOutputs::BesideFile;
+            std::optional<OutputRun> own;
+            OutputRun* outputs = shared;
+            if (!ownStage && outputs == nullptr) {
+                outputs = &own.emplace();
+            }
+            const ParserStage parse = ownStage ? ParserStage() : StageFor(options, executor, outputs, nullptr);
             std::vector<OutputFileState> before;
             if (const std::string base = OutputBaseOf(options, path); !base.empty()) {
                 before = {OutputFileNow(base + ".OR1"), OutputFileNow(base + ".TR1")};
@@ -232,6 +241,12 @@ Result RunFile(const std::string& path, RunObserver& observer, const RunOptions&
         failed);
 }
 
+}  // namespace
+
+Result RunFile(const std::string& path, RunObserver& observer, const RunOptions& options) {
+    return RunFileOf(path, observer, options, nullptr);
+}
+
 void RunFiles(
     const std::vector<std::string>& paths, const RunOptions& options,
     const std::function<void(std::size_t index, Result& result, std::vector<std::string>& messages)>& eachFile) {
@@ -240,10 +255,13 @@ void RunFiles(
         // Jobs at once keep the processors busy already.
         each.analyseAheadFrom = UINT64_MAX;
     }
+    // The outputs of all the files are one run's: each folder is looked at
+    // for leftovers once.
+    OutputRun outputs;
     const auto run = [&](std::size_t index) {
         FileOfMany file;
         KeptMessages observer;
-        file.result = RunFile(paths[index], observer, each);
+        file.result = RunFileOf(paths[index], observer, each, &outputs);
         file.messages = std::move(observer.messages);
         return file;
     };

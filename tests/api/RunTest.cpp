@@ -206,36 +206,49 @@ TEST(RunFile, UnknownCheckIsRefusedBeforeTheRun) {
 }
 
 TEST(RunFiles, EachFileComesInOrderAsItsOwnRunGivesIt) {
-    TempDir folder;
-    std::vector<std::string> paths;
-    for (const std::string& fixture : {kSample, kFixtures + "/broken.ofx", kFixtures + "/duplicate.ofx",
-                                       kFixtures + "/bank.ofx", kDirectoryFixtures + "/clean_a.ofx"}) {
-        paths.push_back((folder.Path() / fs::path(fixture).filename()).string());
-        fs::copy_file(fixture, paths.back());
+    for (const auto outputs : {ofxanalyzer::ParserOutputs::None, ofxanalyzer::ParserOutputs::BesideFile}) {
+        TempDir folder;
+        std::vector<std::string> paths;
+        for (const std::string& fixture : {kSample, kFixtures + "/broken.ofx", kFixtures + "/duplicate.ofx",
+                                           kFixtures + "/bank.ofx", kDirectoryFixtures + "/clean_a.ofx"}) {
+            paths.push_back((folder.Path() / fs::path(fixture).filename()).string());
+            fs::copy_file(fixture, paths.back());
+        }
+        const std::vector<std::string> inputs = FilesIn(folder.Path());
+        RunOptions options;
+        options.parserOutputs = outputs;
+        std::vector<Result> alone;
+        std::vector<std::vector<std::string>> aloneMessages;
+        for (const std::string& path : paths) {
+            Observer observer;
+            alone.push_back(ofxanalyzer::RunFile(path, observer, options));
+            aloneMessages.push_back(observer.messages);
+        }
+        const std::vector<std::string> aloneFiles = FilesIn(folder.Path());
+        for (const std::string& name : aloneFiles) {
+            if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) {
+                fs::remove(folder.Path() / name);
+            }
+        }
+        ofxanalyzer::ThreadPool pool(4);
+        options.pool = &pool;
+        options.jobs = 3;
+        std::vector<std::size_t> order;
+        ofxanalyzer::RunFiles(paths, options,
+                              [&](std::size_t index, Result& result, std::vector<std::string>& messages) {
+                                  order.push_back(index);
+                                  EXPECT_EQ(result.path, paths[index]);
+                                  EXPECT_EQ(result.status, alone[index].status);
+                                  EXPECT_EQ(result.report, alone[index].report);
+                                  EXPECT_EQ(result.findings.size(), alone[index].findings.size());
+                                  EXPECT_EQ(result.writtenOutputs, alone[index].writtenOutputs);
+                                  EXPECT_EQ(messages, aloneMessages[index]);
+                              });
+        EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(FilesIn(folder.Path()), aloneFiles);
+        EXPECT_EQ(alone[1].status, Status::FailedParse);
+        EXPECT_EQ(aloneFiles.size(), outputs == ofxanalyzer::ParserOutputs::None ? 5U : 10U);
     }
-    RunOptions options;
-    options.parserOutputs = ofxanalyzer::ParserOutputs::None;
-    std::vector<Result> alone;
-    std::vector<std::vector<std::string>> aloneMessages;
-    for (const std::string& path : paths) {
-        Observer observer;
-        alone.push_back(ofxanalyzer::RunFile(path, observer, options));
-        aloneMessages.push_back(observer.messages);
-    }
-    ofxanalyzer::ThreadPool pool(4);
-    options.pool = &pool;
-    options.jobs = 3;
-    std::vector<std::size_t> order;
-    ofxanalyzer::RunFiles(paths, options, [&](std::size_t index, Result& result, std::vector<std::string>& messages) {
-        order.push_back(index);
-        EXPECT_EQ(result.path, paths[index]);
-        EXPECT_EQ(result.status, alone[index].status);
-        EXPECT_EQ(result.report, alone[index].report);
-        EXPECT_EQ(result.findings.size(), alone[index].findings.size());
-        EXPECT_EQ(messages, aloneMessages[index]);
-    });
-    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(alone[1].status, Status::FailedParse);
 }
 
 // The fixture directory copied, run through the analysis and then, its
