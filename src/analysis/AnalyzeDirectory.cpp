@@ -361,30 +361,45 @@ public:
         // (the executor's workers keep it as their maker says), and each
         // file's stages own their memory.
         const ParserLibraryHold hold;
+        const auto deliver = [&](std::size_t index, DirectoryFile& file) {
+            // After a file the cancel stopped, none is delivered, though
+            // another job may have finished it.
+            if (file.cancelled || m_outcome.cancelled) {
+                if (!m_outcome.cancelled) {
+                    m_outcome.cancelled = true;
+                    m_pane.append(kRunCancelledLine);
+                    Refresh();
+                }
+                return;
+            }
+            m_view.Progress({RunStage::Files, index, names.size()});
+            Deliver(names[index], file);
+        };
+        // The files analysed while the folder was read are delivered from
+        // here in their turn; the jobs take the others.
+        std::vector<std::size_t> left;
+        left.reserve(names.size() - std::min(names.size(), m_early.size()));
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            if (!m_early.contains(names[index])) {
+                left.push_back(index);
+            }
+        }
+        std::size_t delivered = 0;  // files delivered, of either kind
+        const auto deliverEarlyUpTo = [&](std::size_t end) {
+            for (; delivered < end; ++delivered) {
+                deliver(delivered, m_early.find(names[delivered])->second);
+            }
+        };
         RunInOrder<DirectoryFile>(
-            m_options.executor, names.size(), m_options.jobs,
-            [&](std::size_t index) {
-                // Taken from the files analysed while the folder was read;
-                // the map is not changed while the jobs run.
-                if (const auto early = m_early.find(names[index]); early != m_early.end()) {
-                    return std::move(early->second);
-                }
-                return Analysed(names[index], collect, analyseAheadFrom);
-            },
-            [&](std::size_t index, DirectoryFile& file) {
-                // After a file the cancel stopped, none is delivered, though
-                // another job may have finished it.
-                if (file.cancelled || m_outcome.cancelled) {
-                    if (!m_outcome.cancelled) {
-                        m_outcome.cancelled = true;
-                        m_pane.append(kRunCancelledLine);
-                        Refresh();
-                    }
-                    return;
-                }
-                m_view.Progress({RunStage::Files, index, names.size()});
-                Deliver(names[index], file);
+            m_options.executor, left.size(), m_options.jobs,
+            [&](std::size_t at) { return Analysed(names[left[at]], collect, analyseAheadFrom); },
+            [&](std::size_t at, DirectoryFile& file) {
+                deliverEarlyUpTo(left[at]);
+                deliver(left[at], file);
+                ++delivered;
             });
+        deliverEarlyUpTo(names.size());
+        m_early.clear();
         if (!m_outcome.cancelled) {
             m_view.Progress({RunStage::Files, names.size(), names.size()});
         }
