@@ -81,6 +81,33 @@ enum class ParserOutputs {
     None,        // nowhere
 };
 
+// How a directory run chooses its files.
+struct ListingOptions {
+    bool recursive = false;  // the files of its folders too, at any depth
+    bool follow = false;     // symbolic links are followed (to files and, recursively, folders)
+    // Globs a file name must match, any of them; "*.ofx" in any case when empty.
+    std::vector<std::string> include;
+};
+
+// An entry of the directory that matched but is not analysed, and why.
+struct LeftOutEntry {
+    std::string name;  // relative to the directory
+    std::string why;   // e.g. "a symbolic link (--follow to follow it)"
+};
+
+// The files a directory run analyses.
+struct DirectoryListing {
+    bool searched = false;
+    std::string reason;                 // why the directory could not be searched, as the system says it
+    std::vector<std::string> names;     // relative to the directory ("sub/x.ofx" when recursive), sorted
+    std::vector<LeftOutEntry> leftOut;  // in name order
+};
+
+// The regular files of a directory whose names match, sorted by name.
+// Symbolic links are left out unless followed, and so are FIFOs, devices,
+// sockets and folders whose names match, each named with why. Never throws.
+OFX_ANALYZER_API DirectoryListing ListOfxFiles(const std::string& directory, const ListingOptions& options = {});
+
 // The size from which a file is analysed while the parser stage runs.
 inline constexpr std::uint64_t kAnalyseAheadBytes = std::uint64_t{1} << 20;
 
@@ -120,9 +147,17 @@ struct RunOptions {
     ThreadPool* pool = nullptr;
     // A directory run writes each file's report to NAME.OUT beside it.
     bool writeReports = true;
-    // The files of a directory run, relative to it, listed beforehand; the
-    // directory's *.ofx files when not set.
+    // The files of a directory run, relative to it, listed beforehand; when
+    // not set, the run lists the directory as listing says.
     std::optional<std::vector<std::string>> files;
+    ListingOptions listing;
+    // Shown a directory run's own listing before its first file: false ends
+    // the run there, with no file analysed.
+    std::function<bool(const DirectoryListing&)> listed;
+    // With several jobs, a directory run's files are analysed while its own
+    // listing is still read, each result kept for its turn. Only for a run
+    // that writes no parser outputs (ParserOutputs::None).
+    bool analyseWhileListing = false;
 };
 
 // The single-file run of the Analyze button: every stage over the file at

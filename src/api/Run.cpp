@@ -116,6 +116,18 @@ bool ChangedSince(const OutputFileState& before) {
            now.status.st_mtim.tv_nsec != before.status.st_mtim.tv_nsec;
 }
 
+DirectoryListing ListingOf(const OfxListing& listing) {
+    DirectoryListing out;
+    out.searched = listing.searched;
+    out.reason = listing.reason;
+    out.names = listing.names;
+    out.leftOut.reserve(listing.leftOut.size());
+    for (const ::LeftOutEntry& entry : listing.leftOut) {
+        out.leftOut.push_back({entry.name, entry.why});
+    }
+    return out;
+}
+
 std::string EndingError(Ending ending) {
     switch (ending) {
     case Ending::Stopped: return "the analysis was cancelled";
@@ -300,11 +312,21 @@ DirectoryResult RunDirectory(const std::string& path, RunObserver& observer, con
             run.outputs = &outputs;
             run.placeFindings = options.placeFindings;
             OfxListing listing;
+            ::ListingOptions listingOptions;
             if (options.files) {
                 listing.searched = true;
                 listing.names = *options.files;
                 run.listing = &listing;
+            } else {
+                listingOptions.recursive = options.listing.recursive;
+                listingOptions.follow = options.listing.follow;
+                listingOptions.include = options.listing.include;
+                run.listingOptions = &listingOptions;
             }
+            if (options.listed) {
+                run.listed = [&options](const OfxListing& found) { return options.listed(ListingOf(found)); };
+            }
+            run.analyseWhileListing = options.analyseWhileListing;
             if (eachFile) {
                 run.findings = [&eachFile, &options](FileFindings& found) {
                     Result file;
@@ -338,6 +360,22 @@ std::optional<std::vector<std::string>> OfxFilesIn(const std::string& directory)
         return FindOfxFiles(directory);
     } catch (...) {
         return std::nullopt;
+    }
+}
+
+DirectoryListing ListOfxFiles(const std::string& directory, const ListingOptions& options) {
+    try {
+        ::ListingOptions listing;
+        listing.recursive = options.recursive;
+        listing.follow = options.follow;
+        listing.include = options.include;
+        return ListingOf(::ListOfxFiles(directory, listing));
+    } catch (const std::exception& error) {
+        DirectoryListing failed;
+        failed.reason = error.what();
+        return failed;
+    } catch (...) {
+        return {};
     }
 }
 

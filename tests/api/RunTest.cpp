@@ -361,4 +361,42 @@ TEST(RunDirectory, ListedFilesAloneAreRun) {
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"clean_a.ofx", "clean_b.OR1", "clean_b.ofx"}));
 }
 
+TEST(RunDirectory, ListsAsTheOptionsSayAndShowsTheListingFirst) {
+    TempDir folder;
+    fs::create_directory(folder.Path() / "sub");
+    fs::copy_file(kDirectoryFixtures + "/clean_a.ofx", folder.Path() / "a.ofx");
+    fs::copy_file(kDirectoryFixtures + "/clean_b.ofx", folder.Path() / "sub/b.ofx");
+    fs::copy_file(kDirectoryFixtures + "/clean_b.ofx", folder.Path() / "c.qfx");
+    fs::create_symlink(folder.Path() / "a.ofx", folder.Path() / "link.ofx");
+    ofxanalyzer::ListingOptions choice;
+    choice.recursive = true;
+    choice.include = {"*.ofx", "*.qfx"};
+    const ofxanalyzer::DirectoryListing listing = ofxanalyzer::ListOfxFiles(folder.Path().string(), choice);
+    EXPECT_TRUE(listing.searched);
+    EXPECT_EQ(listing.names, (std::vector<std::string>{"a.ofx", "c.qfx", "sub/b.ofx"}));
+    ASSERT_EQ(listing.leftOut.size(), 1U);
+    EXPECT_EQ(listing.leftOut.front().name, "link.ofx");
+    EXPECT_FALSE(ofxanalyzer::ListOfxFiles((folder.Path() / "none").string()).searched);
+
+    for (const bool take : {true, false}) {
+        Observer observer;
+        RunOptions options;
+        options.listing = choice;
+        options.writeReports = false;
+        options.parserOutputs = ofxanalyzer::ParserOutputs::None;
+        std::vector<std::string> shown;
+        options.listed = [&](const ofxanalyzer::DirectoryListing& found) {
+            shown = found.names;
+            return take;
+        };
+        std::size_t delivered = 0;
+        const ofxanalyzer::DirectoryResult result =
+            ofxanalyzer::RunDirectory(folder.Path().string(), observer, options, [&](Result&) { ++delivered; });
+        EXPECT_EQ(shown, listing.names);
+        EXPECT_EQ(delivered, take ? 3U : 0U);
+        EXPECT_EQ(observer.messages,
+                  take ? std::vector<std::string>{"Completed Analyzing Directory."} : std::vector<std::string>{});
+    }
+}
+
 }  // namespace
