@@ -322,6 +322,59 @@ constexpr const char kAnalyzeDoc[] =
 PyMethodDef analyzeDefinition = {"analyze", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&AnalyzeCall)),
                                  METH_FASTCALL | METH_KEYWORDS, kAnalyzeDoc};
 
+// The attributes of a Result, each a descriptor of the type's own that
+// reads the result straight: a pybind11 property passes through its
+// dispatcher at every read, several times the read's own cost, and an
+// importer reads some of them after every call, under the interpreter's lock.
+template <PyObject* (*Read)(PyResult&)>
+PyObject* ResultAttribute(PyObject* self, void*) {
+    try {
+        return Read(py::handle(self).cast<PyResult&>());
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (const py::builtin_exception& error) {
+        error.set_error();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
+}
+
+PyObject* ReadOk(PyResult& r) { return PyBool_FromLong(r.Ok() ? 1 : 0); }
+PyObject* ReadStatus(PyResult& r) { return py::cast(ofxanalyzer::StatusName(r.Get().status)).release().ptr(); }
+PyObject* ReadError(PyResult& r) { return py::cast(r.Get().error).release().ptr(); }
+PyObject* ReadParserPassed(PyResult& r) { return PyBool_FromLong(r.Get().parserPassed ? 1 : 0); }
+PyObject* ReadCharset(PyResult& r) { return py::cast(r.Get().charset).release().ptr(); }
+PyObject* ReadParserErrors(PyResult& r) { return py::list(r.ParserErrors()).release().ptr(); }
+PyObject* ReadFindings(PyResult& r) { return py::list(r.Findings()).release().ptr(); }
+PyObject* ReadStatements(PyResult& r) { return py::list(r.Statements()).release().ptr(); }
+PyObject* ReadTransactions(PyResult& r) { return py::list(r.Transactions()).release().ptr(); }
+PyObject* ReadSecurities(PyResult& r) { return py::list(r.Securities()).release().ptr(); }
+PyObject* ReadPositions(PyResult& r) { return py::list(r.Positions()).release().ptr(); }
+
+PyGetSetDef resultAttributes[] = {
+    {"ok", &ResultAttribute<&ReadOk>, nullptr,
+     "True when the file passed the parser and every stage ran with no finding of severity ERROR.", nullptr},
+    {"status", &ResultAttribute<&ReadStatus>, nullptr,
+     "'completed', 'failed-parse', 'failed-read', 'out-of-memory' or 'failed'.", nullptr},
+    {"error", &ResultAttribute<&ReadError>, nullptr,
+     "Why the analysis could not run (a file that cannot be read, ...); else ''.", nullptr},
+    {"parser_passed", &ResultAttribute<&ReadParserPassed>, nullptr,
+     "True when the parser found the file's syntax sound.", nullptr},
+    {"charset", &ResultAttribute<&ReadCharset>, nullptr,
+     "The header's CHARSET, where it gives one; texts are decoded by it.", nullptr},
+    {"parser_errors", &ResultAttribute<&ReadParserErrors>, nullptr, "The parser's errors (ParserError).", nullptr},
+    {"findings", &ResultAttribute<&ReadFindings>, nullptr, "The checks' findings (Finding), in report order.",
+     nullptr},
+    {"statements", &ResultAttribute<&ReadStatements>, nullptr, "The statements (Statement), in file order.",
+     nullptr},
+    {"transactions", &ResultAttribute<&ReadTransactions>, nullptr,
+     "The banking and investment transactions (Transaction), in file order.", nullptr},
+    {"securities", &ResultAttribute<&ReadSecurities>, nullptr, "The securities (Security), in file order.",
+     nullptr},
+    {"positions", &ResultAttribute<&ReadPositions>, nullptr, "The positions (Position), in file order.", nullptr},
+};
+
 }  // namespace
 
 PYBIND11_MODULE(ofx_analyzer, module) {
@@ -470,33 +523,19 @@ PYBIND11_MODULE(ofx_analyzer, module) {
         .def("__repr__",
              [](const ofxanalyzer::Position& p) { return Repr("Position", p.aggregate + " " + p.uniqueId, p.line); });
 
-    py::class_<PyResult>(module, "Result", "What one analysis gives.")
-        .def_property_readonly("ok", &PyResult::Ok,
-                               "True when the file passed the parser and every stage ran with no finding "
-                               "of severity ERROR.")
-        .def_property_readonly(
-            "status", [](const PyResult& r) { return ofxanalyzer::StatusName(r.Get().status); },
-            "'completed', 'failed-parse', 'failed-read', 'out-of-memory' or 'failed'.")
-        .def_property_readonly(
-            "error", [](const PyResult& r) { return r.Get().error; },
-            "Why the analysis could not run (a file that cannot be read, ...); else ''.")
-        .def_property_readonly(
-            "parser_passed", [](const PyResult& r) { return r.Get().parserPassed; },
-            "True when the parser found the file's syntax sound.")
-        .def_property_readonly(
-            "charset", [](const PyResult& r) { return r.Get().charset; },
-            "The header's CHARSET, where it gives one; texts are decoded by it.")
-        .def_property_readonly("parser_errors", &PyResult::ParserErrors, "The parser's errors (ParserError).")
-        .def_property_readonly("findings", &PyResult::Findings, "The checks' findings (Finding), in report order.")
-        .def_property_readonly("statements", &PyResult::Statements, "The statements (Statement), in file order.")
-        .def_property_readonly("transactions", &PyResult::Transactions,
-                               "The banking and investment transactions (Transaction), in file order.")
-        .def_property_readonly("securities", &PyResult::Securities, "The securities (Security), in file order.")
-        .def_property_readonly("positions", &PyResult::Positions, "The positions (Position), in file order.")
-        .def("__repr__", [](const PyResult& r) {
-            return std::string("<ofx_analyzer.Result ") + ofxanalyzer::StatusName(r.Get().status) +
-                   (r.Ok() ? " ok" : " not ok") + ">";
-        });
+    py::class_<PyResult> result(module, "Result", "What one analysis gives.");
+    for (PyGetSetDef& attribute : resultAttributes) {
+        const py::object descriptor = py::reinterpret_steal<py::object>(
+            PyDescr_NewGetSet(reinterpret_cast<PyTypeObject*>(result.ptr()), &attribute));
+        if (!descriptor) {
+            throw py::error_already_set();
+        }
+        result.attr(attribute.name) = descriptor;
+    }
+    result.def("__repr__", [](const PyResult& r) {
+        return std::string("<ofx_analyzer.Result ") + ofxanalyzer::StatusName(r.Get().status) +
+               (r.Ok() ? " ok" : " not ok") + ">";
+    });
 
     const py::object analyze = py::reinterpret_steal<py::object>(
         PyCFunction_NewEx(&analyzeDefinition, nullptr, module.attr("__name__").ptr()));

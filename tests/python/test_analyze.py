@@ -108,6 +108,16 @@ def test_arguments_are_read_by_name_and_as_truth_values():
         "(source, *, validate=False, select=None, ignore=None, write_parser_outputs=False)")
 
 
+def test_each_list_is_made_once_and_the_attributes_are_read_only():
+    result = ofx_analyzer.analyze(SAMPLE)
+    for name in ("parser_errors", "findings", "statements", "transactions", "securities", "positions"):
+        assert getattr(result, name) is getattr(result, name), name
+    assert result.transactions and result.transactions[0] is result.transactions[0]
+    for name in ("ok", "status", "findings"):
+        with pytest.raises(AttributeError):
+            setattr(result, name, None)
+
+
 def test_results_dropped_on_any_thread_leave_the_others_whole():
     expected = dump(ofx_analyzer.analyze(SAMPLE))
     kept = ofx_analyzer.analyze(SAMPLE)  # its lists not made yet: the library's result stays in it
