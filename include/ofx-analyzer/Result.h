@@ -143,6 +143,22 @@ struct Position {
     std::size_t line = 0;
 };
 
+// An output of the parser stage a file's run meant to write, and whether it
+// was written.
+struct OutputFile {
+    std::string name;
+    bool written = true;
+    std::string reason;  // why not
+};
+
+// How many findings of each severity a file gave, whether or not they were
+// placed: a summary's counts.
+struct SeverityCounts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+};
+
 // How an analysis ended.
 enum class Status {
     Completed,    // every stage ran; findings may be present
@@ -169,7 +185,11 @@ struct Result {
     // "read", "unreadable", "too-large" or "not-run": whether the analysis
     // could read the file.
     std::string readOutcome = "not-run";
-    std::string charset;  // the header's CHARSET, where it gives one
+    std::string readReason;  // why the file could not be read, as the system says it, where known
+    std::string charset;     // the header's CHARSET, where it gives one
+    // The texts of findings and parser errors are the file's bytes in its
+    // CHARSET rather than UTF-8 (RunOptions::textsAsInFile).
+    bool textsAsInFile = false;
     std::vector<Finding> findings;
     std::vector<Statement> statements;
     std::vector<Transaction> transactions;
@@ -178,11 +198,15 @@ struct Result {
     // A finding that counts for a program's exit status (a note alone does
     // not), whether or not the findings were placed.
     bool hasFindings = false;
+    SeverityCounts severities;  // of every finding, placed or not
     // A run's whole report (RunFile); empty from Analyze and for each file
     // of a directory run, whose report went to its .OUT.
     std::string report;
     // The parser outputs a file run wrote (their paths: NAME.OR1, NAME.TR1).
     std::vector<std::string> writtenOutputs;
+    // The outputs the parser stage meant to write, written or not, as a
+    // printer lists them (filled by the program that plans them).
+    std::vector<OutputFile> outputs;
 
     // The file passed the parser and every stage ran with no finding of
     // severity ERROR.

@@ -238,19 +238,6 @@ bool Result::Ok() const {
     return true;
 }
 
-const char* StatusName(Status status) {
-    switch (status) {
-    case Status::Completed: return "completed";
-    case Status::FailedParse: return "failed-parse";
-    case Status::FailedRead: return "failed-read";
-    case Status::OutOfMemory: return "out-of-memory";
-    case Status::InvalidOptions: return "invalid-options";
-    case Status::Failed: return "failed";
-    case Status::Cancelled: return "cancelled";
-    }
-    return "";
-}
-
 Result Analyze(const std::string& path, const Options& options) {
     return Guarded([&] {
         struct stat info {};

@@ -80,6 +80,14 @@ void TakeFindings(FileFindings& found, ofxanalyzer::Result& out, bool textsAsInF
         copy.place = PlaceOf(finding.place);
         copy.elementPlace = PlaceOf(finding.elementPlace);
     }
+    out.severities = {found.severities.errors, found.severities.warnings, found.severities.notes};
+    if (!found.reason.empty()) {
+        out.readReason = std::move(found.reason);
+    }
+    for (OutputFile& output : found.outputs) {
+        out.outputs.push_back({std::move(output.name), output.written, std::move(output.reason)});
+    }
+    out.textsAsInFile = textsAsInFile;
     out.charset = std::move(found.charset);
 }
 

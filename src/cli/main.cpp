@@ -23,6 +23,7 @@
 #include "analysis/AnalyzeFile.h"
 #include "analysis/FindOfxFiles.h"
 #include "analysis/InOrderJobs.h"
+#include "api/FileResult.h"
 #include "cli/CommandLineView.h"
 #include "cli/Options.h"
 #include "cli/StandardOutput.h"
@@ -33,10 +34,8 @@
 #include "io/ReplaceFile.h"
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
-#include "report/GnuReport.h"
-#include "report/JsonReport.h"
+#include "ofx-analyzer/Print.h"
 #include "report/OutputText.h"
-#include "report/SarifReport.h"
 
 namespace {
 
@@ -235,9 +234,9 @@ struct Tally {
     std::size_t leftOut = 0;
 
     // anyFinding: the file has findings, whether or not they were listed.
-    void Count(const FileFindings& findings, bool anyFinding) {
+    void Count(const ofxanalyzer::Result& findings, bool anyFinding) {
         ++files;
-        if (findings.status != "completed") {
+        if (findings.status != ofxanalyzer::Status::Completed) {
             ++failed;
         }
         withFindings += anyFinding ? 1 : 0;
@@ -301,15 +300,19 @@ public:
 
     // One file's findings, completed: written in the format asked, its
     // failures said; the worst status so far.
-    void File(const Input& input, FileFindings& findings, bool anyFinding) {
+    void File(const Input& input, FileFindings& found, bool anyFinding) {
+        ofxanalyzer::Result findings;
+        findings.status = StatusNamed(found.status);
+        findings.path = std::move(found.path);
+        TakeFindings(found, findings, true);
         m_tally.Count(findings, anyFinding);
         switch (m_options.format) {
-        case Format::Json: WriteAndFlush(stdout, JsonReport(findings)); break;
-        case Format::Gnu: WriteAndFlush(stdout, GnuReport(findings, m_gnu)); break;
+        case Format::Json: WriteAndFlush(stdout, ofxanalyzer::JsonLine(findings)); break;
+        case Format::Gnu: WriteAndFlush(stdout, ofxanalyzer::GnuLines(findings, m_gnu)); break;
         case Format::Sarif: m_sarif.Add(findings); break;
         case Format::Text: break;
         }
-        for (const OutputFile& output : findings.outputs) {
+        for (const ofxanalyzer::OutputFile& output : findings.outputs) {
             if (!output.written) {
                 m_worst = std::max(m_worst, kExitFailed);
                 if (m_options.format == Format::Text) {
@@ -318,8 +321,9 @@ public:
                 }
             }
         }
-        if (m_options.format == Format::Text && findings.status == "failed-read" && !findings.reason.empty()) {
-            m_messages.Say(PrintableName(input.shown) + ": cannot read: " + findings.reason);
+        if (m_options.format == Format::Text && findings.status == ofxanalyzer::Status::FailedRead &&
+            !findings.readReason.empty()) {
+            m_messages.Say(PrintableName(input.shown) + ": cannot read: " + findings.readReason);
         }
     }
 
@@ -342,8 +346,8 @@ public:
 private:
     const Options& m_options;
     Messages m_messages;
-    GnuStyle m_gnu;
-    SarifReport m_sarif;
+    ofxanalyzer::GnuStyle m_gnu;
+    ofxanalyzer::SarifLog m_sarif;
     Tally m_tally;
     int m_worst = kExitClean;
 };

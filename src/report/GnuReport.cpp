@@ -7,6 +7,9 @@
 
 namespace {
 
+using ofxanalyzer::Finding;
+using ofxanalyzer::Place;
+
 constexpr const char* kBold = "\033[1m";
 constexpr const char* kReset = "\033[m";
 
@@ -19,15 +22,15 @@ const char* ColorOf(std::string_view kind) {
 
 class GnuLines {
 public:
-    GnuLines(const FileFindings& file, const GnuStyle& style) : m_path(PrintableName(file.path)), m_style(style) {}
+    GnuLines(const ofxanalyzer::Result& file, bool color) : m_path(PrintableName(file.path)), m_color(color) {}
 
     // One line; an empty check gives none in brackets.
-    void Add(const FilePlace& place, std::string_view kind, std::string_view message, std::string_view check) {
+    void Add(const Place& place, std::string_view kind, std::string_view message, std::string_view check) {
         std::string locus = m_path + ":";
         if (place.line != 0) {
             locus.append(std::to_string(place.line)).append(":").append(std::to_string(place.column)).append(":");
         }
-        if (m_style.color) {
+        if (m_color) {
             m_out.append(kBold).append(locus).append(kReset).append(" ");
             m_out.append(ColorOf(kind)).append(kind).append(":").append(kReset).append(" ");
         } else {
@@ -48,7 +51,7 @@ public:
 
 private:
     std::string m_path;
-    const GnuStyle& m_style;
+    bool m_color;
     std::string m_out;
 };
 
@@ -61,12 +64,15 @@ std::string_view KindOf(std::string_view severity) {
 
 // The values a reader needs to mend the finding without opening the file:
 // a total's and the calculated one; a sign finding's value and TRNTYPE.
-std::string ValuesOf(const LocatedFinding& finding) {
+std::string ValuesOf(const Finding& finding) {
     std::string values;
+    const std::string none;
+    const std::string& element = finding.element ? *finding.element : none;
+    const std::string& value = finding.value ? *finding.value : none;
     if (!finding.calculated.empty()) {
-        values.append(finding.element).append(finding.value).append(", calculated ").append(finding.calculated);
-    } else if (finding.check == "sign" && finding.hasValue) {
-        values.append(finding.element).append(finding.value);
+        values.append(element).append(value).append(", calculated ").append(finding.calculated);
+    } else if (finding.check == "sign" && finding.element) {
+        values.append(element).append(value);
         if (!finding.trntype.empty()) {
             values.append(", <TRNTYPE>").append(finding.trntype);
         }
@@ -76,13 +82,13 @@ std::string ValuesOf(const LocatedFinding& finding) {
 
 }  // namespace
 
-std::string GnuReport(const FileFindings& file, const GnuStyle& style) {
-    GnuLines out(file, style);
-    for (const ParserFinding& error : file.parserErrors) {
+std::string GnuReport(const ofxanalyzer::Result& file, bool color) {
+    GnuLines out(file, color);
+    for (const ofxanalyzer::ParserError& error : file.parserErrors) {
         out.Add(error.place, "error", error.message, "parser-" + std::to_string(error.code));
     }
-    if (file.status == "failed-read" && !file.reason.empty()) {
-        out.Add({}, "error", "cannot read: " + file.reason, "read");
+    if (file.status == ofxanalyzer::Status::FailedRead && !file.readReason.empty()) {
+        out.Add({}, "error", "cannot read: " + file.readReason, "read");
     } else if (file.parserOutcome == "failed" && file.parserErrors.empty()) {
         std::string_view outcome = std::string_view(file.parserReport).substr(0, file.parserReport.find('\r'));
         if (outcome.starts_with("ERROR -- ")) {
@@ -93,7 +99,7 @@ std::string GnuReport(const FileFindings& file, const GnuStyle& style) {
         out.Add({}, "error",
                 file.readOutcome == "unreadable" ? "Failed to Open Source File" : "File Too Large To Analyze", "read");
     }
-    for (const OutputFile& output : file.outputs) {
+    for (const ofxanalyzer::OutputFile& output : file.outputs) {
         if (!output.written) {
             const std::size_t slash = output.name.rfind('/');
             out.Add({}, "warning",
@@ -105,25 +111,25 @@ std::string GnuReport(const FileFindings& file, const GnuStyle& style) {
     // In the file's order, as a compiler lists them, so that stepping
     // through them in an editor goes down the file; findings of one place
     // keep the report's order.
-    const auto placeOf = [](const LocatedFinding& finding) -> const FilePlace& {
+    const auto placeOf = [](const Finding& finding) -> const Place& {
         return finding.elementPlace.line != 0 ? finding.elementPlace : finding.place;
     };
-    std::vector<const LocatedFinding*> inOrder;
+    std::vector<const Finding*> inOrder;
     inOrder.reserve(file.findings.size());
-    for (const LocatedFinding& finding : file.findings) {
+    for (const Finding& finding : file.findings) {
         inOrder.push_back(&finding);
     }
-    std::stable_sort(inOrder.begin(), inOrder.end(), [&](const LocatedFinding* left, const LocatedFinding* right) {
-        const FilePlace& a = placeOf(*left);
-        const FilePlace& b = placeOf(*right);
+    std::stable_sort(inOrder.begin(), inOrder.end(), [&](const Finding* left, const Finding* right) {
+        const Place& a = placeOf(*left);
+        const Place& b = placeOf(*right);
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    for (const LocatedFinding* found : inOrder) {
-        const LocatedFinding& finding = *found;
-        const FilePlace& place = placeOf(finding);
+    for (const Finding* found : inOrder) {
+        const Finding& finding = *found;
+        const Place& place = placeOf(finding);
         std::string message = finding.message;
-        if (finding.hasFitid) {
-            message.append(" (FITID ").append(finding.fitid).append(")");
+        if (finding.fitid) {
+            message.append(" (FITID ").append(*finding.fitid).append(")");
         }
         if (const std::string values = ValuesOf(finding); !values.empty()) {
             message.append(": ").append(values);
@@ -132,7 +138,7 @@ std::string GnuReport(const FileFindings& file, const GnuStyle& style) {
         if (!finding.hint.empty()) {
             out.Add(place, "note", finding.hint, "");
         }
-        for (const RelatedPlace& related : finding.related) {
+        for (const ofxanalyzer::RelatedPlace& related : finding.related) {
             out.Add(related.place, "note", related.message, "");
         }
     }

@@ -2,17 +2,13 @@
 
 #include <string>
 
-#include "report/LocatedFinding.h"
-
-// How the lines are written.
-struct GnuStyle {
-    bool color = false;  // severity words and places coloured as compilers colour them
-};
+#include "ofx-analyzer/Result.h"
 
 // One file's findings as compilers write diagnostics, one line each:
 // "FILE:LINE:COLUMN: error: MESSAGE [CHECK]" ("warning:" or "note:" for a
 // finding the report calls a warning or a note), for editors to jump to.
 // After a finding come its notes, as compilers write them: its hint, then
 // each related place. An output the parser stage could not write is a
-// warning of the file.
-std::string GnuReport(const FileFindings& file, const GnuStyle& style = {});
+// warning of the file. color: severity words and places coloured as
+// compilers colour them.
+std::string GnuReport(const ofxanalyzer::Result& file, bool color = false);

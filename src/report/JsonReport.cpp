@@ -7,8 +7,9 @@
 namespace {
 
 using nlohmann::ordered_json;
+using ofxanalyzer::Place;
 
-void AddPlace(ordered_json& object, const char* line, const char* column, const FilePlace& place) {
+void AddPlace(ordered_json& object, const char* line, const char* column, const Place& place) {
     if (place.line != 0) {
         object[line] = place.line;
         object[column] = place.column;
@@ -19,15 +20,31 @@ void AddPlace(ordered_json& object, const char* line, const char* column, const 
 
 const char* ProgramVersion() { return OFX_ANALYZER_VERSION; }
 
-std::string JsonReport(const FileFindings& file) {
-    const auto text = [&file](std::string_view bytes) { return OutputText(bytes, file.charset); };
+// Below the library's interface, where the printers name the status.
+const char* ofxanalyzer::StatusName(ofxanalyzer::Status status) {
+    switch (status) {
+    case ofxanalyzer::Status::Completed: return "completed";
+    case ofxanalyzer::Status::FailedParse: return "failed-parse";
+    case ofxanalyzer::Status::FailedRead: return "failed-read";
+    case ofxanalyzer::Status::OutOfMemory: return "out-of-memory";
+    case ofxanalyzer::Status::InvalidOptions: return "invalid-options";
+    case ofxanalyzer::Status::Failed: return "failed";
+    case ofxanalyzer::Status::Cancelled: return "cancelled";
+    }
+    return "";
+}
+
+std::string JsonReport(const ofxanalyzer::Result& file) {
+    const auto text = [&file](const std::string& bytes) {
+        return file.textsAsInFile ? OutputText(bytes, file.charset) : bytes;
+    };
     ordered_json out;
     out["file"] = OutputText(file.path, {});
-    out["status"] = file.status;
+    out["status"] = ofxanalyzer::StatusName(file.status);
     ordered_json parser;
     parser["outcome"] = file.parserOutcome;
     ordered_json errors = ordered_json::array();
-    for (const ParserFinding& error : file.parserErrors) {
+    for (const ofxanalyzer::ParserError& error : file.parserErrors) {
         ordered_json entry;
         entry["code"] = error.code;
         entry["severity"] = error.severity;
@@ -40,27 +57,27 @@ std::string JsonReport(const FileFindings& file) {
         errors.push_back(std::move(entry));
     }
     parser["errors"] = std::move(errors);
-    parser["report"] = text(file.parserReport);
+    parser["report"] = OutputText(file.parserReport, file.charset);
     out["parser"] = std::move(parser);
     out["read"] = file.readOutcome;
-    if (!file.reason.empty()) {
-        out["reason"] = file.reason;
+    if (!file.readReason.empty()) {
+        out["reason"] = file.readReason;
     }
     ordered_json findings = ordered_json::array();
-    for (const LocatedFinding& finding : file.findings) {
+    for (const ofxanalyzer::Finding& finding : file.findings) {
         ordered_json entry;
         entry["check"] = finding.check;
         entry["severity"] = finding.severity;
         entry["aggregate"] = finding.aggregate;
-        if (finding.hasFitid) {
-            entry["fitid"] = text(finding.fitid);
+        if (finding.fitid) {
+            entry["fitid"] = text(*finding.fitid);
         }
-        if (finding.hasUniqueid) {
-            entry["uniqueid"] = text(finding.uniqueid);
+        if (finding.uniqueid) {
+            entry["uniqueid"] = text(*finding.uniqueid);
         }
-        if (finding.hasValue) {
-            entry["element"] = finding.element;
-            entry["value"] = text(finding.value);
+        if (finding.element) {
+            entry["element"] = *finding.element;
+            entry["value"] = text(finding.value.value_or(""));
         }
         if (!finding.calculated.empty()) {
             entry["calculated_total"] = finding.calculated;
@@ -74,7 +91,7 @@ std::string JsonReport(const FileFindings& file) {
         }
         if (!finding.related.empty()) {
             ordered_json related = ordered_json::array();
-            for (const RelatedPlace& place : finding.related) {
+            for (const ofxanalyzer::RelatedPlace& place : finding.related) {
                 ordered_json note;
                 note["message"] = text(place.message);
                 AddPlace(note, "line", "column", place.place);
@@ -86,7 +103,7 @@ std::string JsonReport(const FileFindings& file) {
     }
     out["findings"] = std::move(findings);
     ordered_json outputs = ordered_json::array();
-    for (const OutputFile& output : file.outputs) {
+    for (const ofxanalyzer::OutputFile& output : file.outputs) {
         ordered_json entry;
         entry["name"] = OutputText(output.name, {});
         entry["written"] = output.written;

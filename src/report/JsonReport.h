@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "report/LocatedFinding.h"
+#include "ofx-analyzer/Result.h"
 
 // The number in each JSON object's "schema": raised when a field changes
 // meaning or goes, not when one is added.
@@ -13,4 +13,4 @@ const char* ProgramVersion();
 
 // One file's findings as one line of JSON (an object, then "\n"): the form
 // of --format=json, one line per file (JSON Lines).
-std::string JsonReport(const FileFindings& file);
+std::string JsonReport(const ofxanalyzer::Result& file);

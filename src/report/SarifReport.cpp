@@ -8,6 +8,7 @@
 namespace {
 
 using nlohmann::ordered_json;
+using ofxanalyzer::Place;
 
 constexpr const char* kSchema = "https://json.schemastore.org/sarif-2.1.0.json";
 
@@ -18,7 +19,7 @@ const char* LevelOf(std::string_view severity) {
     return severity == "NOTE" ? "note" : "error";
 }
 
-ordered_json Location(const std::string& uri, const FilePlace& place, const std::string* message = nullptr) {
+ordered_json Location(const std::string& uri, const Place& place, const std::string* message = nullptr) {
     ordered_json physical;
     physical["artifactLocation"]["uri"] = uri;
     if (place.line != 0) {
@@ -62,43 +63,45 @@ std::string PathAsUri(const std::string& path) {
     return uri;
 }
 
-void SarifReport::Add(const FileFindings& file) {
+void SarifReport::Add(const ofxanalyzer::Result& file) {
     const std::string uri = PathAsUri(file.path);
-    const auto text = [&file](std::string_view bytes) { return OutputText(bytes, file.charset); };
+    const auto text = [&file](const std::string& bytes) {
+        return file.textsAsInFile ? OutputText(bytes, file.charset) : bytes;
+    };
     const auto add = [this](const std::string& rule, const ordered_json& result) {
         m_rules.insert(rule);
         m_results.push_back(result.dump());
     };
-    for (const ParserFinding& error : file.parserErrors) {
+    for (const ofxanalyzer::ParserError& error : file.parserErrors) {
         const std::string rule = "parser-" + std::to_string(error.code);
         add(rule, Result(rule, "error", text(error.message), Location(uri, error.place)));
     }
-    if (file.status == "failed-read" && !file.reason.empty()) {
-        add("read", Result("read", "error", "cannot read: " + file.reason, Location(uri, {})));
+    if (file.status == ofxanalyzer::Status::FailedRead && !file.readReason.empty()) {
+        add("read", Result("read", "error", "cannot read: " + file.readReason, Location(uri, {})));
     } else if (file.parserOutcome == "failed" && file.parserErrors.empty()) {
         std::string outcome = file.parserReport.substr(0, file.parserReport.find('\r'));
         if (outcome.starts_with("ERROR -- ")) {
             outcome.erase(0, 9);
         }
-        add("parser", Result("parser", "error", text(outcome), Location(uri, {})));
+        add("parser", Result("parser", "error", OutputText(outcome, file.charset), Location(uri, {})));
     } else if (file.readOutcome == "unreadable" || file.readOutcome == "too-large") {
         add("read",
             Result("read", "error",
                    file.readOutcome == "unreadable" ? "Failed to Open Source File" : "File Too Large To Analyze",
                    Location(uri, {})));
     }
-    for (const OutputFile& output : file.outputs) {
+    for (const ofxanalyzer::OutputFile& output : file.outputs) {
         if (!output.written) {
             add("output",
                 Result("output", "warning", OutputText(output.name, {}) + " was not written: " + output.reason,
                        Location(uri, {})));
         }
     }
-    for (const LocatedFinding& finding : file.findings) {
-        const FilePlace& place = finding.elementPlace.line != 0 ? finding.elementPlace : finding.place;
+    for (const ofxanalyzer::Finding& finding : file.findings) {
+        const Place& place = finding.elementPlace.line != 0 ? finding.elementPlace : finding.place;
         std::string message = text(finding.message);
-        if (finding.hasFitid) {
-            message.append(" (FITID ").append(text(finding.fitid)).append(")");
+        if (finding.fitid) {
+            message.append(" (FITID ").append(text(*finding.fitid)).append(")");
         }
         ordered_json result = Result(finding.check, LevelOf(finding.severity), message, Location(uri, place));
         if (!finding.hint.empty()) {
@@ -110,7 +113,7 @@ void SarifReport::Add(const FileFindings& file) {
         if (!finding.related.empty()) {
             ordered_json related = ordered_json::array();
             int id = 1;
-            for (const RelatedPlace& other : finding.related) {
+            for (const ofxanalyzer::RelatedPlace& other : finding.related) {
                 const std::string note = text(other.message);
                 ordered_json location = Location(uri, other.place, &note);
                 location["id"] = id++;

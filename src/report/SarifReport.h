@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/LocatedFinding.h"
+#include "ofx-analyzer/Result.h"
 
 // The findings of a run as one SARIF 2.1.0 log: one run, a result for each
 // parser error, failure and finding, with its check id as the rule, its
@@ -12,7 +12,7 @@
 // the run; the log is written at its end.
 class SarifReport {
 public:
-    void Add(const FileFindings& file);
+    void Add(const ofxanalyzer::Result& file);
     // The whole log, one JSON document and "\n".
     std::string Finish() const;
 

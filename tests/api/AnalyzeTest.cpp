@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ofx-analyzer/Print.h"
 #include "ofx-analyzer/ofx-analyzer.h"
 #include "ofx-analyzer/Run.h"
 
@@ -338,6 +339,44 @@ TEST(Run, FileRunOnThePoolTellsItsReportAsItGrows) {
 TEST(Run, OfxFilesAreListedInNameOrder) {
     EXPECT_EQ(OfxFilesIn(kFixtures), (std::vector<std::string>{"bank.ofx", "broken.ofx", "duplicate.ofx"}));
     EXPECT_FALSE(OfxFilesIn(kFixtures + "/no-such-folder").has_value());
+}
+
+// A Result's printed forms read its texts either way it holds them: decoded
+// by the library, or as the file has them (in CHARSET 1252 here, a FITID
+// with an e acute) for the printer to decode.
+TEST(Print, FormsAreTheSameWhicheverWayTheTextsAreHeld) {
+    CopiedFixture copy("duplicate.ofx");
+    std::string bytes = ReadBytes(copy.Path());
+    for (std::size_t at = bytes.find("<FITID>F1\n"); at != std::string::npos; at = bytes.find("<FITID>F1\n", at)) {
+        bytes.replace(at, 10, "<FITID>F\xe9\n");
+    }
+    std::ofstream(copy.Path(), std::ios::binary | std::ios::trunc) << bytes;
+    RunOptions options;
+    options.parserOutputs = ParserOutputs::None;
+    ReportObserver observer;
+    const Result decoded = RunFile(copy.Path(), observer, options);
+    options.textsAsInFile = true;
+    const Result asInFile = RunFile(copy.Path(), observer, options);
+    ASSERT_EQ(decoded.status, Status::Completed) << decoded.error;
+    const std::string json = JsonLine(decoded);
+    EXPECT_NE(json.find("\"fitid\":\"F\xc3\xa9\""), std::string::npos) << json;
+    EXPECT_EQ(JsonLine(asInFile), json);
+    SarifLog first;
+    SarifLog second;
+    first.Add(decoded);
+    second.Add(asInFile);
+    EXPECT_EQ(first.Finish(), second.Finish());
+    // GNU lines keep the bytes they are given.
+    EXPECT_NE(GnuLines(decoded).find("(FITID F\xc3\xa9) [fitid-uniqueness]"), std::string::npos) << GnuLines(decoded);
+    EXPECT_NE(GnuLines(asInFile).find("(FITID F\xe9) [fitid-uniqueness]"), std::string::npos);
+    // Every finding counted by its severity.
+    const auto errors = std::count_if(decoded.findings.begin(), decoded.findings.end(),
+                                      [](const Finding& finding) { return finding.severity == "ERROR"; });
+    EXPECT_GE(errors, 1);
+    EXPECT_EQ(decoded.severities.errors, static_cast<std::size_t>(errors));
+    EXPECT_EQ(asInFile.severities.errors, static_cast<std::size_t>(errors));
+    EXPECT_EQ(decoded.severities.warnings + decoded.severities.notes + decoded.severities.errors,
+              decoded.findings.size());
 }
 
 }  // namespace

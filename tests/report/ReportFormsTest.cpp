@@ -14,26 +14,29 @@
 
 namespace {
 
-FileFindings DuplicateWithNotes() {
-    FileFindings file;
+using ofxanalyzer::Finding;
+using ofxanalyzer::Result;
+using ofxanalyzer::Status;
+
+Result DuplicateWithNotes() {
+    Result file;
+    file.status = Status::Completed;
     file.path = "a\nb.ofx";
     file.parserOutcome = "passed";
     file.readOutcome = "read";
-    LocatedFinding duplicate;
+    Finding duplicate;
     duplicate.check = "fitid-uniqueness";
     duplicate.severity = "ERROR";
     duplicate.aggregate = "<STMTTRN>";
     duplicate.fitid = "F1";
-    duplicate.hasFitid = true;
     duplicate.element = "<FITID>";
     duplicate.value = "F1";
-    duplicate.hasValue = true;
     duplicate.message = "Duplicate FITID in <STMTTRN>";
     duplicate.hint = "give each transaction a FITID of its own";
     duplicate.related.push_back({"first FITID F1 here", {3, 5}});
     duplicate.place = {9, 1};
     duplicate.elementPlace = {10, 5};
-    LocatedFinding note;
+    Finding note;
     note.check = "standard-coverage";
     note.severity = "NOTE";
     note.message = "message set not covered";
@@ -53,26 +56,26 @@ TEST(GnuReport, NotesFollowTheirFindingAsCompilersWriteThem) {
 }
 
 TEST(GnuReport, ColourMarksPlacesAndSeverityWords) {
-    FileFindings file = DuplicateWithNotes();
+    Result file = DuplicateWithNotes();
     file.outputs.clear();
     file.findings.resize(1);
     file.findings[0].hint.clear();
     file.findings[0].related.clear();
-    EXPECT_EQ(GnuReport(file, GnuStyle{true}),
+    EXPECT_EQ(GnuReport(file, true),
               "\033[1ma\\nb.ofx:10:5:\033[m \033[1;31merror:\033[m Duplicate FITID in <STMTTRN> (FITID F1) "
               "[fitid-uniqueness]\n");
 }
 
 TEST(GnuReport, AFileThatCannotBeReadSaysWhy) {
-    FileFindings file;
+    Result file;
     file.path = "nosuch.ofx";
-    file.status = "failed-read";
+    file.status = Status::FailedRead;
     file.parserOutcome = "failed";
     file.parserReport = "ERROR -- File not found, File empty, Out of Memory, or Unknown Parse Failure\r\n\r\n";
-    file.reason = "No such file or directory";
+    file.readReason = "No such file or directory";
     EXPECT_EQ(GnuReport(file), "nosuch.ofx: error: cannot read: No such file or directory [read]\n");
-    file.status = "failed-parse";
-    file.reason.clear();
+    file.status = Status::FailedParse;
+    file.readReason.clear();
     // No doubled "error: ERROR --".
     EXPECT_EQ(GnuReport(file),
               "nosuch.ofx: error: File not found, File empty, Out of Memory, or Unknown Parse Failure [parser]\n");
@@ -91,14 +94,41 @@ TEST(JsonReport, CarriesHintsRelatedPlacesOutputsAndItsSchema) {
     EXPECT_EQ(object["schema"], kJsonSchema);
 }
 
+// Texts as the file has them are decoded by its CHARSET; texts an analysis
+// decoded already are printed as they are, whatever the CHARSET says.
+TEST(JsonReport, DecodesByCharsetOnlyTextsKeptAsInTheFile) {
+    Result file = DuplicateWithNotes();
+    file.charset = "1252";
+    file.findings.resize(1);
+    file.findings[0].related.clear();
+    file.findings[0].message = "Caf\xe9";
+    file.findings[0].fitid = "\x80";
+    file.parserReport = "\x93ok\x94";
+    file.textsAsInFile = true;
+    nlohmann::json object = nlohmann::json::parse(JsonReport(file));
+    EXPECT_EQ(object["findings"][0]["message"], "Caf\xc3\xa9");
+    EXPECT_EQ(object["findings"][0]["fitid"], "\xe2\x82\xac");
+    EXPECT_EQ(object["parser"]["report"], "\xe2\x80\x9cok\xe2\x80\x9d");
+    file.textsAsInFile = false;
+    file.findings[0].message = "Caf\xc3\xa9";
+    file.findings[0].fitid = "\xe2\x82\xac";
+    object = nlohmann::json::parse(JsonReport(file));
+    EXPECT_EQ(object["findings"][0]["message"], "Caf\xc3\xa9");
+    EXPECT_EQ(object["findings"][0]["fitid"], "\xe2\x82\xac");
+    EXPECT_EQ(object["parser"]["report"], "\xe2\x80\x9cok\xe2\x80\x9d");  // always the file's bytes
+    SarifReport sarif;
+    sarif.Add(file);
+    EXPECT_NE(sarif.Finish().find("Caf\xc3\xa9 (FITID \xe2\x82\xac)"), std::string::npos);
+}
+
 // The properties SARIF 2.1.0 requires, and where the results point.
 TEST(SarifReport, HoldsTheRequiredPropertiesAndEveryPlace) {
     SarifReport sarif;
     sarif.Add(DuplicateWithNotes());
-    FileFindings failed;
+    Result failed;
     failed.path = "/srv/x y.ofx";
-    failed.status = "failed-read";
-    failed.reason = "Is a directory";
+    failed.status = Status::FailedRead;
+    failed.readReason = "Is a directory";
     sarif.Add(failed);
     const nlohmann::json log = nlohmann::json::parse(sarif.Finish());
     EXPECT_EQ(log["version"], "2.1.0");
