@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "analysis/AnalysisView.h"
+#include "ofx-analyzer/RunObserver.h"
 
 // The run's window on a terminal: the report goes to standard output as it
 // grows, exactly as its bytes, and message boxes to the run's messages.
-class CommandLineView : public AnalysisView {
+class CommandLineView : public ofxanalyzer::RunObserver {
 public:
     CommandLineView(std::FILE* output, std::function<void(const std::string&)> messages);
 

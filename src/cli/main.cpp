@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,6 +36,7 @@
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
 #include "ofx-analyzer/Print.h"
+#include "ofx-analyzer/Run.h"
 #include "report/OutputText.h"
 
 namespace {
@@ -58,11 +60,11 @@ int UsageError(const std::string& problem) {
     return kExitUsage;
 }
 
-int ExitStatus(const RunOutcome& outcome) {
-    if (!outcome.Done()) {
+int ExitStatus(const ofxanalyzer::Result& result) {
+    if (result.status != ofxanalyzer::Status::Completed) {
         return kExitFailed;
     }
-    return outcome.findings ? kExitFindings : kExitClean;
+    return result.hasFindings ? kExitFindings : kExitClean;
 }
 
 // One input of the run: the name it is shown by and the path its stages read.
@@ -111,8 +113,9 @@ std::string PlannedBase(const Options& options, const std::string& name) {
 }
 
 // Gives each input its output base; a later input whose outputs would take
-// an earlier one's names writes none.
-void PlanOutputs(const Options& options, std::vector<Input>& inputs) {
+// an earlier one's names writes none. bases: the base of each input that
+// writes outputs, by the path its stages read.
+void PlanOutputs(const Options& options, std::vector<Input>& inputs, std::unordered_map<std::string, std::string>& bases) {
     std::unordered_map<std::string, const Input*> owners;
     std::error_code noFolder;
     const fs::path current = fs::current_path(noFolder);  // once, not for every input
@@ -138,6 +141,11 @@ void PlanOutputs(const Options& options, std::vector<Input>& inputs) {
             input.ownerOfBase = owner->second->shown;
         }
     }
+    for (const Input& input : inputs) {
+        if (!input.outputBase.empty()) {
+            bases.emplace(input.source, input.outputBase);
+        }
+    }
 }
 
 // Why an output could not be written, as far as its folder tells.
@@ -158,14 +166,14 @@ std::string FileNameOf(const std::string& path) {
 // What the run gives beyond the stages' own: the shown name, why a file
 // could not be read, and which outputs were meant and written. traced: the
 // parser stage found errors, so that its .TR1 was meant.
-void CompleteFindings(const Input& input, FileFindings& findings, bool traced) {
+void CompleteFindings(const Input& input, ofxanalyzer::Result& findings, bool traced) {
     findings.path = input.shown;
-    if (findings.status == "failed-parse" || findings.status == "failed-read") {
+    if (findings.status == ofxanalyzer::Status::FailedParse || findings.status == ofxanalyzer::Status::FailedRead) {
         std::string problem = ReadProblem(input.source);
         if (!problem.empty()) {
-            findings.status = "failed-read";
+            findings.status = ofxanalyzer::Status::FailedRead;
             findings.readOutcome = "unreadable";
-            findings.reason = std::move(problem);
+            findings.readReason = std::move(problem);
         }
     }
     const std::string& base = input.outputBase.empty() ? input.wouldBe : input.outputBase;
@@ -198,18 +206,16 @@ void CompleteFindings(const Input& input, FileFindings& findings, bool traced) {
     }
 }
 
-void CompleteFindings(const Input& input, FileFindings& findings) {
+void CompleteFindings(const Input& input, ofxanalyzer::Result& findings) {
     CompleteFindings(input, findings, !findings.parserErrors.empty());
 }
 
 // A text run makes no list of its findings (the report is the form asked
 // for, and a plain run builds no message it does not print): what the rest
-// of the run needs is read from its outcome and its report.
-void CompleteFromReport(const Input& input, const RunOutcome& outcome, std::string_view report,
-                        FileFindings& findings) {
-    findings.status = RunStatusName(outcome.status);
-    findings.parserOutcome = outcome.status == Ending::ParserFailed ? "failed" : "passed";
-    findings.severities = outcome.severities;
+// of the run needs is read from its status and its report.
+void CompleteFromReport(const Input& input, ofxanalyzer::Result& findings) {
+    const std::string_view report = findings.report;
+    findings.parserOutcome = findings.status == ofxanalyzer::Status::FailedParse ? "failed" : "passed";
     // Only the lines of this file's own outputs, each at a line's start, so
     // that a value in the report cannot pass for one.
     const std::string& base = input.outputBase;
@@ -300,11 +306,7 @@ public:
 
     // One file's findings, completed: written in the format asked, its
     // failures said; the worst status so far.
-    void File(const Input& input, FileFindings& found, bool anyFinding) {
-        ofxanalyzer::Result findings;
-        findings.status = StatusNamed(found.status);
-        findings.path = std::move(found.path);
-        TakeFindings(found, findings, true);
+    void File(const Input& input, const ofxanalyzer::Result& findings, bool anyFinding) {
         m_tally.Count(findings, anyFinding);
         switch (m_options.format) {
         case Format::Json: WriteAndFlush(stdout, ofxanalyzer::JsonLine(findings)); break;
@@ -352,16 +354,6 @@ private:
     int m_worst = kExitClean;
 };
 
-// The run's window when its output is not the report as it grows: messages
-// are kept, in order, for the file's turn to be written.
-class KeptMessagesView : public AnalysisView {
-public:
-    void ReportAppended(std::string_view) override {}
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-
-    std::vector<std::string> messages;
-};
-
 // The directory run's window for the command line: the list of files on
 // standard output in text unless quiet, progress and messages on standard error.
 class DirectoryView : public AnalysisView {
@@ -388,69 +380,58 @@ private:
     bool m_list;
 };
 
-struct FileResult {
-    RunOutcome outcome;
-    std::string report;
-    std::vector<std::string> messages;
-    FileFindings findings;
-};
-
-FileRunOptions RunOptionsOf(const Options& options, FileFindings& findings, Executor& executor) {
-    FileRunOptions runOptions;
-    runOptions.executor = &executor;
-    runOptions.collect = options.format == Format::Text ? nullptr : &findings;
-    runOptions.quiet = options.quiet;
-    runOptions.validate = options.validate;
-    runOptions.filter = options.filtered ? &options.filter : nullptr;
-    return runOptions;
+// What each file's run does, as the options ask; outputBase gives each
+// file's planned parser outputs (none for a file not planned).
+ofxanalyzer::RunOptions RunOptionsOf(const Options& options, ofxanalyzer::ThreadPool& pool,
+                                     const std::unordered_map<std::string, std::string>& bases) {
+    ofxanalyzer::RunOptions run;
+    if (options.filtered) {
+        run.analysis.select = options.filter.select;
+        run.analysis.ignore = options.filter.ignore;
+    }
+    run.analysis.validate = options.validate;
+    run.outputBase = [&bases](const std::string& path) {
+        const auto found = bases.find(path);
+        return found != bases.end() ? found->second : std::string();
+    };
+    run.quiet = options.quiet;
+    // Text lists no findings; the printers decode the texts themselves.
+    run.placeFindings = options.format != Format::Text;
+    run.textsAsInFile = true;
+    run.jobs = options.jobs;
+    run.pool = &pool;
+    return run;
 }
-
-// Whether the run analyses one file at a time, leaving processors free for
-// the work of one file.
-bool OneAtATime(const Options& options, std::size_t files) { return options.jobs == 1 || files == 1; }
 
 // Every named file in turn (on up to options.jobs threads), each file's
 // output written in the order of the names.
-void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, const ParserStage& parse,
-                  Executor& executor, RunOutput& output) {
+void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, const ofxanalyzer::RunOptions& run,
+                  RunOutput& output) {
     const bool streaming = inputs.size() == 1 && options.format == Format::Text && !options.quiet;
     if (streaming) {
         // The report as it grows, message boxes between its lines.
-        std::string fileName = inputs[0].source;
-        std::string reportText;
-        FileFindings findings;
         CommandLineView view(stdout, [&](const std::string& message) { output.Message(inputs[0].shown, message); });
-        const RunOutcome outcome =
-            AnalyzeFile(fileName, reportText, view, parse, RunOptionsOf(options, findings, executor));
-        CompleteFromReport(inputs[0], outcome, reportText, findings);
-        output.File(inputs[0], findings, outcome.findings);
-        output.Status(ExitStatus(outcome));
+        ofxanalyzer::Result result = ofxanalyzer::RunFile(inputs[0].source, view, run);
+        CompleteFromReport(inputs[0], result);
+        output.File(inputs[0], result, result.hasFindings);
+        output.Status(ExitStatus(result));
         return;
     }
-    RunInOrder<FileResult>(
-        &executor, inputs.size(), options.jobs,
-        [&](std::size_t index) {
-            FileResult result;
-            std::string fileName = inputs[index].source;
-            KeptMessagesView view;
-            FileRunOptions runOptions = RunOptionsOf(options, result.findings, executor);
-            // Jobs at once keep the processors busy already.
-            if (!OneAtATime(options, inputs.size())) {
-                runOptions.analyseAheadFrom = UINT64_MAX;
-            }
-            result.outcome = AnalyzeFile(fileName, result.report, view, parse, runOptions);
-            result.messages = std::move(view.messages);
-            return result;
-        },
-        [&](std::size_t index, FileResult& result) {
+    std::vector<std::string> paths;
+    paths.reserve(inputs.size());
+    for (const Input& input : inputs) {
+        paths.push_back(input.source);
+    }
+    ofxanalyzer::RunFiles(
+        paths, run, [&](std::size_t index, ofxanalyzer::Result& result, std::vector<std::string>& messages) {
             const Input& input = inputs[index];
             if (inputs.size() > 1) {
                 output.Say().Progress(index + 1, inputs.size());
             }
             if (options.format == Format::Text) {
-                CompleteFromReport(input, result.outcome, result.report, result.findings);
+                CompleteFromReport(input, result);
             } else {
-                CompleteFindings(input, result.findings);
+                CompleteFindings(input, result);
             }
             if (options.format == Format::Text) {
                 output.Say().ClearProgress();
@@ -460,11 +441,11 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
                 }
                 WriteAndFlush(stdout, result.report);
             }
-            for (const std::string& message : result.messages) {
+            for (const std::string& message : messages) {
                 output.Message(input.shown, message);
             }
-            output.File(input, result.findings, result.outcome.findings);
-            output.Status(ExitStatus(result.outcome));
+            output.File(input, result, result.hasFindings);
+            output.Status(ExitStatus(result));
         });
 }
 
@@ -511,13 +492,17 @@ bool AnalyzeDirectoryFiles(const Options& options, std::string directory,
     // Text lists no findings, so it needs only each file's outcome.
     directoryOptions.placeFindings = options.format != Format::Text;
     Input fallback;  // the file's input when it has no other, its room reused for the next
-    directoryOptions.findings = [&](FileFindings& findings) {
-        const auto found = bySource.find(findings.path);
-        if (found == bySource.end()) {
+    directoryOptions.findings = [&](FileFindings& found) {
+        ofxanalyzer::Result findings;
+        findings.status = StatusNamed(found.status);
+        findings.path = std::move(found.path);
+        TakeFindings(found, findings, true);
+        const auto known = bySource.find(findings.path);
+        if (known == bySource.end()) {
             fallback.shown = findings.path;
             fallback.source = findings.path;
         }
-        const Input& input = found != bySource.end() ? *found->second : fallback;
+        const Input& input = known != bySource.end() ? *known->second : fallback;
         CompleteFindings(input, findings);
         output.File(input, findings, findings.hasFindings);
     };
@@ -605,9 +590,9 @@ bool TakeInputs(const Options& options, std::vector<std::unique_ptr<StreamCopy>>
     return true;
 }
 
-int Run(const Options& options) {
-    const bool many = options.directory || options.files.size() > 1;
-    RunOutput output(options, many);
+// The directory run, on the core's own pool; its inputs plan their outputs
+// once the listing is taken.
+bool RunDirectoryOf(const Options& options, RunOutput& output) {
     // The program's one pool of threads: as many as the processors the
     // process may use, or the jobs asked for when more. Each worker, as this
     // thread, keeps the parser's library loaded for all its files.
@@ -618,20 +603,12 @@ int Run(const Options& options) {
     });
     // Files analysed at once: the workers start while the folder is read
     // and the inputs are taken.
-    if (many && options.jobs > 1) {
+    if (options.jobs > 1) {
         executor.StartThreads(options.jobs);
     }
     std::vector<Input> inputs;
     // The inputs that write parser outputs; the others are not looked up.
     std::unordered_map<std::string, std::string> bases;
-    const auto planOutputs = [&options, &inputs, &bases] {
-        PlanOutputs(options, inputs);
-        for (const Input& input : inputs) {
-            if (!input.outputBase.empty()) {
-                bases.emplace(input.source, input.outputBase);
-            }
-        }
-    };
     // The outputs of the whole invocation are one run's: each folder is
     // looked at for leftovers once.
     OutputRun outputs;
@@ -647,28 +624,52 @@ int Run(const Options& options) {
         }
         return passed;
     };
-    bool taken = false;
-    if (options.directory) {
-        std::string directory = *options.directory;
-        if (directory.back() != '/') {
-            directory += '/';
-        }
-        const auto listed = [&](const OfxListing& listing) {
-            if (!TakeListing(options, directory, listing, output, inputs)) {
-                return false;
-            }
-            planOutputs();
-            return true;
-        };
-        taken = AnalyzeDirectoryFiles(options, directory, listed, inputs, parse, executor, outputs, output);
-    } else {
-        std::vector<std::unique_ptr<StreamCopy>> copies;
-        taken = TakeInputs(options, copies, output, inputs);
-        if (taken) {
-            planOutputs();
-            AnalyzeFiles(options, inputs, parse, executor, output);
-        }
+    std::string directory = *options.directory;
+    if (directory.back() != '/') {
+        directory += '/';
     }
+    const auto listed = [&](const OfxListing& listing) {
+        if (!TakeListing(options, directory, listing, output, inputs)) {
+            return false;
+        }
+        PlanOutputs(options, inputs, bases);
+        return true;
+    };
+    return AnalyzeDirectoryFiles(options, directory, listed, inputs, parse, executor, outputs, output);
+}
+
+// The named files through the library's runs, streams copied into memory
+// first.
+bool RunNamedFiles(const Options& options, RunOutput& output) {
+    // The program's one pool of threads: as many as the processors the
+    // process may use, or the jobs asked for when more. Each worker keeps
+    // the parser's library loaded for all its files.
+    std::optional<ofxanalyzer::ThreadPool> pool;
+    pool.emplace(0);
+    if (pool->Threads() < options.jobs) {
+        pool.reset();
+        pool.emplace(options.jobs);
+    }
+    // Files analysed at once: the workers start while the inputs are taken.
+    if (options.files.size() > 1 && options.jobs > 1) {
+        pool->StartThreads(options.jobs);
+    }
+    std::vector<Input> inputs;
+    std::vector<std::unique_ptr<StreamCopy>> copies;
+    if (!TakeInputs(options, copies, output, inputs)) {
+        return false;
+    }
+    // The inputs that write parser outputs; the others are not looked up.
+    std::unordered_map<std::string, std::string> bases;
+    PlanOutputs(options, inputs, bases);
+    AnalyzeFiles(options, inputs, RunOptionsOf(options, *pool, bases), output);
+    return true;
+}
+
+int Run(const Options& options) {
+    const bool many = options.directory || options.files.size() > 1;
+    RunOutput output(options, many);
+    const bool taken = options.directory ? RunDirectoryOf(options, output) : RunNamedFiles(options, output);
     if (!taken) {
         output.Status(kExitFailed);
         return output.Finish(false);
@@ -689,7 +690,7 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PrepareProcess();
+    ofxanalyzer::PrepareProcess();
     Options options;
     std::string problem;
     if (!ParseArguments(argc, argv, options, problem)) {
