@@ -96,36 +96,12 @@ py::dict FindingDict(const ofxanalyzer::Finding& finding) {
     return out;
 }
 
-// A small result dropped on a thread is kept until that thread's next call
-// frees it while the lock of the interpreter is released: freeing its few
-// dozen blocks takes about as long as all the rest of a call's work under
-// the lock, and threads that analyse small files at once wait for that lock
-// at every call. A larger one is freed at once, its analysis outweighing its
-// freeing by far; so is one dropped while another waits. A thread thus holds
-// at most one (some kilobytes, tens at most), freed at the latest when the
-// thread ends.
-constexpr std::size_t kDropLaterItems = 256;
-thread_local ofxanalyzer::Result droppedResult;
-
-void Drop(ofxanalyzer::Result&& result) {
-    const std::size_t items = result.parserErrors.size() + result.findings.size() + result.statements.size() +
-                              result.transactions.size() + result.securities.size() + result.positions.size();
-    if (items <= kDropLaterItems) {
-        droppedResult = std::move(result);  // frees the one that waited, if any
-    }
-}
-
-void FreeDropped() { droppedResult = ofxanalyzer::Result(); }
-
 // What analyze() gives: the library's result, each of its lists made into
 // Python objects when first asked for (a caller that only asks .ok pays for
 // none), and kept.
 class PyResult {
 public:
     explicit PyResult(ofxanalyzer::Result result) : m_result(std::move(result)), m_ok(m_result.Ok()) {}
-    ~PyResult() { Drop(std::move(m_result)); }
-    PyResult(const PyResult&) = delete;
-    PyResult& operator=(const PyResult&) = delete;
 
     bool Ok() const { return m_ok; }
     const ofxanalyzer::Result& Get() const { return m_result; }
@@ -203,7 +179,6 @@ std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate,
         std::string bytes(static_cast<const char*>(buffer.ptr),
                           static_cast<std::size_t>(buffer.size * buffer.itemsize));
         const py::gil_scoped_release unlocked;
-        FreeDropped();
         made = std::make_unique<PyResult>(ofxanalyzer::AnalyzeBytes(bytes, options));
     } else {
         const py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(source.ptr()));
@@ -215,7 +190,6 @@ std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate,
         }
         const std::string name = path.cast<std::string>();
         const py::gil_scoped_release unlocked;
-        FreeDropped();
         made = std::make_unique<PyResult>(ofxanalyzer::Analyze(name, options));
     }
     if (made->Get().status == ofxanalyzer::Status::InvalidOptions) {

@@ -118,19 +118,6 @@ def test_each_list_is_made_once_and_the_attributes_are_read_only():
             setattr(result, name, None)
 
 
-def test_results_dropped_on_any_thread_leave_the_others_whole():
-    expected = dump(ofx_analyzer.analyze(SAMPLE))
-    kept = ofx_analyzer.analyze(SAMPLE)  # its lists not made yet: the library's result stays in it
-    sources = [SAMPLE, FIXTURES / "bank.ofx", (FIXTURES / "broken.ofx").read_bytes()] * 20
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        made_elsewhere = [pool.submit(ofx_analyzer.analyze, source).result() for source in sources]
-        for source in sources:
-            ofx_analyzer.analyze(source)  # each dropped at once
-        del made_elsewhere  # dropped on this thread
-        assert all(pool.map(lambda source: ofx_analyzer.analyze(source).status != "failed", sources))
-    assert dump(kept) == expected
-
-
 def test_validation_gives_findings_with_hints():
     plain_run = ofx_analyzer.analyze(FIXTURES / "bank.ofx")
     validated = ofx_analyzer.analyze(FIXTURES / "bank.ofx", validate=True)
