@@ -1,6 +1,7 @@
 #include "analysis/AnalyzeDirectory.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -397,9 +398,11 @@ public:
                 deliverEarlyUpTo(left[at]);
                 deliver(left[at], file);
                 ++delivered;
-            });
+            },
+            [&] { Refresh(); });
         deliverEarlyUpTo(names.size());
         m_early.clear();
+        Refresh();
         if (!m_outcome.cancelled) {
             m_view.Progress({RunStage::Files, names.size(), names.size()});
         }
@@ -445,7 +448,12 @@ private:
         m_current.assign(m_directory).append(name);
         const std::string& sourcePath = m_current;
         m_pane.append("\t").append(sourcePath).append("\r\n");
-        Refresh();
+        // A file the run says something more of is shown before it is said.
+        if (file.unreadable || file.failedParse || file.outOfMemory) {
+            Refresh();
+        } else {
+            RefreshNowAndThen();
+        }
         if (file.unreadable) {
             m_outcome.unreadableFiles.push_back(sourcePath);
         }
@@ -469,7 +477,21 @@ private:
         }
     }
 
-    void Refresh() { m_feed.Flush(); }
+    void Refresh() {
+        m_feed.Flush();
+        m_refreshed = std::chrono::steady_clock::now();
+    }
+
+    // The list of files is shown at least every few milliseconds while the
+    // files come one after the other, and whenever the run waits for one
+    // (RunInOrder's idle): a write for every file's line took a quarter of
+    // the delivering thread's time, through which every file passes.
+    void RefreshNowAndThen() {
+        if (std::chrono::steady_clock::now() - m_refreshed >= kRefreshEvery) {
+            Refresh();
+        }
+    }
+    static constexpr std::chrono::milliseconds kRefreshEvery{2};
 
     std::string& m_directory;
     std::string& m_pane;
@@ -483,6 +505,7 @@ private:
     DirectoryOutcome m_outcome;
     std::atomic<bool> m_cancelAsked{false};
     std::unordered_map<std::string, DirectoryFile> m_early;  // files analysed while the folder was read
+    std::chrono::steady_clock::time_point m_refreshed{};     // when the view was last shown the pane
 };
 
 }  // namespace

@@ -14,7 +14,8 @@
 
 // Runs work(i) for i from 0 to count-1, up to jobs at once as tasks of the
 // executor, and hands each result to deliver(i, result) on the calling
-// thread, in the order of i, as soon as it and every one before it are done.
+// thread, in the order of i, as soon as it and every one before it are done;
+// idle, when given, is called on that thread before it waits for a result.
 // At most a few dozen results a job wait for delivery at once, so memory
 // stays bounded by the jobs, not the count. Each work call owns everything it makes: the
 // calls share nothing. With one job, or no executor, everything runs on the
@@ -27,9 +28,13 @@
 // when the result it waits for arrives, and a worker never waits.
 template <typename Result>
 void RunInOrder(Executor* executor, std::size_t count, unsigned jobs, const std::function<Result(std::size_t)>& work,
-                const std::function<void(std::size_t, Result&)>& deliver) {
+                const std::function<void(std::size_t, Result&)>& deliver, const std::function<void()>& idle = {}) {
     if (executor == nullptr || jobs <= 1 || count <= 1) {
         for (std::size_t index = 0; index < count; ++index) {
+            // Each work is a wait for its result.
+            if (idle && index > 0) {
+                idle();
+            }
             Result result = work(index);
             deliver(index, result);
         }
@@ -119,6 +124,14 @@ void RunInOrder(Executor* executor, std::size_t count, unsigned jobs, const std:
                 break;
             }
             startWorkers();
+            if (idle) {
+                try {
+                    idle();
+                } catch (...) {
+                    endRun();
+                    throw;
+                }
+            }
             std::unique_lock lock(mutex);
             waitingFor.store(index);
             // Ready, failed, or a worker ended and the index may be no one's.
