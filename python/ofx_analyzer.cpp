@@ -264,9 +264,8 @@ PyObject* AnalyzeCall(PyObject*, PyObject* const* arguments, Py_ssize_t position
         const auto object = [](PyObject* value) {
             return value == nullptr ? py::object(py::none()) : py::reinterpret_borrow<py::object>(value);
         };
-        std::unique_ptr<PyResult> made =
-            AnalyzeObject(object(given[0]), FlagOf(given[1], "validate"), object(given[2]), object(given[3]),
-                          FlagOf(given[4], "write_parser_outputs"));
+        std::unique_ptr<PyResult> made = AnalyzeObject(object(given[0]), FlagOf(given[1], "validate"), object(given[2]),
+                                                       object(given[3]), FlagOf(given[4], "write_parser_outputs"));
         return py::cast(std::move(made)).release().ptr();
     } catch (py::error_already_set& error) {
         error.restore();
@@ -338,14 +337,11 @@ PyGetSetDef resultAttributes[] = {
     {"charset", &ResultAttribute<&ReadCharset>, nullptr,
      "The header's CHARSET, where it gives one; texts are decoded by it.", nullptr},
     {"parser_errors", &ResultAttribute<&ReadParserErrors>, nullptr, "The parser's errors (ParserError).", nullptr},
-    {"findings", &ResultAttribute<&ReadFindings>, nullptr, "The checks' findings (Finding), in report order.",
-     nullptr},
-    {"statements", &ResultAttribute<&ReadStatements>, nullptr, "The statements (Statement), in file order.",
-     nullptr},
+    {"findings", &ResultAttribute<&ReadFindings>, nullptr, "The checks' findings (Finding), in report order.", nullptr},
+    {"statements", &ResultAttribute<&ReadStatements>, nullptr, "The statements (Statement), in file order.", nullptr},
     {"transactions", &ResultAttribute<&ReadTransactions>, nullptr,
      "The banking and investment transactions (Transaction), in file order.", nullptr},
-    {"securities", &ResultAttribute<&ReadSecurities>, nullptr, "The securities (Security), in file order.",
-     nullptr},
+    {"securities", &ResultAttribute<&ReadSecurities>, nullptr, "The securities (Security), in file order.", nullptr},
     {"positions", &ResultAttribute<&ReadPositions>, nullptr, "The positions (Position), in file order.", nullptr},
 };
 
