@@ -20,21 +20,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/AnalyzeDirectory.h"
-#include "analysis/AnalyzeFile.h"
-#include "analysis/FindOfxFiles.h"
-#include "analysis/InOrderJobs.h"
-#include "api/FileResult.h"
 #include "cli/CommandLineView.h"
 #include "cli/Options.h"
 #include "cli/StandardOutput.h"
 #include "cli/StreamInput.h"
 #include "cli/Terminal.h"
-#include "io/Executor.h"
-#include "io/ProcessGuard.h"
-#include "io/ReplaceFile.h"
 #include "parser/ParserOutputNames.h"
-#include "parser/ParserSession.h"
 #include "ofx-analyzer/Print.h"
 #include "ofx-analyzer/Run.h"
 #include "report/OutputText.h"
@@ -356,7 +347,7 @@ private:
 
 // The directory run's window for the command line: the list of files on
 // standard output in text unless quiet, progress and messages on standard error.
-class DirectoryView : public AnalysisView {
+class DirectoryView : public ofxanalyzer::RunObserver {
 public:
     DirectoryView(RunOutput& output, const std::string& directory, bool listFiles)
         : m_output(output), m_directory(directory), m_list(listFiles) {}
@@ -368,8 +359,8 @@ public:
         }
     }
     void ShowMessage(const std::string& text) override { m_output.Message(m_directory, text); }
-    void Progress(const RunProgress& progress) override {
-        if (progress.stage == RunStage::Files) {
+    void Progress(const ofxanalyzer::RunProgress& progress) override {
+        if (progress.stage == ofxanalyzer::RunStage::Files) {
             m_output.Say().Progress(std::min(progress.done + 1, progress.total), progress.total);
         }
     }
@@ -390,10 +381,14 @@ ofxanalyzer::RunOptions RunOptionsOf(const Options& options, ofxanalyzer::Thread
         run.analysis.ignore = options.filter.ignore;
     }
     run.analysis.validate = options.validate;
-    run.outputBase = [&bases](const std::string& path) {
-        const auto found = bases.find(path);
-        return found != bases.end() ? found->second : std::string();
-    };
+    if (options.noParserOutput) {
+        run.parserOutputs = ofxanalyzer::ParserOutputs::None;
+    } else {
+        run.outputBase = [&bases](const std::string& path) {
+            const auto found = bases.find(path);
+            return found != bases.end() ? found->second : std::string();
+        };
+    }
     run.quiet = options.quiet;
     // Text lists no findings; the printers decode the texts themselves.
     run.placeFindings = options.format != Format::Text;
@@ -449,33 +444,21 @@ void AnalyzeFiles(const Options& options, const std::vector<Input>& inputs, cons
         });
 }
 
-ListingOptions ListingOptionsOf(const Options& options) {
-    ListingOptions listingOptions;
-    listingOptions.recursive = options.recursive;
-    listingOptions.follow = options.follow;
-    listingOptions.include = options.include;
-    return listingOptions;
-}
-
 // The directory run over the files listed; in json, gnu and sarif its
 // findings go to standard output instead of the list of files.
 // listed: takes the run's listing and plans its inputs before the first
 // file, false when there is nothing to analyse.
-bool AnalyzeDirectoryFiles(const Options& options, std::string directory,
-                           const std::function<bool(const OfxListing&)>& listed, std::vector<Input>& inputs,
-                           const ParserStage& parse, Executor& executor, OutputRun& outputs, RunOutput& output) {
+bool AnalyzeDirectoryFiles(const Options& options, const std::string& directory,
+                           const std::function<bool(const ofxanalyzer::DirectoryListing&)>& listed,
+                           std::vector<Input>& inputs, ofxanalyzer::RunOptions run, RunOutput& output) {
     // Only the inputs that differ from the fallback below: a run writing no
     // parser output looks up none.
     std::unordered_map<std::string, const Input*> bySource;
     bool taken = false;
-    const ListingOptions listingOptions = ListingOptionsOf(options);
-    DirectoryOptions directoryOptions;
-    directoryOptions.jobs = options.jobs;
-    directoryOptions.executor = &executor;
-    directoryOptions.validate = options.validate;
-    directoryOptions.filter = options.filtered ? &options.filter : nullptr;
-    directoryOptions.listingOptions = &listingOptions;
-    directoryOptions.listed = [&](const OfxListing& listing) {
+    run.listing.recursive = options.recursive;
+    run.listing.follow = options.follow;
+    run.listing.include = options.include;
+    run.listed = [&](const ofxanalyzer::DirectoryListing& listing) {
         taken = listed(listing);
         for (const Input& input : inputs) {
             if (!input.outputBase.empty() || !input.wouldBe.empty() || input.shown != input.source) {
@@ -486,29 +469,25 @@ bool AnalyzeDirectoryFiles(const Options& options, std::string directory,
     };
     // A file's parser outputs are named in the order of the sorted listing,
     // so files are analysed before it is sorted only when none is written.
-    directoryOptions.analyseWhileListing = options.noParserOutput;
-    directoryOptions.writeReports = !options.noReports;
-    directoryOptions.outputs = &outputs;
-    // Text lists no findings, so it needs only each file's outcome.
-    directoryOptions.placeFindings = options.format != Format::Text;
+    run.analyseWhileListing = options.noParserOutput;
+    run.writeReports = !options.noReports;
     Input fallback;  // the file's input when it has no other, its room reused for the next
-    directoryOptions.findings = [&](FileFindings& found) {
-        ofxanalyzer::Result findings;
-        findings.status = StatusNamed(found.status);
-        findings.path = std::move(found.path);
-        TakeFindings(found, findings, true);
-        const auto known = bySource.find(findings.path);
-        if (known == bySource.end()) {
+    const auto eachFile = [&](ofxanalyzer::Result& findings) {
+        const auto found = bySource.find(findings.path);
+        if (found == bySource.end()) {
             fallback.shown = findings.path;
             fallback.source = findings.path;
         }
-        const Input& input = known != bySource.end() ? *known->second : fallback;
+        const Input& input = found != bySource.end() ? *found->second : fallback;
         CompleteFindings(input, findings);
         output.File(input, findings, findings.hasFindings);
     };
-    std::string reportText;
     DirectoryView view(output, *options.directory, options.format == Format::Text && !options.quiet);
-    const DirectoryOutcome outcome = AnalyzeDirectory(directory, reportText, view, parse, directoryOptions);
+    const ofxanalyzer::DirectoryResult outcome = ofxanalyzer::RunDirectory(directory, view, run, eachFile);
+    // What ended the run before its end (memory, say), as a run that ended.
+    if (!outcome.error.empty()) {
+        output.Say().Say(PrintableName(*options.directory) + ": " + outcome.error);
+    }
     if (!taken) {
         return false;
     }
@@ -516,8 +495,8 @@ bool AnalyzeDirectoryFiles(const Options& options, std::string directory,
         output.Say().Say(PrintableName(path) + ": could not be written");
     }
     // A file that failed the parser stage fails the run as a named one does.
-    if (outcome.AnyUnreadable() || outcome.outOfMemory || !outcome.unwrittenReports.empty() ||
-        outcome.failedParse != 0) {
+    if (!outcome.unreadableFiles.empty() || outcome.outOfMemory || !outcome.unwrittenReports.empty() ||
+        outcome.failedParse != 0 || !outcome.error.empty()) {
         output.Status(kExitFailed);
     }
     output.Status(outcome.withFindings != 0 ? kExitFindings : kExitClean);
@@ -525,14 +504,14 @@ bool AnalyzeDirectoryFiles(const Options& options, std::string directory,
 }
 
 // The inputs of a directory run: its listing, each entry left out named.
-bool TakeListing(const Options& options, const std::string& directory, const OfxListing& listing, RunOutput& output,
-                 std::vector<Input>& inputs) {
+bool TakeListing(const Options& options, const std::string& directory, const ofxanalyzer::DirectoryListing& listing,
+                 RunOutput& output, std::vector<Input>& inputs) {
     const std::string shown = PrintableName(*options.directory);
     if (!listing.searched) {
         output.Say().Say(shown + ": cannot search: " + listing.reason);
         return false;
     }
-    for (const LeftOutEntry& entry : listing.leftOut) {
+    for (const ofxanalyzer::LeftOutEntry& entry : listing.leftOut) {
         output.Say().Say(PrintableName(directory + entry.name) + ": left out: " + entry.why);
     }
     output.Counts().leftOut = listing.leftOut.size();
@@ -590,70 +569,49 @@ bool TakeInputs(const Options& options, std::vector<std::unique_ptr<StreamCopy>>
     return true;
 }
 
-// The directory run, on the core's own pool; its inputs plan their outputs
-// once the listing is taken.
-bool RunDirectoryOf(const Options& options, RunOutput& output) {
-    // The program's one pool of threads: as many as the processors the
-    // process may use, or the jobs asked for when more. Each worker, as this
-    // thread, keeps the parser's library loaded for all its files.
-    const ParserLibraryHold hold;
-    Executor executor(std::max(options.jobs, ProcessorsAvailable()), [](const std::function<void()>& loop) {
-        const ParserLibraryHold workerHold;
-        loop();
-    });
-    // Files analysed at once: the workers start while the folder is read
-    // and the inputs are taken.
-    if (options.jobs > 1) {
-        executor.StartThreads(options.jobs);
+// The program's one pool of threads: as many as the processors the process
+// may use, or the jobs asked for when more. Each worker keeps the parser's
+// library loaded for all its files. Files analysed at once: the workers
+// start now, while the folder is read or the inputs are taken.
+void MakePool(const Options& options, bool many, std::optional<ofxanalyzer::ThreadPool>& pool) {
+    pool.emplace(0);
+    if (pool->Threads() < options.jobs) {
+        pool.reset();
+        pool.emplace(options.jobs);
     }
+    if (many && options.jobs > 1) {
+        pool->StartThreads(options.jobs);
+    }
+}
+
+// The directory run; its inputs plan their outputs once the listing is
+// taken, before the first file.
+bool RunDirectoryOf(const Options& options, RunOutput& output) {
+    std::optional<ofxanalyzer::ThreadPool> pool;
+    MakePool(options, true, pool);
     std::vector<Input> inputs;
     // The inputs that write parser outputs; the others are not looked up.
-    std::unordered_map<std::string, std::string> bases;
-    // The outputs of the whole invocation are one run's: each folder is
-    // looked at for leftovers once.
-    OutputRun outputs;
     // Read only while the jobs run.
-    const ParserStage parse = [&bases, &executor, &outputs](const std::string& path, const SourceFile& source,
-                                                            std::string& report, ParserErrors& errors) {
-        const auto found = bases.find(path);
-        bool outOfMemory = false;
-        const bool passed = ParseAndReportAs(path, found != bases.end() ? found->second : std::string(), report, {},
-                                             &errors, &executor, &source, &outOfMemory, nullptr, nullptr, &outputs);
-        if (outOfMemory) {
-            throw std::bad_alloc();  // the run ends as one out of memory
-        }
-        return passed;
-    };
+    std::unordered_map<std::string, std::string> bases;
     std::string directory = *options.directory;
     if (directory.back() != '/') {
         directory += '/';
     }
-    const auto listed = [&](const OfxListing& listing) {
+    const auto listed = [&](const ofxanalyzer::DirectoryListing& listing) {
         if (!TakeListing(options, directory, listing, output, inputs)) {
             return false;
         }
         PlanOutputs(options, inputs, bases);
         return true;
     };
-    return AnalyzeDirectoryFiles(options, directory, listed, inputs, parse, executor, outputs, output);
+    return AnalyzeDirectoryFiles(options, directory, listed, inputs, RunOptionsOf(options, *pool, bases), output);
 }
 
 // The named files through the library's runs, streams copied into memory
 // first.
 bool RunNamedFiles(const Options& options, RunOutput& output) {
-    // The program's one pool of threads: as many as the processors the
-    // process may use, or the jobs asked for when more. Each worker keeps
-    // the parser's library loaded for all its files.
     std::optional<ofxanalyzer::ThreadPool> pool;
-    pool.emplace(0);
-    if (pool->Threads() < options.jobs) {
-        pool.reset();
-        pool.emplace(options.jobs);
-    }
-    // Files analysed at once: the workers start while the inputs are taken.
-    if (options.files.size() > 1 && options.jobs > 1) {
-        pool->StartThreads(options.jobs);
-    }
+    MakePool(options, options.files.size() > 1, pool);
     std::vector<Input> inputs;
     std::vector<std::unique_ptr<StreamCopy>> copies;
     if (!TakeInputs(options, copies, output, inputs)) {
