@@ -35,6 +35,11 @@ OFX_ANALYZER_API Result AnalyzeBytes(const std::string& bytes, const Options& op
 // Every check id an analysis can give.
 OFX_ANALYZER_API std::vector<std::string> CheckIds();
 
+// Splits a comma-separated list of check ids and families ("value") into
+// its items, added to ids as Options::select and ignore take them. Returns
+// the first item that names no check (empty when every one does).
+OFX_ANALYZER_API std::string CheckIdsIn(const std::string& list, std::vector<std::string>& ids);
+
 // The library's version, "MAJOR.MINOR.PATCH".
 OFX_ANALYZER_API const char* Version();
 

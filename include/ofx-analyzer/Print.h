@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ofx-analyzer/Export.h"
 #include "ofx-analyzer/Result.h"
@@ -44,5 +45,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// A file name as one line on a terminal, as the printers name files: its
+// control characters written as escapes ("\n", "\r", "\t", "\x1b"), its
+// other bytes as they are.
+OFX_ANALYZER_API std::string PrintableName(std::string_view name);
 
 }  // namespace ofxanalyzer

@@ -26,6 +26,15 @@ namespace ofxanalyzer {
 // /dev/null.
 OFX_ANALYZER_API void PrepareProcess();
 
+// For a writer of standard output or error whose write found the pipe
+// closed (EPIPE): ends the process as SIGPIPE would have, after the same
+// cleanup, and returns only when SIGPIPE was inherited as ignored (the
+// write then fails as any other).
+OFX_ANALYZER_API void EndByBrokenPipe();
+
+// The processors the process may run on: the workers of ThreadPool(0).
+OFX_ANALYZER_API unsigned ProcessorsAvailable();
+
 // The program's threads: one pool, made once by the program and lent to
 // every run. Its workers keep the parser's library loaded for all the files
 // they take.
@@ -107,6 +116,17 @@ struct DirectoryListing {
 // Symbolic links are left out unless followed, and so are FIFOs, devices,
 // sockets and folders whose names match, each named with why. Never throws.
 OFX_ANALYZER_API DirectoryListing ListOfxFiles(const std::string& directory, const ListingOptions& options = {});
+
+// Where a file's parser outputs go beside it, as the path before ".OR1"
+// and ".TR1": the path up to the first "." of its file name after the
+// name's first character ("/srv/bank.exports/stmt.ofx" gives
+// "/srv/bank.exports/stmt"), the whole path for a name without one; empty
+// for a path without a file name.
+OFX_ANALYZER_API std::string ParserOutputBase(const std::string& path);
+
+// The largest file a run analyses (2 GiB less one byte); a larger one fails
+// as too large.
+inline constexpr std::uint64_t kLargestFileBytes = 0x7fffffff;
 
 // The size from which a file is analysed while the parser stage runs.
 inline constexpr std::uint64_t kAnalyseAheadBytes = std::uint64_t{1} << 20;

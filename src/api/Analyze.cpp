@@ -286,6 +286,8 @@ std::vector<std::string> CheckIds() {
     return ids;
 }
 
+std::string CheckIdsIn(const std::string& list, std::vector<std::string>& ids) { return ParseCheckList(list, ids); }
+
 const char* Version() { return OFX_ANALYZER_VERSION; }
 
 }  // namespace ofxanalyzer

@@ -20,12 +20,14 @@
 #include "io/Executor.h"
 #include "io/ProcessGuard.h"
 #include "io/ReplaceFile.h"
+#include "io/WholeFile.h"
 #include "parser/ParserOutputNames.h"
 #include "parser/ParserSession.h"
 
 namespace ofxanalyzer {
 
 static_assert(kAnalyseAheadBytes == ::kAnalyseAheadFrom);
+static_assert(kLargestFileBytes == ::kLargestFileBytes);
 
 struct ThreadPool::Impl {
     explicit Impl(unsigned threads)
@@ -175,6 +177,9 @@ Value Guarded(Function&& f, Value& failed) noexcept {
 }  // namespace
 
 void PrepareProcess() { ::PrepareProcess(); }
+void EndByBrokenPipe() { ::EndByBrokenPipe(); }
+unsigned ProcessorsAvailable() { return ::ProcessorsAvailable(); }
+std::string ParserOutputBase(const std::string& path) { return ::ParserOutputBase(path); }
 
 ThreadPool::ThreadPool(unsigned threads) : m_impl(std::make_unique<Impl>(threads)) {}
 ThreadPool::~ThreadPool() = default;

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "analysis/InOrderJobs.h"
+#include "ofx-analyzer/Analyze.h"
+#include "ofx-analyzer/Run.h"
 
 namespace {
 
@@ -142,12 +143,12 @@ bool ParseJobs(const std::string& value, Options& options, std::string& problem)
         problem = "invalid number of jobs '" + value + "' (0, one per processor, to 1024)";
         return false;
     }
-    options.jobs = jobs == 0 ? ProcessorsAvailable() : static_cast<unsigned>(jobs);
+    options.jobs = jobs == 0 ? ofxanalyzer::ProcessorsAvailable() : static_cast<unsigned>(jobs);
     return true;
 }
 
 bool ParseCheckIds(const std::string& value, std::vector<std::string>& into, Options& options, std::string& problem) {
-    const std::string unknown = ParseCheckList(value, into);
+    const std::string unknown = ofxanalyzer::CheckIdsIn(value, into);
     if (!unknown.empty()) {
         problem = "unknown check '" + unknown + "'";
         return false;
@@ -227,9 +228,9 @@ bool Apply(std::string_view name, const std::string& value, Options& options, st
     } else if (name == "validate") {
         options.validate = true;
     } else if (name == "select") {
-        return ParseCheckIds(value, options.filter.select, options, problem);
+        return ParseCheckIds(value, options.select, options, problem);
     } else if (name == "ignore") {
-        return ParseCheckIds(value, options.filter.ignore, options, problem);
+        return ParseCheckIds(value, options.ignore, options, problem);
     }
     return true;
 }

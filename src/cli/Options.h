@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/CheckFilter.h"
 
 enum class Format { Text, Json, Gnu, Sarif };
 enum class ColorChoice { Auto, Always, Never };
@@ -31,7 +30,9 @@ struct Options {
     bool follow = false;
     std::vector<std::string> include;  // globs a file name of --dir must match; "*.ofx" when empty
     bool validate = false;
-    CheckFilter filter;
+    // The checks --select and --ignore name, by id or family.
+    std::vector<std::string> select;
+    std::vector<std::string> ignore;
     bool filtered = false;  // --select or --ignore given
     std::vector<std::string> files;
 };

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "io/ProcessGuard.h"
+#include "ofx-analyzer/Run.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void Note(std::FILE* stream, bool failed) {
     // A closed pipe ends the program by SIGPIPE, after its cleanup, as it
     // did before the signal was blocked for the signal thread.
     if (failed && errno == EPIPE) {
-        EndByBrokenPipe();
+        ofxanalyzer::EndByBrokenPipe();
     }
     if (failed && stream == stdout && firstError == 0) {
         firstError = errno != 0 ? errno : EIO;

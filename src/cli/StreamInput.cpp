@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "io/WholeFile.h"
+#include "ofx-analyzer/Run.h"
 
 bool IsStream(const std::string& path) {
     struct stat status {};
@@ -34,7 +34,7 @@ bool StreamCopy::Take(int descriptor, std::string& reason) {
     constexpr std::size_t kChunk = std::size_t{1} << 16;
     char chunk[kChunk];
     std::uint64_t kept = 0;
-    while (kept <= kLargestFileBytes) {
+    while (kept <= ofxanalyzer::kLargestFileBytes) {
         const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) {
             continue;

@@ -25,14 +25,13 @@
 #include "cli/StandardOutput.h"
 #include "cli/StreamInput.h"
 #include "cli/Terminal.h"
-#include "parser/ParserOutputNames.h"
 #include "ofx-analyzer/Print.h"
 #include "ofx-analyzer/Run.h"
-#include "report/OutputText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ofxanalyzer::PrintableName;
 
 constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
@@ -80,7 +79,7 @@ Input InputOf(const std::string& shown, const std::string& source) {
 
 // Where the parser stage's outputs of a file named name go.
 std::string PlannedBase(const Options& options, const std::string& name) {
-    std::string base = ParserOutputBase(name);
+    std::string base = ofxanalyzer::ParserOutputBase(name);
     if (base.empty() || options.parserOutput.empty()) {
         return base;
     }
@@ -377,8 +376,8 @@ ofxanalyzer::RunOptions RunOptionsOf(const Options& options, ofxanalyzer::Thread
                                      const std::unordered_map<std::string, std::string>& bases) {
     ofxanalyzer::RunOptions run;
     if (options.filtered) {
-        run.analysis.select = options.filter.select;
-        run.analysis.ignore = options.filter.ignore;
+        run.analysis.select = options.select;
+        run.analysis.ignore = options.ignore;
     }
     run.analysis.validate = options.validate;
     if (options.noParserOutput) {

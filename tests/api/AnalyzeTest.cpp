@@ -379,4 +379,31 @@ TEST(Print, FormsAreTheSameWhicheverWayTheTextsAreHeld) {
               decoded.findings.size());
 }
 
+// What the command line takes from the library for its own work besides
+// the runs: check lists, output names, file names shown, the processors.
+TEST(Run, ShellHelpersAreTheProgramsOwn) {
+    std::vector<std::string> ids;
+    EXPECT_EQ(CheckIdsIn("value,fitid-uniqueness", ids), "");
+    EXPECT_EQ(ids, (std::vector<std::string>{"value", "fitid-uniqueness"}));
+    ids.clear();
+    EXPECT_EQ(CheckIdsIn("fitid-uniqueness,no-such-check,value", ids), "no-such-check");
+    EXPECT_EQ(CheckIdsIn("valu", ids), "valu");  // no family by a prefix
+    const struct {
+        std::string path;
+        std::string base;
+    } rows[] = {
+        {"/srv/bank.exports/stmt.ofx", "/srv/bank.exports/stmt"},
+        {"stmt.backup.ofx", "stmt"},
+        {".hidden.ofx", ".hidden"},
+        {"noextension", "noextension"},
+        {"folder/", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ParserOutputBase(row.path), row.base) << row.path;
+    }
+    EXPECT_EQ(PrintableName("a\nb\x1b.ofx"), "a\\nb\\x1b.ofx");
+    EXPECT_GE(ProcessorsAvailable(), 1U);
+    EXPECT_EQ(ThreadPool(0).Threads(), ProcessorsAvailable());
+}
+
 }  // namespace
