@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 enum class Format { Text, Json, Gnu, Sarif };
 enum class ColorChoice { Auto, Always, Never };
 

@@ -105,7 +105,8 @@ std::string PlannedBase(const Options& options, const std::string& name) {
 // Gives each input its output base; a later input whose outputs would take
 // an earlier one's names writes none. bases: the base of each input that
 // writes outputs, by the path its stages read.
-void PlanOutputs(const Options& options, std::vector<Input>& inputs, std::unordered_map<std::string, std::string>& bases) {
+void PlanOutputs(const Options& options, std::vector<Input>& inputs,
+                 std::unordered_map<std::string, std::string>& bases) {
     std::unordered_map<std::string, const Input*> owners;
     std::error_code noFolder;
     const fs::path current = fs::current_path(noFolder);  // once, not for every input
