@@ -282,7 +282,7 @@ check "sample: exit status $status, expected 1 (findings)" [ "$status" = 1 ]
 check "sample: the report differs from tests/cli/fixtures/sample.expected" \
   diff "$temp/installed/report" tests/cli/fixtures/sample.expected
 check "sample: messages $(cat "$temp/installed/messages")" \
-  [ "$(cat "$temp/installed/messages")" = "$(printf 'ofx-analyzer: sample.ofx: Completed Analyzing File.\n1 file, 1 with findings')" ]
+  [ "$(cat "$temp/installed/messages")" = "$(printf 'ofx-analyzer: sample.ofx: Completed Analyzing File.\n1 file, 1 with findings (3 errors)')" ]
 check "sample: no sample.OR1 beside the sample" [ -s "$temp/installed/sample.OR1" ]
 
 # The Python module from the unpacked tree: it finds the library from its
