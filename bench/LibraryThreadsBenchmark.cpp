@@ -177,7 +177,7 @@ void BM_SmallFilesOnThreads(benchmark::State& state) {
     state.counters["speedup"] = speedup / iterations;
     state.counters["call_cpu_us"] = oneProcessor / calls * 1e6;
     state.counters["threads_call_cpu_us"] = manyProcessor / calls * 1e6;
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
 }
 BENCHMARK(BM_SmallFilesOnThreads)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
