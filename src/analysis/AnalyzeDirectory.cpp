@@ -179,7 +179,7 @@ private:
 
     static void Count(const std::vector<Finding>& found, DirectoryFile& file) {
         for (const Finding& finding : found) {
-            file.findings.severities.Add(finding.severity);
+            CountSeverity(file.findings.severities, finding.severity);
         }
     }
 

@@ -154,7 +154,7 @@ private:
     // forms of output when they are collected.
     void Keep(std::vector<Finding>& found) {
         for (const Finding& finding : found) {
-            m_severities.Add(finding.severity);
+            CountSeverity(m_severities, finding.severity);
         }
         AppendFindingsText(m_report, found);
         if (m_collect != nullptr) {

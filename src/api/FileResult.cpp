@@ -80,7 +80,7 @@ void TakeFindings(FileFindings& found, ofxanalyzer::Result& out, bool textsAsInF
         copy.place = PlaceOf(finding.place);
         copy.elementPlace = PlaceOf(finding.elementPlace);
     }
-    out.severities = {found.severities.errors, found.severities.warnings, found.severities.notes};
+    out.severities = found.severities;
     if (!found.reason.empty()) {
         out.readReason = std::move(found.reason);
     }

@@ -246,7 +246,7 @@ Result RunFileOf(const std::string& path, RunObserver& observer, const RunOption
             TakeFindings(found, result, options.textsAsInFile);
             if (!options.placeFindings) {
                 result.parserPassed = outcome.status != Ending::ParserFailed && outcome.status != Ending::ParserFaulty;
-                result.severities = {outcome.severities.errors, outcome.severities.warnings, outcome.severities.notes};
+                result.severities = outcome.severities;
             }
             result.hasFindings = outcome.findings;
             for (const OutputFileState& output : before) {

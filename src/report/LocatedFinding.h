@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ofx-analyzer/Result.h"
+
 // A place in a file as an editor shows it: lines counted from the first
 // byte of the file, header included; columns in bytes; both from 1. Zero
 // when unknown.
@@ -61,23 +63,19 @@ struct OutputFile {
 };
 
 // How many findings of each severity a file's run gave, whether or not
-// they were listed: the summary line's counts.
-struct SeverityCounts {
-    std::size_t errors = 0;
-    std::size_t warnings = 0;
-    std::size_t notes = 0;
+// they were listed: the summary line's counts, as the library gives them.
+using SeverityCounts = ofxanalyzer::SeverityCounts;
 
-    // Counts one finding by its severity word; any other word is an error.
-    void Add(std::string_view severity) {
-        if (severity == "WARNING") {
-            ++warnings;
-        } else if (severity == "NOTE") {
-            ++notes;
-        } else {
-            ++errors;
-        }
+// Counts one finding by its severity word; any other word is an error.
+inline void CountSeverity(SeverityCounts& counts, std::string_view severity) {
+    if (severity == "WARNING") {
+        ++counts.warnings;
+    } else if (severity == "NOTE") {
+        ++counts.notes;
+    } else {
+        ++counts.errors;
     }
-};
+}
 
 // What one file's run gives a program that reads findings.
 struct FileFindings {
