@@ -146,6 +146,12 @@ CAnalyzerDlg::~CAnalyzerDlg() {
         m_run->view->RequestCancel();
         m_run->worker->Wait();
     }
+    // An opener still running is ended with the window; its end is then no
+    // longer the window's to report (a box from a window being destroyed
+    // would wait for an answer nobody can give).
+    for (QProcess* opener : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        opener->disconnect(this);
+    }
 }
 
 // The controls of the template in a layout that keeps its proportions: the

@@ -523,7 +523,8 @@ void DialogTest::viewFileHandsTheWholeFieldToTheOpener_data() {
     QTest::newRow("empty field") << QString{};
 }
 
-// A stand-in opener, first on the PATH, writes down the arguments it got.
+// A stand-in opener, first on the PATH, writes down the arguments it got and
+// goes on running, as a slow opener may when the window is closed.
 void DialogTest::viewFileHandsTheWholeFieldToTheOpener() {
     QFETCH(QString, field);
     QTemporaryDir bin;
@@ -533,7 +534,7 @@ void DialogTest::viewFileHandsTheWholeFieldToTheOpener() {
         QFile script(opener);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
-                     QFile::encodeName(argumentsFile) + "\"\n");
+                     QFile::encodeName(argumentsFile) + "\"\nexec sleep 30\n");
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const QByteArray path = qgetenv("PATH");
@@ -1684,7 +1685,7 @@ void DialogTest::findingsOpenInTheViewerAndTheEditor() {
         QFile script(editor);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
-                     QFile::encodeName(argumentsFile) + "\"\n");
+                     QFile::encodeName(argumentsFile) + "\"\nexec sleep 30\n");
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const QByteArray visual = qgetenv("VISUAL");
