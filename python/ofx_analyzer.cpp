@@ -3,14 +3,22 @@
 // datetime and amounts as decimal.Decimal.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <ofx-analyzer/Run.h>
 #include <ofx-analyzer/ofx-analyzer.h>
 
 namespace py = pybind11;
@@ -138,6 +146,37 @@ private:
     std::optional<py::list> m_positions;
 };
 
+// A Result as Python holds it: an object of the module's own type, made and
+// freed without the registry of pybind11's instances, which every thread
+// would write to under the lock.
+struct ResultObject {
+    PyObject_HEAD
+    PyResult* result;
+    PyObject* weakrefs;
+};
+
+// Made ready as the module is imported.
+PyTypeObject resultType{};
+
+PyObject* NewResultObject(std::unique_ptr<PyResult> result) {
+    ResultObject* object = PyObject_New(ResultObject, &resultType);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    object->result = result.release();
+    object->weakrefs = nullptr;
+    return reinterpret_cast<PyObject*>(object);
+}
+
+void ResultDealloc(PyObject* self) {
+    auto* object = reinterpret_cast<ResultObject*>(self);
+    if (object->weakrefs != nullptr) {
+        PyObject_ClearWeakRefs(self);
+    }
+    delete object->result;
+    PyObject_Free(self);
+}
+
 // select= and ignore=: None, one string (ids separated by commas) or an
 // iterable of strings.
 std::vector<std::string> CheckList(const py::object& value, const char* name) {
@@ -161,41 +200,237 @@ std::vector<std::string> CheckList(const py::object& value, const char* name) {
     return ids;
 }
 
+// The interpreter's lock, let go for an analysis and taken back after it.
+//
+// Threads that analyse small files at once hand the lock from one to the
+// next at every call. A thread that waits for it inside the interpreter
+// sleeps, and a sleeping thread takes tens to hundreds of microseconds to
+// wake (most on a virtual machine, whose idle processors are halted): longer
+// than the lock is held and about as long as a small file's analysis. The
+// lock then lies unused while the next thread wakes, and eight threads gain
+// little over one.
+//
+// A thread back from its analysis therefore first waits for its turn here,
+// spinning briefly, and asks the interpreter for the lock only when no other
+// thread that took it through here still holds or is taking it: the lock is
+// then free and taken at once. The turn is only a hint. A thread that holds
+// the lock for longer Python work, has ended, or took it elsewhere (another
+// module, the interpreter's own switching) costs the spinners a short wait,
+// after which they ask the interpreter as anyone does; and no thread spins
+// longer than kMostSpin in all, so a busy interpreter costs at most that.
+namespace lock_turn {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::int64_t kHeldLong = std::chrono::nanoseconds(std::chrono::microseconds(20)).count();
+constexpr std::int64_t kMostSpin = std::chrono::nanoseconds(std::chrono::microseconds(500)).count();
+constexpr int kPausesBeforeYield = 2048;
+
+// 0: no thread of ours holds the lock or is taking it. Below 0: a thread is
+// taking it, since -turn. Above 0: a thread has held it since turn.
+std::atomic<std::int64_t> turn{0};
+// This thread's mark in turn while it holds the lock, else 0.
+thread_local std::int64_t mine = 0;
+
+std::int64_t Now() {
+    // Never 0, which means free.
+    return std::max<std::int64_t>(1, Clock::now().time_since_epoch().count());
+}
+
+void Pause(int spins) {
+    if (spins < kPausesBeforeYield) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    } else {
+        // More threads than processors: let the holder run.
+        ::sched_yield();
+    }
+}
+
+// Waits for the turn; the mark to hold it by, or 0 when it was not had.
+std::int64_t Claim() {
+    const std::int64_t start = Now();
+    std::int64_t now = start;
+    for (int spins = 0;; ++spins) {
+        std::int64_t current = turn.load(std::memory_order_relaxed);
+        const bool free = current == 0 || (current > 0 && now - current > kHeldLong);
+        if (free && turn.compare_exchange_strong(current, -now, std::memory_order_acquire)) {
+            return -now;
+        }
+        if (spins % 16 == 15) {
+            now = Now();
+            if (now - start > kMostSpin) {
+                return 0;
+            }
+        }
+        Pause(spins);
+    }
+}
+
+// The interpreter's lock let go while it lives, taken back at its end.
+class Unlocked {
+public:
+    Unlocked() : m_state(PyEval_SaveThread()) {
+        if (std::int64_t held = mine; held != 0) {
+            turn.compare_exchange_strong(held, 0, std::memory_order_release);
+            mine = 0;
+        }
+    }
+    ~Unlocked() {
+        std::int64_t taking = Claim();
+        PyEval_RestoreThread(m_state);
+        if (taking != 0) {
+            const std::int64_t held = Now();
+            if (turn.compare_exchange_strong(taking, held, std::memory_order_relaxed)) {
+                mine = held;
+            }
+        }
+    }
+    Unlocked(const Unlocked&) = delete;
+    Unlocked& operator=(const Unlocked&) = delete;
+
+private:
+    PyThreadState* m_state;
+};
+
+}  // namespace lock_turn
+
 // The result is made, and the library's moved into it, while the lock is
 // released: threads that analyse small files at once queue for the lock
 // at every call, and each microsecond it is held is one they all wait.
-std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate, const py::object& select,
-                                        const py::object& ignore, bool writeParserOutputs) {
+// What analyze() and analyze_many() take as options.
+ofxanalyzer::Options OptionsOf(bool validate, const py::object& select, const py::object& ignore,
+                               bool writeParserOutputs) {
     ofxanalyzer::Options options;
     options.validate = validate;
     options.select = CheckList(select, "select");
     options.ignore = CheckList(ignore, "ignore");
     options.writeParserOutputs = writeParserOutputs;
-    std::unique_ptr<PyResult> made;
+    return options;
+}
+
+// A source as the analysis takes it: a path, or a copy of the bytes, so
+// that they cannot change while the lock is released.
+struct Source {
+    std::string text;
+    bool isBytes = false;
+};
+
+Source SourceOf(const py::handle& source) {
     if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
         py::isinstance<py::memoryview>(source)) {
-        // A copy, so that the bytes cannot change while the lock is released.
-        const py::buffer_info buffer = py::buffer(source).request();
-        std::string bytes(static_cast<const char*>(buffer.ptr),
-                          static_cast<std::size_t>(buffer.size * buffer.itemsize));
-        const py::gil_scoped_release unlocked;
-        made = std::make_unique<PyResult>(ofxanalyzer::AnalyzeBytes(bytes, options));
-    } else {
-        const py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(source.ptr()));
-        if (!path) {
-            throw py::error_already_set();
-        }
-        if (!py::isinstance<py::str>(path)) {
-            throw py::type_error("a path must be a str or os.PathLike of str; bytes are the file's content");
-        }
-        const std::string name = path.cast<std::string>();
-        const py::gil_scoped_release unlocked;
-        made = std::make_unique<PyResult>(ofxanalyzer::Analyze(name, options));
+        const py::buffer_info buffer = py::reinterpret_borrow<py::buffer>(source).request();
+        return {std::string(static_cast<const char*>(buffer.ptr),
+                            static_cast<std::size_t>(buffer.size * buffer.itemsize)),
+                true};
+    }
+    const py::object path = py::reinterpret_steal<py::object>(PyOS_FSPath(source.ptr()));
+    if (!path) {
+        throw py::error_already_set();
+    }
+    if (!py::isinstance<py::str>(path)) {
+        throw py::type_error("a path must be a str or os.PathLike of str; bytes are the file's content");
+    }
+    return {path.cast<std::string>(), false};
+}
+
+ofxanalyzer::Result AnalyzeSource(const Source& source, const ofxanalyzer::Options& options) {
+    return source.isBytes ? ofxanalyzer::AnalyzeBytes(source.text, options)
+                          : ofxanalyzer::Analyze(source.text, options);
+}
+
+std::unique_ptr<PyResult> AnalyzeObject(const py::object& source, bool validate, const py::object& select,
+                                        const py::object& ignore, bool writeParserOutputs) {
+    const ofxanalyzer::Options options = OptionsOf(validate, select, ignore, writeParserOutputs);
+    const Source taken = SourceOf(source);
+    std::unique_ptr<PyResult> made;
+    {
+        const lock_turn::Unlocked unlocked;
+        made = std::make_unique<PyResult>(AnalyzeSource(taken, options));
     }
     if (made->Get().status == ofxanalyzer::Status::InvalidOptions) {
         throw py::value_error(made->Get().error);
     }
     return made;
+}
+
+// analyze_many(): every source on threads of the library's own, with the
+// lock released until all are done but for a look, every 50 ms, at whether
+// the program was interrupted (Ctrl-C), which stops the files not begun.
+py::list AnalyzeMany(const py::object& sources, bool validate, const py::object& select, const py::object& ignore,
+                     bool writeParserOutputs, unsigned jobs) {
+    const ofxanalyzer::Options options = OptionsOf(validate, select, ignore, writeParserOutputs);
+    for (const std::vector<std::string>* ids : {&options.select, &options.ignore}) {
+        for (const std::string& id : *ids) {
+            std::vector<std::string> items;
+            if (const std::string unknown = ofxanalyzer::CheckIdsIn(id, items); !unknown.empty()) {
+                throw py::value_error("unknown check: " + unknown);
+            }
+        }
+    }
+    // One path or one file's bytes is a source, not a list of them (a str
+    // would otherwise be taken letter by letter).
+    if (py::isinstance<py::str>(sources) || py::isinstance<py::bytes>(sources) ||
+        py::isinstance<py::bytearray>(sources) || py::isinstance<py::memoryview>(sources) ||
+        PyObject_HasAttrString(sources.ptr(), "__fspath__") == 1) {
+        throw py::type_error("analyze_many() takes an iterable of sources; analyze() takes one");
+    }
+    std::vector<Source> taken;
+    for (const py::handle source : py::iter(sources)) {
+        taken.push_back(SourceOf(source));
+    }
+    std::vector<std::unique_ptr<PyResult>> made(taken.size());
+    bool interrupted = false;
+    if (!taken.empty()) {
+        const unsigned workers = static_cast<unsigned>(
+            std::min<std::size_t>(jobs == 0 ? ofxanalyzer::ProcessorsAvailable() : jobs, taken.size()));
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> stop{false};
+        std::mutex mutex;
+        std::condition_variable ended;
+        unsigned running = workers;
+        PyThreadState* state = PyEval_SaveThread();
+        {
+            ofxanalyzer::ThreadPool pool(workers);
+            ofxanalyzer::TaskGroup group(&pool);
+            for (unsigned worker = 0; worker < workers; ++worker) {
+                group.Run([&] {
+                    for (std::size_t index = next++; index < taken.size() && !stop; index = next++) {
+                        made[index] = std::make_unique<PyResult>(AnalyzeSource(taken[index], options));
+                    }
+                    const std::lock_guard lock(mutex);
+                    --running;
+                    ended.notify_one();
+                });
+            }
+            std::unique_lock lock(mutex);
+            while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
+                lock.unlock();
+                PyEval_RestoreThread(state);
+                interrupted = interrupted || PyErr_CheckSignals() != 0;
+                state = PyEval_SaveThread();
+                stop = stop || interrupted;
+                lock.lock();
+            }
+            lock.unlock();
+            group.Wait();
+        }
+        PyEval_RestoreThread(state);
+    }
+    if (interrupted) {
+        throw py::error_already_set();
+    }
+    py::list results(made.size());
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        PyObject* object = NewResultObject(std::move(made[index]));
+        if (object == nullptr) {
+            throw py::error_already_set();
+        }
+        PyList_SET_ITEM(results.ptr(), static_cast<Py_ssize_t>(index), object);
+    }
+    return results;
 }
 
 template <typename Type>
@@ -266,7 +501,7 @@ PyObject* AnalyzeCall(PyObject*, PyObject* const* arguments, Py_ssize_t position
         };
         std::unique_ptr<PyResult> made = AnalyzeObject(object(given[0]), FlagOf(given[1], "validate"), object(given[2]),
                                                        object(given[3]), FlagOf(given[4], "write_parser_outputs"));
-        return py::cast(std::move(made)).release().ptr();
+        return NewResultObject(std::move(made));
     } catch (py::error_already_set& error) {
         error.restore();
     } catch (const py::builtin_exception& error) {
@@ -302,7 +537,7 @@ PyMethodDef analyzeDefinition = {"analyze", reinterpret_cast<PyCFunction>(reinte
 template <PyObject* (*Read)(PyResult&)>
 PyObject* ResultAttribute(PyObject* self, void*) {
     try {
-        return Read(py::handle(self).cast<PyResult&>());
+        return Read(*reinterpret_cast<ResultObject*>(self)->result);
     } catch (py::error_already_set& error) {
         error.restore();
     } catch (const py::builtin_exception& error) {
@@ -343,7 +578,15 @@ PyGetSetDef resultAttributes[] = {
      "The banking and investment transactions (Transaction), in file order.", nullptr},
     {"securities", &ResultAttribute<&ReadSecurities>, nullptr, "The securities (Security), in file order.", nullptr},
     {"positions", &ResultAttribute<&ReadPositions>, nullptr, "The positions (Position), in file order.", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
+
+PyObject* ResultRepr(PyObject* self) {
+    const PyResult& r = *reinterpret_cast<ResultObject*>(self)->result;
+    const std::string text = std::string("<ofx_analyzer.Result ") + ofxanalyzer::StatusName(r.Get().status) +
+                             (r.Ok() ? " ok" : " not ok") + ">";
+    return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+}
 
 }  // namespace
 
@@ -493,19 +736,19 @@ PYBIND11_MODULE(ofx_analyzer, module) {
         .def("__repr__",
              [](const ofxanalyzer::Position& p) { return Repr("Position", p.aggregate + " " + p.uniqueId, p.line); });
 
-    py::class_<PyResult> result(module, "Result", "What one analysis gives.");
-    for (PyGetSetDef& attribute : resultAttributes) {
-        const py::object descriptor = py::reinterpret_steal<py::object>(
-            PyDescr_NewGetSet(reinterpret_cast<PyTypeObject*>(result.ptr()), &attribute));
-        if (!descriptor) {
-            throw py::error_already_set();
-        }
-        result.attr(attribute.name) = descriptor;
+    Py_SET_REFCNT(reinterpret_cast<PyObject*>(&resultType), 1);
+    resultType.tp_name = "ofx_analyzer.Result";
+    resultType.tp_basicsize = sizeof(ResultObject);
+    resultType.tp_dealloc = &ResultDealloc;
+    resultType.tp_repr = &ResultRepr;
+    resultType.tp_flags = Py_TPFLAGS_DEFAULT;
+    resultType.tp_doc = "What one analysis gives.";
+    resultType.tp_weaklistoffset = offsetof(ResultObject, weakrefs);
+    resultType.tp_getset = resultAttributes;
+    if (PyType_Ready(&resultType) < 0) {
+        throw py::error_already_set();
     }
-    result.def("__repr__", [](const PyResult& r) {
-        return std::string("<ofx_analyzer.Result ") + ofxanalyzer::StatusName(r.Get().status) +
-               (r.Ok() ? " ok" : " not ok") + ">";
-    });
+    module.add_object("Result", py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&resultType)));
 
     const py::object analyze = py::reinterpret_steal<py::object>(
         PyCFunction_NewEx(&analyzeDefinition, nullptr, module.attr("__name__").ptr()));
@@ -513,6 +756,16 @@ PYBIND11_MODULE(ofx_analyzer, module) {
         throw py::error_already_set();
     }
     module.add_object("analyze", analyze);
+    module.def("analyze_many", &AnalyzeMany, py::arg("sources"), py::kw_only(), py::arg("validate") = false,
+               py::arg("select") = py::none(), py::arg("ignore") = py::none(),
+               py::arg("write_parser_outputs") = false, py::arg("jobs") = 0,
+               "Analyses many OFX files at once and returns their Results, in order.\n\n"
+               "sources: an iterable of what analyze() takes, paths or bytes. jobs: how many\n"
+               "files are analysed at once (0: as many as the processors). The other options\n"
+               "are analyze()'s, for every file. The files are analysed on threads of the\n"
+               "library's own, the lock of the interpreter released: for many small files\n"
+               "this is faster than calling analyze() from Python threads. Ctrl-C stops\n"
+               "the files not yet begun and raises KeyboardInterrupt.");
     module.def("check_ids", &ofxanalyzer::CheckIds, "Every check id an analysis can give.");
     module.attr("__version__") = ofxanalyzer::Version();
 }

@@ -192,5 +192,17 @@ def analyze(
 ) -> Result:
     """Analyses an OFX file (its path or its bytes) and returns its Result."""
 
+def analyze_many(
+    sources: Iterable[Union[str, os.PathLike[str], bytes, bytearray, memoryview]],
+    *,
+    validate: bool = False,
+    select: Union[None, str, Iterable[str]] = None,
+    ignore: Union[None, str, Iterable[str]] = None,
+    write_parser_outputs: bool = False,
+    jobs: int = 0,
+) -> list[Result]:
+    """Analyses many OFX files at once, on the library's own threads, and
+    returns their Results in order. jobs: files at once (0: the processors)."""
+
 def check_ids() -> list[str]:
     """Every check id an analysis can give."""

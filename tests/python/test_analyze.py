@@ -7,6 +7,9 @@ import decimal
 import inspect
 import json
 import subprocess
+import _thread
+import threading
+import weakref
 
 import pytest
 
@@ -174,8 +177,85 @@ def test_eight_threads_at_once_give_what_one_gives():
     assert together == alone
 
 
+def test_threads_get_the_lock_back_beside_other_python_work():
+    # More threads than most machines have processors, threads that end right
+    # after a call, and a thread that holds the lock for pure Python work
+    # meanwhile: each call still gives what it gives alone, and all end.
+    sources = [SAMPLE, FIXTURES / "bank.ofx", (FIXTURES / "broken.ofx").read_bytes()] * 16
+    alone = [dump(ofx_analyzer.analyze(source)) for source in sources]
+    together = [None] * len(sources)
+    stop = threading.Event()
+
+    def busy():
+        while not stop.is_set():
+            sum(range(10_000))
+
+    def analyse(first):
+        for index in range(first, len(sources), 24):
+            together[index] = dump(ofx_analyzer.analyze(sources[index]))
+
+    worker = threading.Thread(target=busy)
+    worker.start()
+    threads = [threading.Thread(target=analyse, args=(first,)) for first in range(24)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    stop.set()
+    worker.join()
+    assert together == alone
+
+
+def test_a_result_is_the_modules_own_object_and_its_lists_outlive_it():
+    result = ofx_analyzer.analyze(SAMPLE)
+    assert isinstance(result, ofx_analyzer.Result) and type(result).__module__ == "ofx_analyzer"
+    assert weakref.ref(result)() is result
+    with pytest.raises(TypeError):
+        ofx_analyzer.Result()
+    findings, transactions = result.findings, result.transactions
+    texts = [f.as_dict() for f in findings], [(t.fitid, t.amount) for t in transactions]
+    gone = weakref.ref(result)
+    del result
+    assert gone() is None
+    assert ([f.as_dict() for f in findings], [(t.fitid, t.amount) for t in transactions]) == texts
+
+
+@pytest.mark.parametrize("jobs", [1, 3, 0])
+def test_analyze_many_gives_in_order_what_analyze_gives(jobs, tmp_path):
+    sources = [SAMPLE, str(FIXTURES / "bank.ofx"), (FIXTURES / "broken.ofx").read_bytes(),
+               tmp_path / "missing.ofx", FIXTURES / "duplicate.ofx"] * 3
+    for options in ({}, {"validate": True, "ignore": "sign"}):
+        expected = [dump(ofx_analyzer.analyze(source, **options)) for source in sources]
+        assert [dump(r) for r in ofx_analyzer.analyze_many(iter(sources), jobs=jobs, **options)] == expected
+    assert ofx_analyzer.analyze_many([], jobs=jobs) == []
+
+
+def test_analyze_many_refuses_what_analyze_refuses_before_any_file():
+    with pytest.raises(ValueError, match="unknown check: nope"):
+        ofx_analyzer.analyze_many([], select=["sign", "nope"])
+    with pytest.raises(TypeError):
+        ofx_analyzer.analyze_many([SAMPLE, 7])
+    with pytest.raises(TypeError):
+        ofx_analyzer.analyze_many([SAMPLE], jobs=-1)
+    for one in (str(SAMPLE), SAMPLE, SAMPLE.read_bytes()):
+        with pytest.raises(TypeError, match="iterable of sources"):
+            ofx_analyzer.analyze_many(one)
+
+
+def test_analyze_many_stops_at_ctrl_c():
+    # One job over 20,000 files takes about a second; the interrupt comes
+    # after a tenth of that.
+    timer = threading.Timer(0.1, _thread.interrupt_main)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            ofx_analyzer.analyze_many([SAMPLE] * 20_000, jobs=1)
+    finally:
+        timer.cancel()
+
+
 def test_every_public_name_has_a_docstring():
-    names = [ofx_analyzer.analyze, ofx_analyzer.check_ids, ofx_analyzer]
+    names = [ofx_analyzer.analyze, ofx_analyzer.analyze_many, ofx_analyzer.check_ids, ofx_analyzer]
     for name in dir(ofx_analyzer):
         value = getattr(ofx_analyzer, name)
         if isinstance(value, type):
