@@ -3,7 +3,9 @@
 // importer that checks a folder of downloads on a few threads would call it.
 //
 // Each iteration analyses every file once on one worker thread, then once on
-// N (each taking every N-th file), and the counters give both times and their
+// N (each taking the next file not yet taken, as the workers of a queue of
+// work do: a share dealt out beforehand waits for the slowest processor,
+// and this machine's processors differ), and the counters give both times and their
 // ratio (speedup, the mean over iterations). Beside them stands the processor
 // time of a call on one thread and on N (call_cpu_us, threads_call_cpu_us):
 // what the calls cost themselves, apart from how the system schedules the
@@ -18,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <cstdlib>
@@ -73,10 +76,10 @@ const SmallFiles& Files() {
     return files;
 }
 
-// Analyses every stride-th path from first; reads what an importer reads,
-// so that nothing of the call is optimised away.
-void AnalyseShare(const std::vector<std::string>& paths, std::size_t first, std::size_t stride) {
-    for (std::size_t index = first; index < paths.size(); index += stride) {
+// Analyses the paths not yet taken, claiming each from next; reads what an
+// importer reads, so that nothing of the call is optimised away.
+void AnalyseShare(const std::vector<std::string>& paths, std::atomic<std::size_t>& next) {
+    for (std::size_t index = next++; index < paths.size(); index = next++) {
         const ofxanalyzer::Result result = ofxanalyzer::Analyze(paths[index]);
         if (result.status != ofxanalyzer::Status::Completed) {
             throw std::runtime_error("the analysis of " + paths[index] + " failed: " + result.error);
@@ -102,14 +105,14 @@ public:
           m_done(static_cast<std::ptrdiff_t>(count) + 1),
           m_processorSeconds(count) {
         for (std::size_t index = 0; index < count; ++index) {
-            m_threads.emplace_back([this, index, count, &paths] {
+            m_threads.emplace_back([this, index, &paths] {
                 for (;;) {
                     m_start.arrive_and_wait();
                     if (m_stop) {
                         return;
                     }
                     const double start = ThreadProcessorSeconds();
-                    AnalyseShare(paths, index, count);
+                    AnalyseShare(paths, m_next);
                     m_processorSeconds[index] = ThreadProcessorSeconds() - start;
                     m_done.arrive_and_wait();
                 }
@@ -128,6 +131,7 @@ public:
 
     // The processor time the workers spent on the calls of the pass.
     double RunOnce() {
+        m_next = 0;
         m_start.arrive_and_wait();
         m_done.arrive_and_wait();
         double total = 0;
@@ -141,6 +145,7 @@ private:
     std::barrier<> m_start;
     std::barrier<> m_done;
     bool m_stop = false;
+    std::atomic<std::size_t> m_next{0};
     std::vector<double> m_processorSeconds;
     std::vector<std::thread> m_threads;
 };

@@ -9,9 +9,19 @@
          its JSON). The plain text run (`-q` alone, which places nothing) is
          shown beside it. Target: at most 1.2 times the JSON run.
   small: 8 Python threads over 1,000 small statements (about 7 KB) against
-         one thread doing the same; target: at least 5 times faster. Each
-         call reads what an importer reads first, the result's .ok and its
-         number of findings, so that the work done for them is measured.
+         one thread doing the same; target: at least 5 times faster. The
+         threads take the next file from one list they share, as the workers
+         of a queue of work do. Each call reads what an importer reads first,
+         the result's .ok and its number of findings, so that the work done
+         for them is measured. Beside it stand the same run with the files
+         dealt out beforehand, every 8th to each thread (there the slowest
+         thread sets the pace, and this machine's processors differ), the
+         same calls through concurrent.futures.ThreadPoolExecutor(8).map,
+         and analyze_many(files, jobs=8), which analyses them on the
+         library's own threads. Last, the threads over 4 times the files
+         (each file 4 times): starting 8 Python threads takes a millisecond
+         or two of the run, the same whatever the files, and the further
+         files show how the calls themselves scale.
 
 Every figure is a median over turns, and each ratio the median of the
 ratios pair by pair: a turn times both sides one after the other, the first
@@ -28,6 +38,7 @@ this interpreter gave at the time; the module cannot beat it.
 """
 
 import argparse
+import concurrent.futures
 import hashlib
 import os
 import pathlib
@@ -67,8 +78,10 @@ class Pairs:
         return f"{min(self.ratios):.2f} to {max(self.ratios):.2f}"
 
 
-def in_threads(count, items, action):
-    """Runs action over items on count threads (the calling thread when 1)."""
+def in_threads(count, items, action, dealt=False):
+    """Runs action over items on count threads (the calling thread when 1),
+    each taking the next item of one shared iterator, or, when dealt, its
+    own every count-th item."""
     def each(part):
         for item in part:
             action(item)
@@ -76,7 +89,9 @@ def in_threads(count, items, action):
     if count == 1:
         each(items)
         return
-    threads = [threading.Thread(target=each, args=(items[index::count],)) for index in range(count)]
+    shared = iter(items)
+    parts = [items[index::count] if dealt else shared for index in range(count)]
+    threads = [threading.Thread(target=each, args=(part,)) for part in parts]
     for thread in threads:
         thread.start()
     for thread in threads:
@@ -145,6 +160,19 @@ def main():
         in_threads(8, files, check)
         threads = Pairs(arguments.turns, lambda: in_threads(1, files, check), lambda: in_threads(8, files, check))
         speedup = threads.ratio()
+        dealt = Pairs(arguments.turns, lambda: in_threads(1, files, check),
+                      lambda: in_threads(8, files, check, dealt=True))
+
+        def executor():
+            with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+                list(pool.map(check, files))
+
+        def many():
+            for result in ofx_analyzer.analyze_many(files, jobs=8):
+                result.ok, len(result.findings)
+
+        pooled = Pairs(arguments.turns, lambda: in_threads(1, files, check), executor)
+        batch = Pairs(arguments.turns, lambda: in_threads(1, files, check), many)
 
         # Blocks that take about as long to hash as one file to analyse.
         call = statistics.median(threads.measured) / len(files)
@@ -159,6 +187,17 @@ def main():
               f"1 thread {statistics.median(threads.measured) * 1e3:.0f} ms, "
               f"8 threads {statistics.median(threads.yardstick) * 1e3:.0f} ms: {speedup:.2f} times faster "
               f"({threads.spread()}; target >= 5: {verdict(speedup >= 5)})")
+        more = files * 4
+        longer = Pairs(arguments.turns, lambda: in_threads(1, more, check), lambda: in_threads(8, more, check))
+        further = ((statistics.median(longer.measured) - statistics.median(threads.measured)) /
+                   (statistics.median(longer.yardstick) - statistics.median(threads.yardstick)))
+        print(f"       the same over {len(more)} files: {longer.ratio():.2f} times faster ({longer.spread()}); "
+              f"the further {len(more) - len(files)} files {further:.2f} times")
+        print(f"       files dealt out beforehand, every 8th to each thread: {dealt.ratio():.2f} times faster "
+              f"({dealt.spread()})")
+        print(f"       concurrent.futures.ThreadPoolExecutor(8).map: {pooled.ratio():.2f} times faster "
+              f"({pooled.spread()})")
+        print(f"       analyze_many(files, jobs=8): {batch.ratio():.2f} times faster ({batch.spread()})")
         print(f"       the ceiling, 8 threads hashing as long as each call: {ceiling:.2f} times faster")
     finally:
         shutil.rmtree(folder)
