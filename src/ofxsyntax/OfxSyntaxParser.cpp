@@ -101,18 +101,30 @@ HRESULT OfxSyntaxParser::GenerateText(char** output, std::uint32_t* count, Token
 
 HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink,
                                          ParseError** errors, std::uint32_t mode2, const std::atomic<bool>* stop) {
-    if (sink == nullptr || errors == nullptr || (text == nullptr && length != 0)) {
+    if (errors == nullptr || (text == nullptr && length != 0)) {
         return E_FAIL;
     }
     *errors = nullptr;
     const std::string_view source(text == nullptr ? "" : text, length);
     const SyntaxParseOptions options = ParseOptions(source, mode2, stop);
     const Dialect dialect = DetectDialect(source.substr(options.bodyStart));
+    ErrorList found(source);
+    if (sink == nullptr) {
+        // Checked only: nothing is regenerated.
+        switch (ParseOfxSyntax(source, dialect, options, found, nullptr)) {
+        case SyntaxParseOutcome::Clean: return S_OK;
+        case SyntaxParseOutcome::Stopped: return E_ABORT;
+        case SyntaxParseOutcome::Faulty: *errors = found.Release(); return E_FAIL;
+        case SyntaxParseOutcome::TokensRefused:  // no sink to refuse them
+        case SyntaxParseOutcome::OutOfMemory: break;
+        }
+        *errors = found.Release();
+        return E_OUTOFMEMORY;
+    }
     CanonicalStream stream(*sink, dialect, source);
     if (!stream.Ready()) {
         return E_OUTOFMEMORY;
     }
-    ErrorList found(source);
     switch (ParseOfxSyntax(source, dialect, options, found, &stream)) {
     case SyntaxParseOutcome::Clean: return stream.Finish();
     case SyntaxParseOutcome::TokensRefused: return stream.Result();

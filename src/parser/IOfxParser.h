@@ -107,7 +107,9 @@ public:
     // part of the text at most; when the sink fails, its result, with no
     // error list. stop, when not null, is read (relaxed) every few thousand
     // tokens: once it is true the call ends with E_ABORT and no error list,
-    // the sink having had a part of the text at most.
+    // the sink having had a part of the text at most. A null sink: the text
+    // is checked only, with the same results and errors, and nothing is
+    // regenerated.
     virtual HRESULT ParseTextToSink(const char* text, std::uint32_t length, IOfxTextSink* sink, ParseError** errors,
                                     std::uint32_t mode2, const std::atomic<bool>* stop) = 0;
 

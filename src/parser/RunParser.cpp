@@ -169,9 +169,11 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     ParseError* errors = nullptr;
     HRESULT result = S_OK;
     if (or1Name.empty()) {
+        // The regenerated text goes nowhere: it is made only to tell the
+        // progress of a long parse, and without one the text is checked only.
         DroppingSink sink(progress, source->text.size());
-        result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()), &sink,
-                                         &errors, kParseMode, stop);
+        result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()),
+                                         progress ? &sink : nullptr, &errors, kParseMode, stop);
         own = SourceFile();
         if (result == E_ABORT) {
             run.outcome = {Ending::Stopped};

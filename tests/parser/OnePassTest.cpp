@@ -1,6 +1,7 @@
 // The one-pass interface (ParseTextToSink) gives what the token chain gives:
 // the same errors, and the text of GenerateText with each line feed written
-// as CR LF, as the .OR1 file holds it.
+// as CR LF, as the .OR1 file holds it. Without a sink it checks only, with
+// the same result and errors.
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ struct OnePass {
 };
 
 // stop, when given, is passed with the call; with stopAt, the sink sets it
-// at that write.
+// at that write. checkOnly: no sink is given.
 OnePass ParseInOnePass(const std::string& input, int failAt = 0, std::uint32_t mode2 = kParseGoOn,
-                       std::atomic<bool>* stop = nullptr, int stopAt = 0) {
+                       std::atomic<bool>* stop = nullptr, int stopAt = 0, bool checkOnly = false) {
     OnePass pass;
     const std::size_t blocksBefore = CoTaskMemBlocksInUse();
     EXPECT_EQ(CreateParser(), S_OK);
@@ -65,8 +66,8 @@ OnePass ParseInOnePass(const std::string& input, int failAt = 0, std::uint32_t m
     auto* parser = static_cast<IOfxStreamParser*>(interface);
     RecordingSink sink(failAt, stopAt, stop);
     ParseError* errors = nullptr;
-    pass.result =
-        parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()), &sink, &errors, mode2, stop);
+    pass.result = parser->ParseTextToSink(input.data(), static_cast<std::uint32_t>(input.size()),
+                                          checkOnly ? nullptr : &sink, &errors, mode2, stop);
     for (const ParseError* error = errors; error != nullptr; error = error->next) {
         pass.errors.emplace_back(error->errorCode, error->errorLocation);
     }
@@ -91,6 +92,9 @@ void ExpectSameAsTokenChain(const std::string& input, std::uint32_t mode2 = kPar
     if (SUCCEEDED(chain.parseResult)) {
         EXPECT_EQ(pass.text, WithCrLf(chain.generated));
     }
+    const OnePass checked = ParseInOnePass(input, 0, mode2, nullptr, 0, true);
+    EXPECT_EQ(checked.result, chain.parseResult);
+    EXPECT_EQ(checked.errors, chainErrors);
 }
 
 std::string Repeat(std::string_view piece, std::size_t times) {
@@ -245,15 +249,17 @@ TEST(OnePassStop, EndsTheParseWithoutErrors) {
     EXPECT_LT(midway.writes, whole.writes);
     EXPECT_EQ(midway.text, whole.text.substr(0, midway.text.size()));
 
-    for (const std::string* text : {&clean, &faulty}) {
-        stop = true;
-        const OnePass before = ParseInOnePass(*text, 0, kParseGoOn, &stop);
-        EXPECT_EQ(before.result, E_ABORT);
-        EXPECT_TRUE(before.errors.empty());
-        EXPECT_EQ(before.writes, 0);
+    for (const bool checkOnly : {false, true}) {
+        for (const std::string* text : {&clean, &faulty}) {
+            stop = true;
+            const OnePass before = ParseInOnePass(*text, 0, kParseGoOn, &stop, 0, checkOnly);
+            EXPECT_EQ(before.result, E_ABORT);
+            EXPECT_TRUE(before.errors.empty());
+            EXPECT_EQ(before.writes, 0);
+        }
+        stop = false;
+        EXPECT_EQ(ParseInOnePass(faulty, 0, kParseGoOn, &stop, 0, checkOnly).result, E_FAIL);
     }
-    stop = false;
-    EXPECT_EQ(ParseInOnePass(faulty, 0, kParseGoOn, &stop).result, E_FAIL);
 }
 
 }  // namespace
