@@ -218,10 +218,16 @@ std::vector<std::string> CheckList(const py::object& value, const char* name) {
 // module, the interpreter's own switching) costs the spinners a short wait,
 // after which they ask the interpreter as anyone does; and no thread spins
 // longer than kMostSpin in all, so a busy interpreter costs at most that.
+// A thread still taking the lock is waited for far longer (kTakingLong),
+// since one that waits inside the interpreter is best left alone; a mark
+// that old is let go as well, so that a turn never stays taken (by a thread
+// waiting behind long Python work, or in a child of fork, where the thread
+// that marked it is gone).
 namespace lock_turn {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kHeldLong = std::chrono::nanoseconds(std::chrono::microseconds(20)).count();
+constexpr std::int64_t kTakingLong = std::chrono::nanoseconds(std::chrono::milliseconds(2)).count();
 constexpr std::int64_t kMostSpin = std::chrono::nanoseconds(std::chrono::microseconds(500)).count();
 constexpr int kPausesBeforeYield = 2048;
 
@@ -255,7 +261,8 @@ std::int64_t Claim() {
     std::int64_t now = start;
     for (int spins = 0;; ++spins) {
         std::int64_t current = turn.load(std::memory_order_relaxed);
-        const bool free = current == 0 || (current > 0 && now - current > kHeldLong);
+        const bool free = current == 0 || (current > 0 && now - current > kHeldLong) ||
+                          (current < 0 && now + current > kTakingLong);
         if (free && turn.compare_exchange_strong(current, -now, std::memory_order_acquire)) {
             return -now;
         }

@@ -6,6 +6,7 @@ import datetime
 import decimal
 import inspect
 import json
+import os
 import subprocess
 import _thread
 import threading
@@ -204,6 +205,32 @@ def test_threads_get_the_lock_back_beside_other_python_work():
     stop.set()
     worker.join()
     assert together == alone
+
+
+def test_a_child_forked_while_threads_analyse_goes_on_analysing():
+    # The child has none of the parent's threads, whatever they held.
+    stop = threading.Event()
+
+    def analyse():
+        while not stop.is_set():
+            ofx_analyzer.analyze(SAMPLE)
+
+    threads = [threading.Thread(target=analyse) for _ in range(6)]
+    for thread in threads:
+        thread.start()
+    try:
+        statuses = []
+        for _ in range(10):
+            child = os.fork()
+            if child == 0:
+                results = [ofx_analyzer.analyze(SAMPLE) for _ in range(20)]
+                os._exit(0 if all(r.status == "completed" for r in results) else 1)
+            statuses.append(os.waitpid(child, 0)[1])
+    finally:
+        stop.set()
+        for thread in threads:
+            thread.join()
+    assert statuses == [0] * 10
 
 
 def test_a_result_is_the_modules_own_object_and_its_lists_outlive_it():
