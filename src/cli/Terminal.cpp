@@ -45,7 +45,12 @@ void Messages::Progress(std::size_t done, std::size_t total) {
     if (!m_progress) {
         return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (done < total && now - m_drawn < std::chrono::milliseconds(50)) {
+        return;
+    }
     m_shown = true;
+    m_drawn = now;
     WriteAndFlush(stderr, "\rfile " + Grouped(done) + " of " + Grouped(total) + "\033[K");
 }
 

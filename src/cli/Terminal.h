@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -14,6 +15,9 @@ std::string Grouped(std::size_t number);
 
 // Standard error of the run: messages, each naming its file, and on a
 // terminal a progress line redrawn in place, cleared before any message.
+// The line is redrawn at most every 50 ms, and for the last file: a folder
+// of small files would otherwise write it thousands of times a second,
+// which a slow terminal (or one over ssh) pays for.
 class Messages {
 public:
     explicit Messages(bool progress);
@@ -28,4 +32,5 @@ public:
 private:
     bool m_progress;
     bool m_shown = false;
+    std::chrono::steady_clock::time_point m_drawn{};
 };

@@ -391,6 +391,29 @@ TEST(Terminal, SummaryColourAndProgress) {
     EXPECT_NE(typescript.find("\rfile 3 of 3"), std::string::npos) << typescript;
 }
 
+// On a terminal the progress line is redrawn at most every 50 ms and for
+// the last file, not once for every file of a large folder.
+TEST(Terminal, ProgressIsRedrawnNowAndThen) {
+    TempDir temp;
+    constexpr int kFiles = 400;
+    for (int index = 0; index < kFiles; ++index) {
+        fs::copy_file(kClean, temp.Path() / (std::to_string(index) + ".ofx"));
+    }
+    const std::string command = "cd " + Quoted(temp.Path().string()) + " && script -qec " +
+                                Quoted(Quoted(OFX_ANALYZER_PROGRAM) + " -j 1 --no-parser-output --dir . >/dev/null") +
+                                " /dev/null > typescript.txt";
+    ASSERT_EQ(std::system(command.c_str()) != -1, true);
+    const std::string typescript = ReadBytes(temp.Path() / "typescript.txt");
+    std::size_t redraws = 0;
+    for (std::size_t at = typescript.find("\rfile "); at != std::string::npos; at = typescript.find("\rfile ", at + 1)) {
+        ++redraws;
+    }
+    EXPECT_NE(typescript.find("\rfile 400 of 400"), std::string::npos) << typescript;
+    // Each of the 400 files would have to take over 5 ms for 100 redraws.
+    EXPECT_GE(redraws, 1u);
+    EXPECT_LT(redraws, 100u) << typescript;
+}
+
 // --recursive and --include choose the files of --dir; links, FIFOs and
 // folders named like statements are left out, each named with why (31/3).
 TEST(Directory, ChoosesItsFilesAndNamesWhatItLeavesOut) {
