@@ -335,9 +335,12 @@ TEST_F(GeneratedStatements, BrokenPipeEndsTheRunWithoutTemporaryFiles) {
     for (int copy = 10; copy < 50; ++copy) {
         fs::copy_file(kDuplicateFitid, temp.Path() / (std::to_string(copy) + "a.ofx"));
     }
-    // The fourth file: the third one's report meets the closed pipe while
-    // it is being written.
-    fs::create_hard_link(s_folder->Path() / "large.ofx", temp.Path() / "12b.ofx");
+    // The twelfth file, a large one: the lines of the eleven before it are
+    // more than the 300 bytes read, so the pipe is closed while the run
+    // waits for it, and its line meets the closed pipe while the files
+    // after it are being written. (As the fourth file, the rest of the list
+    // could reach the pipe in one write before it was closed.)
+    fs::create_hard_link(s_folder->Path() / "large.ofx", temp.Path() / "20b.ofx");
     ASSERT_EQ(RunWith({"-j", "8", "--dir", temp.Path().string()}).status, 1);
     const std::vector<std::string> names = FilesIn(temp.Path());
     std::vector<std::string> bytes;
