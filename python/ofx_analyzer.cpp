@@ -418,7 +418,7 @@ py::list AnalyzeMany(const py::object& sources, bool validate, const py::object&
                 PyEval_RestoreThread(state);
                 interrupted = interrupted || PyErr_CheckSignals() != 0;
                 state = PyEval_SaveThread();
-                stop = stop || interrupted;
+                stop = interrupted;
                 lock.lock();
             }
             lock.unlock();

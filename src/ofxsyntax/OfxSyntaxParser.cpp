@@ -1,6 +1,7 @@
 #include "ofxsyntax/OfxSyntaxParser.h"
 
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "ofxsyntax/CanonicalStream.h"
@@ -108,26 +109,15 @@ HRESULT OfxSyntaxParser::ParseTextToSink(const char* text, std::uint32_t length,
     const std::string_view source(text == nullptr ? "" : text, length);
     const SyntaxParseOptions options = ParseOptions(source, mode2, stop);
     const Dialect dialect = DetectDialect(source.substr(options.bodyStart));
+    // Without a sink the text is checked only: nothing is regenerated.
+    std::optional<CanonicalStream> stream;
+    if (sink != nullptr && !stream.emplace(*sink, dialect, source).Ready()) {
+        return E_OUTOFMEMORY;
+    }
     ErrorList found(source);
-    if (sink == nullptr) {
-        // Checked only: nothing is regenerated.
-        switch (ParseOfxSyntax(source, dialect, options, found, nullptr)) {
-        case SyntaxParseOutcome::Clean: return S_OK;
-        case SyntaxParseOutcome::Stopped: return E_ABORT;
-        case SyntaxParseOutcome::Faulty: *errors = found.Release(); return E_FAIL;
-        case SyntaxParseOutcome::TokensRefused:  // no sink to refuse them
-        case SyntaxParseOutcome::OutOfMemory: break;
-        }
-        *errors = found.Release();
-        return E_OUTOFMEMORY;
-    }
-    CanonicalStream stream(*sink, dialect, source);
-    if (!stream.Ready()) {
-        return E_OUTOFMEMORY;
-    }
-    switch (ParseOfxSyntax(source, dialect, options, found, &stream)) {
-    case SyntaxParseOutcome::Clean: return stream.Finish();
-    case SyntaxParseOutcome::TokensRefused: return stream.Result();
+    switch (ParseOfxSyntax(source, dialect, options, found, stream ? &*stream : nullptr)) {
+    case SyntaxParseOutcome::Clean: return stream ? stream->Finish() : S_OK;
+    case SyntaxParseOutcome::TokensRefused: return stream ? stream->Result() : E_OUTOFMEMORY;
     case SyntaxParseOutcome::Faulty: *errors = found.Release(); return E_FAIL;
     case SyntaxParseOutcome::Stopped: return E_ABORT;  // the errors found so far are freed with the list
     case SyntaxParseOutcome::OutOfMemory: break;

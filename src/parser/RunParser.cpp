@@ -71,15 +71,15 @@ private:
     std::unique_ptr<WriteBehind> m_behind;  // last: finished before the rest goes
 };
 
-// Takes the regenerated text of a run that writes no output, telling its
-// progress all the same.
+// Takes the regenerated text of a run that writes no output but tells the
+// parse's progress, which the text's length measures.
 class DroppingSink final : public IOfxTextSink {
 public:
     DroppingSink(const ParserProgress& progress, std::uint64_t fileBytes)
         : m_progress(progress), m_fileBytes(fileBytes) {}
     HRESULT Write(const char*, std::uint32_t count) override {
         m_written += count;
-        if (m_progress && m_written >= m_toldAt + kProgressStep) {
+        if (m_written >= m_toldAt + kProgressStep) {
             m_toldAt = m_written;
             m_progress(m_written, m_fileBytes);
         }
@@ -171,9 +171,12 @@ ParserRun RunParser(const std::string& path, const std::string& or1Name, const s
     if (or1Name.empty()) {
         // The regenerated text goes nowhere: it is made only to tell the
         // progress of a long parse, and without one the text is checked only.
-        DroppingSink sink(progress, source->text.size());
+        std::optional<DroppingSink> sink;
+        if (progress) {
+            sink.emplace(progress, source->text.size());
+        }
         result = parser->ParseTextToSink(source->text.data(), static_cast<std::uint32_t>(source->text.size()),
-                                         progress ? &sink : nullptr, &errors, kParseMode, stop);
+                                         sink ? &*sink : nullptr, &errors, kParseMode, stop);
         own = SourceFile();
         if (result == E_ABORT) {
             run.outcome = {Ending::Stopped};
